@@ -498,7 +498,7 @@ void edit_keys(editor_frame& f, bool shift, bool ctrl)
         qel_code_doc_insert(d, st->edit.caret, end, "", 0, QEL_EDIT_DELETING);
     }
     for (int32_t k = ctrl ? 0 : in->key_presses[QEL_KEY_ENTER]; k > 0; k--) qel_code_doc_newline(d, f.indent);
-    for (int32_t k = ctrl ? 0 : in->key_presses[QEL_KEY_TAB]; k > 0; k--) {
+    for (int32_t k = ctrl || st->released ? 0 : in->key_presses[QEL_KEY_TAB]; k > 0; k--) {
         if (shift || st->edit.caret != st->edit.anchor) {
             qel_code_doc_indent_lines(d, shift);
             continue;
@@ -851,8 +851,9 @@ qel_code_editor_result qel_code_editor(qel_context* ctx, const char* label, char
     f.focused = qel_focused_id(ctx) == f.area_id;
     pointer(f, it);
     if (f.focused) {
-        qel_keep_tab(ctx, f.area_id);
         keys(f);
+        // Tab indents where there is something to indent; after Escape it moves the focus on.
+        if (!f.doc.read_only && !st->released) qel_keep_tab(ctx, f.area_id);
     }
     scroll(f);
 

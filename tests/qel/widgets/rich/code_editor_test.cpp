@@ -1,7 +1,7 @@
 // The code editor driven as a user drives it: typing and smart indentation, motion with Shift and
 // Ctrl, mouse selection by word and line, Backspace to a tab stop, cutting a whole line, undo and
-// redo, the find bar's count, go-to, read-only mode, a full buffer, a buffer the caller shortens,
-// and a very long line drawn to its end.
+// redo, the find bar's count, go-to, read-only mode, leaving by Escape and Tab, a full buffer, a
+// buffer the caller shortens, and a very long line drawn to its end.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -240,6 +240,46 @@ TEST(CodeEditor, ReadOnlyMovesAndCopiesButNeverEdits)
     e.tap(QEL_KEY_RIGHT);
     EXPECT_EQ(e.result.caret, 4);
     EXPECT_FALSE(e.result.changed);
+}
+
+// A keyboard user indents with Tab, and leaves by Escape then Tab or Shift+Tab; a read-only
+// editor has nothing to indent, so Tab leaves it at once.
+TEST(CodeEditor, EscapeThenTabMovesTheFocusOn)
+{
+    editor_rig e("int a;");
+    qel_headless& h = e.rig.h;
+    h.ui = [&e](qel_context* ctx) {
+        qel_button(ctx, "Before", nullptr);
+        e.result = qel_code_editor(ctx, "ed", e.buffer.data(), (int32_t)e.buffer.size(), &e.opts);
+        qel_button(ctx, "After", nullptr);
+    };
+    h.run(2);
+    uint32_t area = qel_id(h.ctx, "ed") ^ 0xed1b0d1;
+    e.select(6, 6);
+    e.tap(QEL_KEY_TAB);
+    EXPECT_EQ(e.text(), "int a;  ");
+    EXPECT_EQ(qel_focused_id(h.ctx), area);
+
+    e.tap(QEL_KEY_ESCAPE);
+    e.tap(QEL_KEY_TAB);
+    EXPECT_EQ(qel_focused_id(h.ctx), qel_id(h.ctx, "After"));
+    e.tap(QEL_KEY_TAB, QEL_MOD_SHIFT);
+    ASSERT_EQ(qel_focused_id(h.ctx), area);
+    e.tap(QEL_KEY_TAB, QEL_MOD_SHIFT);
+    EXPECT_EQ(qel_focused_id(h.ctx), qel_id(h.ctx, "Before")) << "released until another key";
+    EXPECT_EQ(e.text(), "int a;  ");
+
+    e.tap(QEL_KEY_TAB);
+    e.type("b");
+    e.tap(QEL_KEY_TAB);
+    EXPECT_EQ(e.text(), "int a;  b   ") << "typing takes Tab back";
+    EXPECT_EQ(qel_focused_id(h.ctx), area);
+
+    e.opts.read_only = 1;
+    h.run();
+    e.tap(QEL_KEY_TAB);
+    EXPECT_EQ(qel_focused_id(h.ctx), qel_id(h.ctx, "After"));
+    EXPECT_EQ(e.text(), "int a;  b   ");
 }
 
 TEST(CodeEditor, AFullBufferRefusesInsertionsButDeletes)

@@ -50,19 +50,33 @@ bool list_item_line(const qel_markdown_line& line, int32_t* indent, qel_markdown
     return marker_line(line, indent, m) && *indent <= 3 && !qel_markdown_rule(&line);
 }
 
+// The column at which a container's line starts within its source line: what its quotes and
+// items took before it.
+int32_t source_column(const qel_markdown_render* r, const qel_markdown_line& line)
+{
+    int32_t from = line.offset, column = 0;
+    while (from > 0 && r->text[from - 1] != '\n') from--;
+    for (; from < line.offset; from++) column = r->text[from] == '\t' ? (column / 4 + 1) * 4 : column + 1;
+    return column;
+}
+
 // The item starting at lines[i]: its content column, first content and task box.
-list_item item_at(const qel_markdown_line* lines, int32_t i, int32_t indent, const qel_markdown_list_marker_info& m)
+list_item item_at(const qel_markdown_render* r, const qel_markdown_line* lines, int32_t i, int32_t indent,
+                  const qel_markdown_list_marker_info& m)
 {
     list_item item = {};
     item.first = i;
     int32_t bytes = 0;
     qel_markdown_indent(&lines[i], &bytes);
     const qel_markdown_line& line = lines[i];
-    int32_t after = bytes + m.length, k = after, columns = 0;
+    // A tab after the marker stops at a multiple of 4 counted from the source line's start.
+    int32_t after = bytes + m.length, k = after, marker_end = source_column(r, line) + indent + m.length;
+    int32_t column = marker_end;
     while (k < line.length && (line.text[k] == ' ' || line.text[k] == '\t')) {
-        columns = line.text[k] == '\t' ? (columns / 4 + 1) * 4 : columns + 1;
+        column = line.text[k] == '\t' ? (column / 4 + 1) * 4 : column + 1;
         k++;
     }
+    int32_t columns = column - marker_end;
     if (k >= line.length) {
         item.content_column = indent + m.length + 1;
         item.first_content = {line.text + line.length, 0, line.offset + line.length};
@@ -192,7 +206,7 @@ float qel_markdown_list(qel_markdown_render* r, const qel_markdown_block_ctx* bl
             capacity *= 2;
         }
         list_item& it = item[items++];
-        it = item_at(lines, at, ind, m);
+        it = item_at(r, lines, at, ind, m);
         bool blank_inside = false;
         it.end = item_end(lines, count, it, ind, &blank_inside);
         loose = loose || blank_inside;

@@ -145,6 +145,8 @@ TEST_F(Markdown, ListsMarkersNestingAndTasks)
         {"- [ ] a\n- [x] b\n- [y] c", "[] P:a [] P:b m0 P:[y] c", false},
         {"- a\nlazy\n- b", "m0 P:a lazy m0 P:b", false},
         {"- a\n\n  more\nlazy\n\nout", "m0 P:a P:more lazy P:out", false},
+        {"-\tfoo\n\n    bar", "m0 P:foo P:bar", false},
+        {"1.\tfoo\n\n    bar", "m1. P:foo P:bar", false},
     };
     expect_blocks(cases, std::size(cases));
 }

@@ -207,11 +207,11 @@ int32_t qel_markdown_delimiter_row(const qel_markdown_line* line, uint8_t alignm
     row_cells rc = cells_of(line);
     qel_markdown_line cell;
     int32_t count = 0;
-    while (next_cell(&rc, &cell)) {
-        uint8_t a = delimiter_cell(cell, lenient && rc.done);
-        if (!a) return 0;
-        if (count < QEL_MARKDOWN_MAX_CELLS) alignments[count] = a;
-        count++;
+    // Only the cells a table keeps are checked; those past them are counted.
+    for (; next_cell(&rc, &cell); count++) {
+        if (count >= QEL_MARKDOWN_MAX_CELLS) continue;
+        alignments[count] = delimiter_cell(cell, lenient && rc.done);
+        if (!alignments[count]) return 0;
     }
     return count;
 }

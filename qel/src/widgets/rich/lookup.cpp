@@ -317,7 +317,8 @@ bool match_rule(qel_lookup_context* c, lookup_flags f, const rule& r, int at, in
 }
 
 // Tries a rule at a position; on a match applies its lookup records and returns the glyphs its
-// input covers once they are applied, so that the pass goes on after them; 0 when it does not match.
+// input covers once they are applied, so that the pass goes on after them rather than matching
+// again inside glyphs its records just changed; 0 when it does not match.
 int apply_rule(qel_lookup_context* c, lookup_flags f, const rule& r, int at, int depth)
 {
     int positions[MAX_SEQUENCE];
@@ -505,12 +506,14 @@ bool read_anchor(const qel_lookup_context* c, uint32_t anchor, int32_t* x, int32
 }
 
 // The glyph a mark attaches to: for mark to base and to ligature the nearest one before it that
-// is not a mark, for mark to mark the nearest one the flag leaves, which must be a mark.
+// is not a mark, for mark to mark the nearest one the flag leaves, which must be a mark on the
+// same ligature component: a mark on one letter of a ligature does not stack on another's.
 int attachment_base(qel_lookup_context* c, uint32_t type, lookup_flags f, int at)
 {
     if (type == 6) {
         int base = prev_glyph(c, f, at);
-        return base >= 0 && qel_lookup_glyph_class(c, glyph_at(c, base).glyph) == MARK_GLYPH ? base : -1;
+        if (base < 0 || qel_lookup_glyph_class(c, glyph_at(c, base).glyph) != MARK_GLYPH) return -1;
+        return glyph_at(c, base).ligature_component == glyph_at(c, at).ligature_component ? base : -1;
     }
     int base = at - 1;
     while (base >= 0 && step(c) && qel_lookup_glyph_class(c, glyph_at(c, base).glyph) == MARK_GLYPH) base--;

@@ -26,7 +26,8 @@ LATIN = {
     "gpos_single": ["abcdef", "fed"],
     "pair": ["aaa", "ab", "ba", "cd", "cdcd", "fi", "gj", "ff", "if", "hkf", "abab", "cdab", "ifkg"],
     "mark": ["a" + ACUTE, "b" + DOT, "a" + ACUTE + GRAVE, "d" + ACUTE, "f" + ACUTE + "i", "fi" + ACUTE,
-             "fi" + DOT, "c" + DOT + ACUTE, "e" + GRAVE + ACUTE + GRAVE, "ab" + DOT + "c" + ACUTE],
+             "fi" + DOT, "c" + DOT + ACUTE, "e" + GRAVE + ACUTE + GRAVE, "ab" + DOT + "c" + ACUTE,
+             "f" + ACUTE + "i" + GRAVE, "f" + ACUTE + GRAVE + "i" + GRAVE + ACUTE],
 }
 ARABIC = {
     "arabic": [LAM + ALEF, BEH + LAM + ALEF, BEH + LAM + BEH, BEH + BEH, LAM + LAM + LAM, ALEF + HAMZA,

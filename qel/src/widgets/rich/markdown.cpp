@@ -382,6 +382,7 @@ int32_t one_block(qel_markdown_render* r, const qel_markdown_line* lines, int32_
 // A long document is laid out whole, yet only a screenful shows. While the text and everything
 // its layout depends on stay as they were, the top-level blocks far above or below the display
 // take their height from the last frame and stand in as one spacer, neither parsed nor built.
+// The text is known again by a 128-bit digest, so a viewer keeps no copy of a document.
 
 // A top-level block as the last frame laid it out.
 struct top_block {
@@ -398,11 +399,12 @@ struct cull_key {
     int32_t streaming, compact;  // no padding: keys compare as bytes
 };
 
-// Kept under the widget's id: the key, the text and the blocks of the last frame.
+// Kept under the widget's id: the key, the text's digest and the blocks of the last frame.
 struct cull_cache {
     cull_key key;
-    char* text;
+    uint64_t digest[2];
     int32_t length;
+    uint8_t known;  // a text was laid out
     top_block* blocks;
     int32_t count, capacity;
 };
@@ -413,6 +415,7 @@ struct cull_frame {
     int32_t root;
     int32_t* first_node;  // per block; -1 when it made none, STOOD_IN
     int32_t* last_node;
+    int32_t made;  // blocks of this frame
 };
 
 const uint32_t CULL_SEED = 0x6d2c1;
@@ -420,9 +423,49 @@ const int32_t STOOD_IN = -2;
 
 void cull_cache_free(qel_context* ctx, void* blob)
 {
-    auto* c = (cull_cache*)blob;
-    qel_mem_free(ctx, c->text);
-    qel_mem_free(ctx, c->blocks);
+    qel_mem_free(ctx, ((cull_cache*)blob)->blocks);
+}
+
+uint64_t mix(uint64_t h)
+{
+    h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdull;
+    h = (h ^ (h >> 33)) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+uint64_t step_a(uint64_t h, uint64_t w)
+{
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 29);
+}
+
+uint64_t step_b(uint64_t h, uint64_t w)
+{
+    h = (h + w) * 0x9fb21c651e98df25ull;
+    return h ^ (h >> 32);
+}
+
+// Two digests of 64 bits, each taking 8-byte words in turn into two chains of invertible steps,
+// so that texts apart by one word always differ and others collide by chance only. Four chains
+// keep the multiplier busy: a megabyte takes a fraction of a millisecond.
+void text_digest(const char* text, int32_t length, uint64_t out[2])
+{
+    uint64_t a0 = 0x9e3779b97f4a7c15ull, a1 = 0xbb67ae8584caa73bull;
+    uint64_t b0 = 0x6a09e667f3bcc909ull, b1 = 0x3c6ef372fe94f82bull;
+    int32_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        uint64_t w[2];
+        memcpy(w, text + i, 16);
+        a0 = step_a(a0, w[0]);
+        a1 = step_a(a1, w[1]);
+        b0 = step_b(b0, w[0]);
+        b1 = step_b(b1, w[1]);
+    }
+    uint64_t tail[2] = {0, 0};
+    memcpy(tail, text + i, (size_t)(length - i));
+    uint64_t n = (uint64_t)length;
+    out[0] = mix(step_a(a0, tail[0]) ^ mix(step_a(a1, tail[1]) ^ n));
+    out[1] = mix(step_b(b0, tail[0]) + mix(step_b(b1, tail[1]) + n));
 }
 
 cull_key key_of(const qel_markdown_render* r, float wrap)
@@ -449,15 +492,16 @@ cull_cache* cull_cache_for(qel_markdown_render* r, float wrap, bool* same)
     auto* c = (cull_cache*)qel_state_get(ctx, id, sizeof(cull_cache));
     qel_state_set_destructor(ctx, id, cull_cache_free);
     cull_key k = key_of(r, wrap);
-    *same = c->text && c->length == r->length && memcmp(&c->key, &k, sizeof k) == 0 &&
-            memcmp(c->text, r->text, (size_t)r->length) == 0;
+    uint64_t digest[2];
+    text_digest(r->text, r->length, digest);
+    *same = c->known && c->length == r->length && memcmp(&c->key, &k, sizeof k) == 0 &&
+            memcmp(c->digest, digest, sizeof digest) == 0;
     for (int32_t b = 0; *same && b < c->count; b++) *same = c->blocks[b].bottom >= 0;
     if (!*same) {
         c->key = k;
-        qel_mem_free(ctx, c->text);
-        c->text = (char*)qel_mem_alloc(ctx, (size_t)r->length + 1);
-        memcpy(c->text, r->text, (size_t)r->length);
+        memcpy(c->digest, digest, sizeof digest);
         c->length = r->length;
+        c->known = 1;
         c->count = 0;
     }
     return c;
@@ -490,6 +534,7 @@ float top_blocks(qel_markdown_render* r, const qel_markdown_line* lines, int32_t
             i++;
             continue;
         }
+        if (!end && blocks == capacity) break;  // only a text that matched another's digest
         if (!end && stand && blocks < c->count) {
             const top_block& b = c->blocks[blocks];
             float top = blocks ? c->blocks[blocks - 1].bottom : 0;
@@ -530,6 +575,7 @@ float top_blocks(qel_markdown_render* r, const qel_markdown_line* lines, int32_t
         previous = kind;
         i += used;
     }
+    cf->made = blocks;
     return natural;
 }
 
@@ -539,7 +585,7 @@ void record_blocks(qel_context* ctx, const qel_node* root, const cull_frame* cf)
 {
     cull_cache* c = cf->cache;
     float bottom = 0;
-    for (int32_t b = 0; b < c->count; b++) {
+    for (int32_t b = 0; b < c->count && b < cf->made; b++) {
         if (cf->first_node[b] == STOOD_IN) {
             if (!qel_markdown_beyond(ctx, root->rect.y + bottom, root->rect.y + c->blocks[b].bottom, 0))
                 qel_request_redraw(ctx);
@@ -706,7 +752,7 @@ qel_markdown_result qel_markdown(qel_context* ctx, const char* label, const char
         natural = qel_markdown_blocks(&r, lines, count, &top);
     } else {
         bool known = false;
-        root_payload p = {wrap, {cull_cache_for(&r, wrap, &known), root, nullptr, nullptr}};
+        root_payload p = {wrap, {cull_cache_for(&r, wrap, &known), root, nullptr, nullptr, 0}};
         top_blocks(&r, lines, count, &top, &p.cull, known);
         qel_node_draw_with(ctx, root, draw_root, &p, sizeof p, false);
     }

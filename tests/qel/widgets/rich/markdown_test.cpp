@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "qel/qel.h"
 #include "support/qel_inspect.h"
@@ -175,6 +177,67 @@ TEST_F(Markdown, ManyShortListsAndQuotesTakeMemoryInTheirOwnMeasure)
     show_page(rig.h, page);
     rig.h.run();
     EXPECT_LT(rig.h.ctx->arena.used, text.size() * 200);
+}
+
+// A heap that knows how many bytes it holds.
+struct sized_heap {
+    std::unordered_map<void*, size_t> sizes;
+    int64_t live = 0;
+
+    void* note(void* block, size_t size)
+    {
+        if (block) {
+            sizes[block] = size;
+            live += (int64_t)size;
+        }
+        return block;
+    }
+    void forget(void* block)
+    {
+        auto at = sizes.find(block);
+        if (at == sizes.end()) return;
+        live -= (int64_t)at->second;
+        sizes.erase(at);
+    }
+    static void* take(size_t size, void* user) { return ((sized_heap*)user)->note(malloc(size), size); }
+    static void* grow(void* block, size_t size, void* user)
+    {
+        auto* heap = (sized_heap*)user;
+        heap->forget(block);
+        return heap->note(realloc(block, size), size);
+    }
+    static void give(void* block, void* user)
+    {
+        ((sized_heap*)user)->forget(block);
+        free(block);
+    }
+};
+
+// What a viewer keeps between frames is measured by its blocks, not by its text: the heap drops
+// by that much once a viewer no longer shown is collected.
+TEST(MarkdownMemory, AViewerKeepsNoCopyOfItsText)
+{
+    sized_heap heap;
+    qel_config config = {};
+    config.malloc_fn = sized_heap::take;
+    config.realloc_fn = sized_heap::grow;
+    config.free_fn = sized_heap::give;
+    config.alloc_user = &heap;
+    std::string paragraph, text;
+    for (int i = 0; i < 64; i++) paragraph += "tea shop label ";
+    while (text.size() < 256 * 1024) text += paragraph + "\n\n";
+    {
+        qel_headless h(480, 600, 1, &config);
+        const char* label = "first";
+        h.ui = [&](qel_context* ctx) { qel_markdown(ctx, label, text.c_str(), nullptr); };
+        h.run(3);
+        label = "second";  // the same frames, so the context's other memory stays as it was
+        h.run(3);
+        int64_t both = heap.live;
+        h.run(400);
+        EXPECT_LT(both - heap.live, (int64_t)text.size() / 8);
+    }
+    EXPECT_EQ(heap.live, 0);
 }
 
 TEST_F(Markdown, TablesStartByTheirRules)

@@ -25,13 +25,15 @@ endif()
 
 # Float-to-integer conversions out of range are undefined too, but not part of "undefined".
 # With clang the same objects also carry libFuzzer's coverage, so the sanitized tests and the
-# fuzz targets are linked from one build. Line tables are all the sanitizers' reports need.
+# fuzz targets are linked from one build, without the stack-depth signal: the sanitizers align
+# frames to 32 bytes, so the depth it reads shifts with where the stack happens to start, and a
+# fixed seed would explore differently from run to run. Line tables are all the reports need.
 set(TAGMOOR_FUZZ OFF)
 if(TAGMOOR_SANITIZE)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(TAGMOOR_FUZZ ON)
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize-coverage=stack-depth)
   endif()
   add_compile_options(${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(${sanitizers})

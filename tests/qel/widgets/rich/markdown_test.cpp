@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "markdown_runs.h"
 #include "qel/qel.h"
 #include "support/qel_inspect.h"
 #include "support/widget_rig.h"
@@ -31,16 +32,6 @@ void show_page(qel_headless& h, md_page& page)
     };
 }
 
-std::string runs_of(const qel_markdown_text_payload* p)
-{
-    std::string s;
-    for (int32_t i = 0; i < p->count; i++) {
-        if (i && p->runs[i].line != p->runs[i - 1].line) s += "/";
-        s.append(p->runs[i].text, (size_t)p->runs[i].length);
-    }
-    return s;
-}
-
 // The blocks of the last frame in order: "P:" and "H:" text blocks (lines split by "/"), "m" and
 // the number or depth of list markers, ">" quotes, "---" rules, "code" blocks and "[]" task boxes.
 std::string outline(qel_context* ctx)
@@ -53,7 +44,7 @@ std::string outline(qel_context* ctx)
         std::string item;
         if (n->draw == qel_markdown_draw_text) {
             const auto* p = (const qel_markdown_text_payload*)n->draw_user;
-            item = (p->fonts.size > body + 0.5f ? "H:" : "P:") + runs_of(p);
+            item = (p->fonts.size > body + 0.5f ? "H:" : "P:") + markdown_runs_of(p);
         } else if (n->draw == qel_markdown_draw_marker) {
             const auto* m = (const qel_markdown_marker*)n->draw_user;
             item = m->ordered ? std::string("m") + m->number : "m" + std::to_string(m->depth);

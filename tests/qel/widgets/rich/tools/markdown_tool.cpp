@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../markdown_runs.h"
 #include "qel/code_block.h"
 #include "qel/qel.h"
 #include "qel_headless.h"
 #include "qel_inspect.h"
-#include "widgets/rich/markdown_render.h"
 
 namespace {
 
@@ -53,17 +53,6 @@ const qel_node* sibling(qel_context* ctx, const qel_node* n)
     return inspect_node(ctx, n->next_sibling);
 }
 
-// A text block's runs, lines joined by "/".
-std::string runs_of(const qel_markdown_text_payload* p)
-{
-    std::string s;
-    for (int32_t i = 0; i < p->count; i++) {
-        if (i && p->runs[i].line != p->runs[i - 1].line) s += "/";
-        s.append(p->runs[i].text, (size_t)p->runs[i].length);
-    }
-    return s;
-}
-
 // A list's node: each child a row whose first child is the marker cell.
 const qel_markdown_marker* list_marker(qel_context* ctx, const qel_node* n)
 {
@@ -82,7 +71,7 @@ void blocks_of(qel_context* ctx, const qel_node* n, float body, std::string* out
 {
     if (n->draw == qel_markdown_draw_text) {
         const auto* p = (const qel_markdown_text_payload*)n->draw_user;
-        *out += (p->fonts.size > body + 0.5f ? " H:\"" : " P:\"") + runs_of(p) + "\"";
+        *out += (p->fonts.size > body + 0.5f ? " H:\"" : " P:\"") + markdown_runs_of(p) + "\"";
     } else if (n->draw == qel_code_block_draw) {
         *out += " code";
     } else if (n->draw == qel_markdown_draw_quote_bar) {

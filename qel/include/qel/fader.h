@@ -15,7 +15,7 @@ struct qel_fader_opts {
     const char* unit;     // appended after a space when not empty
     float length;         // track length when above 0; else 160
     uint8_t horizontal;   // left to right; else bottom to top
-    float step;           // value step when above 0
+    float step;           // value step when finite and above 0
     float default_value;  // restored by double-click, Delete and Backspace
     const float* marks;   // values with a scale mark (null: none)
     int32_t mark_count;   // at most 32 are drawn

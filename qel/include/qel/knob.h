@@ -16,7 +16,7 @@ struct qel_knob_opts {
     const char* format;   // printf format of the value text; null: "%.0f"
     const char* unit;     // appended after a space when not empty
     float size;           // diameter when above 0; else 48
-    float step;           // value step when above 0
+    float step;           // value step when finite and above 0
     float default_value;  // restored by double-click, Delete and Backspace
     uint8_t bipolar;      // the value arc starts at the middle of the range
     uint8_t logarithmic;  // only when min > 0
@@ -29,7 +29,9 @@ struct qel_knob_opts {
 
 // A knob for *value on min..max (max not above min becomes min + 1). Returns true when *value
 // changed during the call; null value does nothing. A range with a bound that is not finite, or
-// that stays empty, is drawn but never changes *value.
+// that stays empty, is drawn but never changes *value. A logarithmic knob's arrow and page keys
+// move 1 % of its arc, and at least one step when it has one; a press that does not move leaves
+// *value as it was, bit for bit.
 bool qel_knob(qel_context* ctx, const char* label, float* value, float min, float max, const qel_knob_opts* options);
 
 // --- Shared with the fader ---
@@ -39,13 +41,14 @@ bool qel_knob(qel_context* ctx, const char* label, float* value, float min, floa
 double qel_knob_norm(double value, double min, double max, bool logarithmic);
 
 // The value at position pos (held to 0..1), snapped to min + a whole number of steps when step
-// is above 0, and held to the range.
+// is finite and above 0 (any other step is none), and held to the range.
 float qel_knob_denorm(double pos, double min, double max, double step, bool logarithmic);
 
 // The position after this frame's keys (with focused) and wheel (over the hit rectangle wheel_id):
-// one step, or 1 % without a step, per arrow press (ten with Shift), ten per page key, the ends
-// for Home and End, default_pos for Delete, Backspace and reset; the wheel by a step per notch (a
-// quarter with Shift). Keys and wheel it uses are taken from later widgets. Held to 0..1.
+// one step, or 1 % without a finite step above 0, per arrow press (ten with Shift), ten per page
+// key, the ends for Home and End, default_pos for Delete, Backspace and reset; the wheel by a step
+// per notch (a quarter with Shift). Keys and wheel it uses are taken from later widgets. Held to
+// 0..1.
 double qel_knob_keys(qel_context* ctx, bool reset, bool focused, uint32_t wheel_id, double pos, double min,
                      double max, double step, double default_pos);
 

@@ -235,14 +235,16 @@ bool qel_fader(qel_context* ctx, const char* label, float* value, float min, flo
     auto* s = qel_state_record_of<fader_state>(ctx, w, "fader_state");
     qel_interaction it = qel_interact_item(ctx, item, QEL_INTERACT_FOCUSABLE | QEL_INTERACT_HOLD_OUTSIDE, disabled);
     float entry = *value;
-    double p = qel_knob_norm(entry, range.min, range.max, false);
+    double entry_pos = qel_knob_norm(entry, range.min, range.max, false), p = entry_pos;
     if (!s->started) s->shown[0] = (float)p, s->started = 1;
     if (live && it.held && qel_mouse_down(ctx, 0)) p = fader_drag(ctx, s, item, o.horizontal, p);
     else s->drag.dragging = 0;
     if (live) {
-        double def = qel_knob_norm(o.default_value, range.min, range.max, false);
+        double def = qel_knob_norm(o.default_value, range.min, range.max, false), dragged = p;
         p = qel_knob_keys(ctx, it.double_clicked, it.focused, w ^ FADER_WHEEL_KEY, p, range.min, range.max, o.step, def);
-        *value = qel_knob_denorm(p, range.min, range.max, o.step, false);
+        qel_vec2 m = qel_mouse_pos(ctx);
+        if (p != dragged) qel_knob_drag_anchor(&s->drag, p, o.horizontal ? m.x : m.y);
+        *value = qel_knob_value_at(p, entry_pos, entry, range, o.step, false);
     }
     if (s->drag.dragging) s->shown[0] = (float)p, s->shown[1] = 0;
     else qel_anim_spring(ctx, s->shown, (float)qel_knob_norm(*value, range.min, range.max, false), 0.26f, 0);

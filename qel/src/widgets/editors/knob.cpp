@@ -38,9 +38,16 @@ double qel_knob_norm(double value, double min, double max, bool logarithmic)
     return unit_clamp_d((value - min) / (max - min));
 }
 
+// A step that is not finite and above 0 is no step: an infinite one would snap every value to NaN.
+static double usable_step(double step)
+{
+    return std::isfinite(step) && step > 0 ? step : 0;
+}
+
 float qel_knob_denorm(double pos, double min, double max, double step, bool logarithmic)
 {
     pos = unit_clamp_d(pos);
+    step = usable_step(step);
     double v = logarithmic && min > 0 && max > min ? min * std::pow(max / min, pos) : min + pos * (max - min);
     if (step > 0) v = min + std::round((v - min) / step) * step;
     return (float)std::clamp(v, min, max);
@@ -56,6 +63,7 @@ static bool take_either(qel_context* ctx, int32_t a, int32_t b)
 double qel_knob_keys(qel_context* ctx, bool reset, bool focused, uint32_t wheel_id, double pos, double min,
                      double max, double step, double default_pos)
 {
+    step = usable_step(step);
     double unit = step > 0 && max > min ? step / (max - min) : 0.01;
     bool shift = (qel_modifiers(ctx) & QEL_MOD_SHIFT) != 0;
     if (reset) pos = default_pos;
@@ -92,12 +100,26 @@ double qel_knob_drag_follow(qel_context* ctx, qel_knob_drag* d, double pos, floa
     if (!qel_mouse_in_window(ctx)) return pos;
     bool shift = (qel_modifiers(ctx) & QEL_MOD_SHIFT) != 0;
     if (!d->dragging) {
-        *d = {pointer, (float)pos, 1, shift};
+        *d = {pos, pointer, 1, shift};
     } else if (shift != (d->fine != 0)) {
         // Where the pointer was when Shift changed: the last frame saw it (unless it was outside).
-        *d = {prev_pointer > -1e5f ? prev_pointer : pointer, (float)pos, 1, shift};
+        *d = {pos, prev_pointer > -1e5f ? prev_pointer : pointer, 1, shift};
     }
     return unit_clamp_d(d->ref_pos + (double)(pointer - d->ref_pointer) * per_unit * (d->fine ? 0.1 : 1));
+}
+
+void qel_knob_drag_anchor(qel_knob_drag* d, double pos, float pointer)
+{
+    if (!d->dragging) return;
+    d->ref_pos = pos;
+    d->ref_pointer = pointer;
+}
+
+float qel_knob_value_at(double pos, double entry_pos, float entry, const qel_knob_range& r, double step,
+                        bool logarithmic)
+{
+    if (pos == entry_pos && usable_step(step) == 0 && entry >= r.min && entry <= r.max) return entry;
+    return qel_knob_denorm(pos, r.min, r.max, step, logarithmic);
 }
 
 const char* qel_knob_value_text(qel_context* ctx, const char* format, const char* fallback, const char* unit,
@@ -241,6 +263,29 @@ static void knob_nodes(qel_context* ctx, const char* label, uint32_t item, const
     qel_container_end(ctx);
 }
 
+// A logarithmic knob's keys move 1 % of its arc, which near its low end can fall short of half a
+// step, so the step would snap the value back where it was: there an arrow or page key moves it
+// by one step.
+static double knob_log_keys(qel_context* ctx, const qel_interaction& it, uint32_t wheel_id, double p,
+                            const qel_knob_range& r, double step, double default_pos)
+{
+    int32_t up = 0, down = 0;
+    bool absolute = it.double_clicked;
+    if (it.focused) {
+        up = qel_key_pressed(ctx, QEL_KEY_UP) || qel_key_pressed(ctx, QEL_KEY_RIGHT) ||
+             qel_key_pressed(ctx, QEL_KEY_PAGE_UP);
+        down = qel_key_pressed(ctx, QEL_KEY_DOWN) || qel_key_pressed(ctx, QEL_KEY_LEFT) ||
+               qel_key_pressed(ctx, QEL_KEY_PAGE_DOWN);
+        absolute = absolute || qel_key_pressed(ctx, QEL_KEY_HOME) || qel_key_pressed(ctx, QEL_KEY_END) ||
+                   qel_key_pressed(ctx, QEL_KEY_DELETE) || qel_key_pressed(ctx, QEL_KEY_BACKSPACE);
+    }
+    double moved = qel_knob_keys(ctx, it.double_clicked, it.focused, wheel_id, p, r.min, r.max, 0, default_pos);
+    step = usable_step(step);
+    float was = qel_knob_denorm(p, r.min, r.max, step, true);
+    if (absolute || up == down || step == 0 || qel_knob_denorm(moved, r.min, r.max, step, true) != was) return moved;
+    return qel_knob_norm(std::clamp((double)was + (up - down) * step, r.min, r.max), r.min, r.max, true);
+}
+
 bool qel_knob(qel_context* ctx, const char* label, float* value, float min, float max, const qel_knob_opts* options)
 {
     if (!value) return false;
@@ -250,19 +295,21 @@ bool qel_knob(qel_context* ctx, const char* label, float* value, float min, floa
     bool logarithmic = o.logarithmic && range.min > 0, disabled = qel_item_disabled(ctx, o.disabled);
     auto* s = qel_state_record_of<knob_state>(ctx, w, "knob_state");
     qel_interaction it = qel_interact_item(ctx, item, QEL_INTERACT_FOCUSABLE | QEL_INTERACT_HOLD_OUTSIDE, disabled);
-    float entry = *value;
-    double p = qel_knob_norm(entry, range.min, range.max, logarithmic);
+    float entry = *value, pointer = qel_mouse_pos(ctx).y;
+    double entry_pos = qel_knob_norm(entry, range.min, range.max, logarithmic), p = entry_pos;
     if (!s->started) s->shown[0] = (float)p, s->started = 1;
     bool live = !disabled && range.usable;
     if (live && it.held && qel_mouse_down(ctx, 0))
-        p = qel_knob_drag_follow(ctx, &s->drag, p, qel_mouse_pos(ctx).y, qel_mouse_prev_pos(ctx).y, -1.0f / 200);
+        p = qel_knob_drag_follow(ctx, &s->drag, p, pointer, qel_mouse_prev_pos(ctx).y, -1.0f / 200);
     else
         s->drag.dragging = 0;
     if (live) {
-        double def = qel_knob_norm(o.default_value, range.min, range.max, logarithmic);
-        p = qel_knob_keys(ctx, it.double_clicked, it.focused, w ^ KNOB_WHEEL_KEY, p, range.min, range.max,
-                          logarithmic ? 0 : o.step, def);
-        *value = qel_knob_denorm(p, range.min, range.max, o.step, logarithmic);
+        double def = qel_knob_norm(o.default_value, range.min, range.max, logarithmic), dragged = p;
+        p = logarithmic ? knob_log_keys(ctx, it, w ^ KNOB_WHEEL_KEY, p, range, o.step, def)
+                        : qel_knob_keys(ctx, it.double_clicked, it.focused, w ^ KNOB_WHEEL_KEY, p, range.min, range.max,
+                                        o.step, def);
+        if (p != dragged) qel_knob_drag_anchor(&s->drag, p, pointer);
+        *value = qel_knob_value_at(p, entry_pos, entry, range, o.step, logarithmic);
     }
     if (s->drag.dragging) s->shown[0] = (float)p, s->shown[1] = 0;
     else qel_anim_spring(ctx, s->shown, (float)qel_knob_norm(*value, range.min, range.max, logarithmic), 0.26f, 0);

@@ -14,9 +14,11 @@ struct qel_knob_range {
 };
 qel_knob_range qel_knob_range_of(float min, float max);
 
-// A drag along one axis.
+// A drag along one axis. The reference position is kept as exactly as it was taken, so a press
+// that does not move gives back the very position it started from.
 struct qel_knob_drag {
-    float ref_pointer, ref_pos;
+    double ref_pos;
+    float ref_pointer;
     uint8_t dragging, fine;
 };
 
@@ -25,6 +27,16 @@ struct qel_knob_drag {
 // unit of pointer travel, a tenth of it with Shift. Outside the window the position holds.
 double qel_knob_drag_follow(qel_context* ctx, qel_knob_drag* d, double pos, float pointer, float prev_pointer,
                             float per_unit);
+
+// Keys, the wheel or a reset moved the position during a drag: the drag goes on from there, so
+// the next frame does not bring back the position they replaced.
+void qel_knob_drag_anchor(qel_knob_drag* d, double pos, float pointer);
+
+// The value at position pos: the caller's own value, bit for bit, while nothing moved the
+// position from entry_pos (a trip through the position could change its last bits), unless it
+// lies outside the range or a step must snap it; else qel_knob_denorm's.
+float qel_knob_value_at(double pos, double entry_pos, float entry, const qel_knob_range& r, double step,
+                        bool logarithmic);
 
 // "%s %s" of the value through format (fallback when null) and unit, or the value alone; in the
 // frame arena.

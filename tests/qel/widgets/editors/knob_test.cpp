@@ -1,6 +1,8 @@
 // The knob driven by the pointer, keys and wheel: the logarithmic mapping, step snapping, a value
 // out of range, the drag with and without Shift, the wheel only with focus, double-click reset,
-// the pointer leaving the window, and ranges and values it must not turn into NaN.
+// the pointer leaving the window, ranges and values it must not turn into NaN, and the stepped
+// logarithmic knob's arrows; then what it shares with the fader, on both: a click that does not
+// move, a double-click held, steps that are not finite and the Shift wheel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -146,5 +148,133 @@ TEST(Knob, NaNValuesAndUnusableRangesNeverWriteNaN)
         s.rig.h.tap(QEL_KEY_UP);
         EXPECT_EQ(s.value, 5) << b.min << " " << b.max;
         EXPECT_EQ(s.changes, 0);
+    }
+}
+
+TEST(Knob, ArrowsMoveAStepLogarithmicKnobByAtLeastOneStep)
+{
+    knob_scene s(20, 20, 20000);
+    s.o.logarithmic = 1;
+    s.o.step = 100;
+    s.rig.h.run();
+    s.rig.h.tap(QEL_KEY_TAB);
+    s.rig.h.tap(QEL_KEY_UP);
+    EXPECT_EQ(s.value, 120) << "1 % of the arc is 1.4 here, which the step would snap back";
+    s.rig.h.tap(QEL_KEY_UP);
+    EXPECT_EQ(s.value, 220);
+    s.rig.h.tap(QEL_KEY_DOWN);
+    EXPECT_EQ(s.value, 120);
+    s.value = 19000;
+    s.rig.h.tap(QEL_KEY_DOWN);
+    EXPECT_EQ(s.value, 17720) << "where 1 % of the arc is more than a step it moves 1 %";
+    s.rig.h.tap(QEL_KEY_HOME);
+    EXPECT_EQ(s.value, 20);
+}
+
+// What the knob and the fader share: each case runs on both.
+enum control_kind { KNOB, FADER };
+
+struct control_scene {
+    widget_rig rig;
+    control_kind kind;
+    float value, step = 0, default_value = 0;
+    int changes = 0;
+    control_scene(control_kind k, float v) : rig(320, 300), kind(k), value(v)
+    {
+        rig.h.ui = [this](qel_context* ctx) {
+            board_begin(ctx);
+            row_begin(ctx, 0);
+            if (kind == KNOB) {
+                qel_knob_opts o = {};
+                o.step = step;
+                o.default_value = default_value;
+                changes += qel_knob(ctx, "Gain", &value, 0, 100, &o);
+            } else {
+                qel_fader_opts o = {};
+                o.step = step;
+                o.default_value = default_value;
+                changes += qel_fader(ctx, "Gain", &value, 0, 100, &o);
+            }
+            qel_container_end(ctx);
+            qel_container_end(ctx);
+        };
+        rig.h.run(2);
+    }
+    const char* name() const { return kind == KNOB ? "knob" : "fader"; }
+    // The knob's middle, or the middle of the fader's thumb.
+    qel_vec2 grab()
+    {
+        qel_rect r = rig.h.rect(qel_id(rig.h.ctx, "Gain") ^ (kind == KNOB ? 0x4b0bu : 0xfad0u));
+        if (kind == KNOB) return {r.x + r.w / 2, r.y + r.h / 2};
+        return {r.x + 15, r.y + r.h - 8 - value / 100 * (r.h - 16)};
+    }
+    void click() { rig.h.click(grab().x, grab().y); }
+    // A press held for some frames where the pointer rests, as a person's click is.
+    void press_held(int frames)
+    {
+        qel_vec2 g = grab();
+        rig.h.move(g.x, g.y);
+        rig.h.run();
+        rig.h.button(0, true);
+        rig.h.run(frames);
+        rig.h.button(0, false);
+        rig.h.run();
+    }
+};
+
+TEST(KnobAndFader, AClickThatDoesNotMoveLeavesTheValueBitForBit)
+{
+    for (control_kind k : {KNOB, FADER}) {
+        control_scene s(k, 3.33f);  // through a float position it comes back as 3.3299997
+        s.click();
+        s.rig.h.run(60);  // past a double-click
+        s.press_held(3);
+        EXPECT_EQ(s.value, 3.33f) << s.name();
+        EXPECT_EQ(s.changes, 0) << s.name();
+    }
+}
+
+TEST(KnobAndFader, DoubleClickResetsOnceWhileTheSecondPressIsHeld)
+{
+    for (control_kind k : {KNOB, FADER}) {
+        control_scene s(k, 50);
+        s.default_value = 10;
+        s.click();
+        s.press_held(4);
+        EXPECT_EQ(s.value, 10) << s.name() << ": the drag goes on from the default";
+        EXPECT_EQ(s.changes, 1) << s.name();
+    }
+}
+
+TEST(KnobAndFader, StepsThatAreNotFiniteAreNoSteps)
+{
+    EXPECT_EQ(qel_knob_denorm(0.425, 0, 100, std::numeric_limits<double>::infinity(), false), 42.5f);
+    for (control_kind k : {KNOB, FADER})
+        for (float step : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+            control_scene s(k, 42.5f);
+            s.step = step;
+            s.rig.h.run(2);
+            EXPECT_EQ(s.value, 42.5f) << s.name() << " " << step;
+            EXPECT_EQ(s.changes, 0) << s.name() << " " << step;
+            s.click();
+            s.rig.h.tap(QEL_KEY_UP);
+            EXPECT_FLOAT_EQ(s.value, 43.5f) << s.name() << " " << step << ": 1 % of the range";
+        }
+}
+
+TEST(KnobAndFader, ShiftWheelTurnsAQuarterOfTheWheelStep)
+{
+    for (control_kind k : {KNOB, FADER}) {
+        control_scene s(k, 50);
+        s.click();
+        s.rig.h.wheel(0, 1);
+        s.rig.h.run(2);
+        EXPECT_FLOAT_EQ(s.value, 51) << s.name();
+        s.rig.h.key(QEL_KEY_NONE, true, QEL_MOD_SHIFT);
+        s.rig.h.wheel(0, 2);
+        s.rig.h.run(2);
+        EXPECT_FLOAT_EQ(s.value, 51.5f) << s.name() << ": a quarter of 1 % a notch";
+        s.rig.h.key(QEL_KEY_NONE, false, 0);
+        s.rig.h.run();
     }
 }

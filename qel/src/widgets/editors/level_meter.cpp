@@ -195,6 +195,7 @@ static void meter_nodes(qel_context* ctx, uint32_t id, uint32_t clip_id, const q
     qel_style box = {};
     box.direction = p.horizontal ? QEL_DIR_ROW : QEL_DIR_COLUMN;
     box.gap = 3;
+    box.align = QEL_ALIGN_START;  // a row would centre the clip cells on bars made taller by the scale
     int32_t node = qel_node_open(ctx, id);
     qel_node_apply_style(ctx, node, &box);
     qel_node_push(ctx, node);

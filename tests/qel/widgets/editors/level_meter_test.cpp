@@ -1,6 +1,6 @@
 // The level meter: its ballistics over frames (fall, peak hold, the capped frame step), the clip
 // latch and its click, the scale options it repairs, channel counts it clamps without reading an
-// empty array, and amplitudes that read as silence.
+// empty array, amplitudes that read as silence, and the clip cells beside their bars.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,4 +138,23 @@ TEST(LevelMeter, ScaleOptionsAreRepairedBeforeDrawing)
     const uint8_t* below = bar_pixel(z, q, 0.45f);
     const uint8_t* above = bar_pixel(z, q, 0.55f);
     EXPECT_NE(below[0] * 65536 + below[1] * 256 + below[2], above[0] * 65536 + above[1] * 256 + above[2]);
+}
+
+TEST(LevelMeter, ClipCellsOfAHorizontalMeterWithItsScaleLieBesideTheirBars)
+{
+    meter_scene s(2, 1.0f);
+    s.levels[1] = 0.1f;
+    s.o.horizontal = 1;
+    s.o.show_scale = 1;
+    s.rig.h.run(3);
+    picture p = s.rig.shot();
+    qel_rect meter = s.rig.h.rect(s.id()), clip = s.rig.h.rect(s.clip());
+    qel_color lit = qel_theme_color(s.rig.h.ctx, QEL_COLOR_DANGER);
+    qel_color unlit = qel_theme_color(s.rig.h.ctx, QEL_COLOR_SUBTLE);
+    for (int c = 0; c < 2; c++) {
+        int x = (int)(clip.x + 2), y = (int)(meter.y + (float)c * 8 + 3);  // the middle of bar c, 6 px thick
+        const uint8_t* px = &p.rgba[((size_t)y * (size_t)p.width + (size_t)x) * 4];
+        qel_color want = c == 0 ? lit : unlit;
+        for (int k = 0; k < 3; k++) EXPECT_NEAR(px[k], (want >> (8 * k)) & 0xff, 2) << "channel " << c;
+    }
 }

@@ -87,16 +87,20 @@ static void qel_waveform_draw(qel_context* ctx, const qel_node* node, void* user
 {
     const auto* p = (const waveform_paint*)user;
     qel_rect r = node->rect;
-    float pitch = p->bar_width + p->gap;
-    int32_t n = std::min(p->bar_count, waveform_bar_count(r.w, p->bar_width, p->gap));
-    if (n != waveform_bar_count(r.w, p->bar_width, p->gap)) qel_request_redraw(ctx);  // counted on last frame's width
-    float x0 = r.x + (r.w - (pitch * (float)n - p->gap)) / 2, radius = p->bar_width / 2;
+    float bw = p->bar_width, gap = p->gap;
+    int32_t n = std::min(p->bar_count, waveform_bar_count(r.w, bw, gap));
+    if (n != waveform_bar_count(r.w, bw, gap)) qel_request_redraw(ctx);  // counted on last frame's width
+    // Fewer bars than fit, as bars under a pixel are held to one a column: they widen, and their
+    // gaps with them, to cover the whole width.
+    float span = (bw + gap) * (float)n - gap;
+    if (n > 0 && span > 0 && std::floor((gap + r.w) / (bw + gap)) > (float)n) bw *= r.w / span, gap *= r.w / span;
+    float pitch = bw + gap, x0 = r.x + (r.w - (pitch * (float)n - gap)) / 2, radius = bw / 2;
     float radii[4] = {radius, radius, radius, radius};
     for (int32_t i = 0; i < n; i++) {
         float factor = qel_unit_clamp(1.8f * p->appear - 0.8f * (float)i / (float)n);
-        float h = std::max(p->bar_width, p->bars[i] * r.h * factor);
-        float x = x0 + pitch * (float)i, centre = x + p->bar_width / 2;
-        qel_rect bar = {x, r.y + (r.h - h) / 2, p->bar_width, h};
+        float h = std::max(bw, p->bars[i] * r.h * factor);
+        float x = x0 + pitch * (float)i, centre = x + bw / 2;
+        qel_rect bar = {x, r.y + (r.h - h) / 2, bw, h};
         qel_color c = p->base;
         if (p->interactive && p->position * r.w + r.x >= centre) c = p->played;
         else if (p->hover && p->pointer_x >= centre) c = p->hovered;

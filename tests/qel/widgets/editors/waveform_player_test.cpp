@@ -1,7 +1,7 @@
 // The waveform and the audio player driven by the pointer and keys: bars over more bars than
-// samples and over millions of samples, samples it must not read, the seek drag with the pointer
-// leaving the window and a press that began elsewhere, the arrow keys at the end, the times the
-// card shows, play and pause, and a seek that lands within the track.
+// samples and over millions of samples, bars narrower than a pixel, samples it must not read, the
+// seek drag with the pointer leaving the window and a press that began elsewhere, the arrow keys
+// at the end, the times the card shows, play and pause, and a seek that lands within the track.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +75,24 @@ TEST(Waveform, EachBarTakesAtLeastOneSampleAndLongArraysAreCountedIn64Bits)
     qel_rect b = big.r();
     EXPECT_GE(column_ink(q, (int)(b.x + b.w - 0.5f), (int)b.y - 2, (int)(b.y + b.h + 2)), 39) << "the last bar";
     EXPECT_LE(column_ink(q, (int)(b.x + b.w / 2), (int)b.y - 2, (int)(b.y + b.h + 2)), 5);
+}
+
+TEST(Waveform, BarsNarrowerThanAPixelSpanTheWholeWidth)
+{
+    float loud[10];
+    for (float& v : loud) v = 1;
+    waveform_scene s(440);
+    s.o.bar_width = 0.25f;
+    s.o.bar_gap = 0.25f;
+    s.samples = loud;
+    s.count = 10;
+    s.position_arg = nullptr;
+    s.rig.h.run(3);
+    picture p = s.rig.shot();
+    qel_rect r = s.r();
+    ASSERT_EQ(r.w, 400);
+    for (float at : {2.5f, 100.5f, 200.5f, 299.5f, 397.5f})
+        EXPECT_GE(column_ink(p, (int)(r.x + at), (int)r.y - 2, (int)(r.y + r.h + 2)), 39) << at;
 }
 
 TEST(Waveform, EmptyNullAndNaNSamplesDrawFlatBars)

@@ -75,11 +75,13 @@ static int32_t range_decimals(float width)
     return (int32_t)std::clamp(d, 0.0, 6.0);
 }
 
+// Tenths until the step is whole to a thousandth of itself: a tolerance of a thousandth of 1 would
+// call every step under 0.001 whole, and label its ticks all "0".
 static int32_t step_decimals(float step)
 {
     double s = step;
     int32_t d = 0;
-    while (d < 6 && std::fabs(s - std::round(s)) > 0.001 * std::fmax(std::fabs(s), 1.0)) s *= 10, d++;
+    while (d < 6 && std::fabs(s - std::round(s)) > 0.001 * std::fabs(s)) s *= 10, d++;
     return d;
 }
 

@@ -1,6 +1,6 @@
 // The curve editor driven over scripted frames: keys added on the line by a double-click, dragged
 // between their neighbours and the ranges, handles grabbed, keys removed, the hint at capacity,
-// and drags that hold while the pointer is outside the window.
+// drags that hold while the pointer is outside the window, and axis labels over a small range.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,6 +193,19 @@ TEST(CurveEditor, ACallersFormatIsUsedOnlyWhenItTakesOneDouble)
     c.rig.h.run(2);
     EXPECT_NE(node_with_text(c.rig.h.ctx, "0.3 V"), nullptr);
     EXPECT_NE(node_with_text(c.rig.h.ctx, "0.00"), nullptr) << "x keeps the range's decimals";
+}
+
+TEST(CurveEditor, AxisLabelsShowTheDecimalsTheirStepNeeds)
+{
+    curve_rig c({smooth(0, 0), smooth(0.001f, 0.001f)}, 4);
+    c.options.x_max = c.options.y_max = 0.001f;
+    c.rig.h.run(3);
+    // The y labels' column, 20 px wider than its widest label, puts the plot's left edge, and the
+    // first key on it, past labels such as "0.0004": every one read "0" when a step under 1 counted
+    // as whole.
+    float column = c.key_centre(0).x - c.rig.h.rect(c.id() ^ PART_CURVE_PLOT).x;
+    float label_size = qel_theme_block_get(c.rig.h.ctx)->text_xs + 0.5f;
+    EXPECT_GE(column, qel_text_width(c.rig.h.ctx, QEL_FONT_BODY, label_size, "0.0000", -1, 0) + 20);
 }
 
 TEST(CurveEditor, ADragHoldsWhileThePointerIsOutsideTheWindow)

@@ -260,10 +260,8 @@ static qel_tour_action card_content(qel_context* ctx, const tour_card* c)
               QEL_COLOR_TEXT_MUTED, 1.4f, true);
     qel_button_opts close = {};
     close.variant = QEL_BUTTON_GHOST;
-    close.size = 1;
     close.tooltip = "End the tour";
-    close.width = {QEL_SIZE_FIXED, 24};
-    if (qel_icon_button(ctx, QEL_ICON_X, &close)) action = QEL_TOUR_END;
+    if (qel_field_button(ctx, qel_node_parent(ctx), QEL_ICON_X, close, 24)) action = QEL_TOUR_END;
     qel_container_end(ctx);
     if (c->step->title && *c->step->title)
         text_line(ctx, c->step->title, (th.text_large + 1) * scale, QEL_COLOR_TEXT, 1.35f, false);

@@ -1,6 +1,6 @@
 // The guided tour driven over scripted frames: steps past the end, untargeted cards over a full
-// scrim, clicks through the spotlight's hole, the counter and dots, the keys, the card's width;
-// and its pictures in light and dark.
+// scrim, clicks through the spotlight's hole, the counter and dots, the close button, the keys,
+// the card's width; and its pictures in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,24 @@ TEST(Tour, DotsCounterAndWidth)
     EXPECT_FLOAT_EQ(wide.card().w, 300);
     tour_rig tiny(2, 20, 200);
     EXPECT_EQ(tiny.card().w, 0);
+}
+
+TEST(Tour, TheCloseButtonIsASquareOf24AndEndsTheTour)
+{
+    tour_rig t(3);
+    uint32_t close = qel_hash_str(QEL_ICON_X, t.button("End the tour"));
+    qel_rect r = t.rig.h.rect(close);
+    EXPECT_EQ(r.w, 24);
+    EXPECT_EQ(r.h, 24);
+    qel_vec2 c = t.rig.centre(close);
+    t.rig.h.move(c.x, c.y);
+    t.rig.h.run();
+    t.rig.h.button(0, true);
+    t.rig.h.run();
+    t.rig.h.button(0, false);
+    t.rig.h.run();
+    EXPECT_EQ(t.last, QEL_TOUR_END);
+    EXPECT_EQ(t.current, -1);
 }
 
 TEST(Tour, Keys)

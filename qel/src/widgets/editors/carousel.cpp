@@ -29,6 +29,7 @@ struct carousel_state {
     qel_picker_drag drag;  // its value the position, its fling in slides a second
     double changed;        // when the index last changed
     float arrows;          // visibility 0..1
+    uint32_t arrow_ids[2];  // the Previous and Next buttons of the last frame
     float dots[MAX_DOTS][2];
     int32_t index;  // kept for a caller that passes none
 };
@@ -107,9 +108,9 @@ static int32_t carousel_drag(qel_context* ctx, carousel_record* c, const qel_int
 }
 
 // Autoplay: the next slide once the interval has passed, the first after the last.
-static int32_t carousel_autoplay(qel_context* ctx, const carousel_record* c, bool hovered, int32_t target)
+static int32_t carousel_autoplay(qel_context* ctx, const carousel_record* c, bool over, int32_t target)
 {
-    if (!(c->o.autoplay > 0) || hovered || c->s->drag.dragging || c->count < 2) return target;
+    if (!(c->o.autoplay > 0) || over || c->s->drag.dragging || c->count < 2) return target;
     double left = c->s->changed + c->o.autoplay - ctx->clock.time;
     if (left > 0) {
         qel_redraw_after(ctx, left + 0.01);
@@ -161,7 +162,11 @@ bool qel_carousel_begin(qel_context* ctx, const char* label, int32_t count, int3
     float gap = c->o.gap > 0 ? c->o.gap : 12, step = c->viewport_width + gap;
     float height = c->o.height > 0 ? c->o.height : 220;
     qel_interaction it = qel_interact(ctx, c->viewport_id, QEL_INTERACT_FOCUSABLE | QEL_INTERACT_HOLD_OUTSIDE);
-    qel_anim_exp(ctx, &s->arrows, it.hovered ? 1.0f : 0.0f, 0.14f);
+    // An arrow under the pointer takes the hover from the viewport it stands on; the pointer is
+    // over the carousel all the same.
+    uint32_t hovered = qel_hovered_id(ctx);
+    bool over = it.hovered || (hovered && (hovered == s->arrow_ids[0] || hovered == s->arrow_ids[1]));
+    qel_anim_exp(ctx, &s->arrows, over ? 1.0f : 0.0f, 0.14f);
     int32_t target = *c->index;
     if (it.hovered && !s->drag.dragging && ctx->input.wheel_x != 0) {
         target += ctx->input.wheel_x > 0 ? 1 : -1;
@@ -172,7 +177,7 @@ bool qel_carousel_begin(qel_context* ctx, const char* label, int32_t count, int3
         if (qel_key_take(ctx, QEL_KEY_RIGHT)) target++;
         if (qel_key_take(ctx, QEL_KEY_LEFT)) target--;
     }
-    target = carousel_autoplay(ctx, c, it.hovered, target);
+    target = carousel_autoplay(ctx, c, over, target);
     carousel_go(ctx, c, target);
     if (!s->drag.dragging) qel_anim_spring(ctx, s->position, (float)*c->index, 0.5f, 0.02f);
     carousel_nodes(ctx, c, it, step, height);
@@ -213,6 +218,7 @@ static void carousel_arrow(qel_context* ctx, carousel_record* c, int32_t step, f
     b.tooltip = step < 0 ? "Previous" : "Next";
     if (qel_icon_button(ctx, step < 0 ? QEL_ICON_CHEVRON_LEFT : QEL_ICON_CHEVRON_RIGHT, &b))
         carousel_go(ctx, c, *c->index + step);
+    c->s->arrow_ids[step > 0] = qel_last_item_id(ctx);
     qel_pop_id(ctx);
     qel_node_pop(ctx);
 }
@@ -247,6 +253,7 @@ void qel_carousel_end(qel_context* ctx)
     if (!c) return;
     qel_node_pop(ctx);
     float height = qel_node_at(ctx, c->viewport)->height.value;
+    c->s->arrow_ids[0] = c->s->arrow_ids[1] = 0;
     if (!c->o.hide_arrows && c->count >= 2) {
         carousel_arrow(ctx, c, -1, 12, height);
         carousel_arrow(ctx, c, 1, c->viewport_width - 48, height);

@@ -1,6 +1,7 @@
 // The carousel driven by the pointer and keys: clamping, the rubber band, a flick short of half a
-// slide, autoplay without wrap, a release the carousel did not see, the pointer leaving the
-// window mid-drag, an index it keeps itself, and a single slide.
+// slide, autoplay without wrap and paused under the pointer on an arrow, a release the carousel
+// did not see, the pointer leaving the window mid-drag, an index it keeps itself, and a single
+// slide.
 #include <gtest/gtest.h>
 
 #include "qel/qel.h"
@@ -103,6 +104,27 @@ TEST(Carousel, AutoplayGoesBackToTheFirstSlideWithoutWrap)
     EXPECT_EQ(s.index, 2);
     s.rig.h.run(60);
     EXPECT_EQ(s.index, 0);
+}
+
+TEST(Carousel, ThePointerRestingOnAnArrowKeepsTheArrowsShownAndAutoplayPaused)
+{
+    carousel_scene s(3, 0);
+    s.o.autoplay = 1;
+    qel_context* ctx = s.rig.h.ctx;
+    qel_push_id_int(ctx, (int32_t)(qel_id(ctx, "show") + 1));
+    uint32_t next = qel_hash_str(QEL_ICON_CHEVRON_RIGHT, qel_id(ctx, "Next"));
+    qel_pop_id(ctx);
+    s.rig.move_to(s.viewport());
+    s.rig.h.run(30);
+    s.rig.move_to(next);
+    int32_t frames_moved_on = 0;
+    for (int i = 0; i < 150; i++) {  // 2.5 s of autoplay at 1 s
+        s.rig.h.run();
+        frames_moved_on += s.index != 0;
+    }
+    EXPECT_EQ(qel_hovered_id(ctx), next);
+    EXPECT_EQ(frames_moved_on, 0);
+    EXPECT_GT(inspect_node(ctx, node_with_id(ctx, next)->parent)->opacity, 0.99f) << "the arrows shown";
 }
 
 TEST(Carousel, ADragEndsOnAReleaseItMissedAndIgnoresThePointerOutsideTheWindow)

@@ -42,6 +42,8 @@ enum qel_image_cropper_zone : uint32_t {
 // height in image pixels (null: a rectangle of its own). A rectangle without area, or with a
 // field that is not finite, becomes the default: the middle 80 %, or the largest rectangle of the
 // aspect at 86 %, centred. The rectangle is held within the image and at least the minimum size.
-// Returns 1 when it differs from what it was on entry. The cropper becomes the last item.
+// Corners and edges are taken within 12 px of them, inside the crop no further than a quarter of
+// its side, so a drag from the middle of a crop smaller than that moves it. Returns 1 when the
+// rectangle differs from what it was on entry. The cropper becomes the last item.
 int32_t qel_image_cropper(qel_context* ctx, const char* label, uint64_t texture, int32_t width, int32_t height,
                           float* crop, const qel_image_cropper_opts* options);

@@ -86,12 +86,21 @@ static void crop_normalise(const crop_space& sp, crop_rect* c)
     c->y = std::clamp(c->y, 0.0f, sp.H - c->h);
 }
 
+// Whether a pointer at a is within reach of an edge at e: the tolerance outside the crop, and
+// inside it no more than a quarter of the crop's side, so a crop smaller than its handles keeps
+// a middle that moves it. outward is the sign of the crop's outside from the edge.
+static bool near_edge(float a, float e, float outward, float side)
+{
+    float d = (a - e) * outward;
+    return d >= 0 ? d <= CROP_TOLERANCE : -d <= std::min(CROP_TOLERANCE, side / 4);
+}
+
 static uint32_t crop_hover_zone(const crop_space& sp, qel_rect r, qel_vec2 p)
 {
     const float t = CROP_TOLERANCE;
     if (!(p.x > r.x - t && p.x < r.x + r.w + t && p.y > r.y - t && p.y < r.y + r.h + t)) return QEL_CROP_NONE;
-    bool left = std::fabs(p.x - r.x) <= t, right = std::fabs(p.x - r.x - r.w) <= t;
-    bool top = std::fabs(p.y - r.y) <= t, bottom = std::fabs(p.y - r.y - r.h) <= t;
+    bool left = near_edge(p.x, r.x, -1, r.w), right = near_edge(p.x, r.x + r.w, 1, r.w);
+    bool top = near_edge(p.y, r.y, -1, r.h), bottom = near_edge(p.y, r.y + r.h, 1, r.h);
     if (left && top) return QEL_CROP_TOP_LEFT;
     if (right && top) return QEL_CROP_TOP_RIGHT;
     if (left && bottom) return QEL_CROP_BOTTOM_LEFT;

@@ -1,7 +1,8 @@
 // The image cropper driven by the pointer and keys: the default rectangles, edges that stop at the
-// image border and at the minimum size, circle mode without edge handles, Shift+Right at the
-// border, new rectangles from a click and from the margin, the pointer leaving the window,
-// options and rectangles it must repair, and the dimming outside the crop.
+// image border and at the minimum size, the aspect's room near the border, a small crop's middle
+// that moves it, circle mode without edge handles, Shift+Right at the border, new rectangles from
+// a click and from the margin, the pointer leaving the window, options and rectangles it must
+// repair, and the dimming outside the crop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,10 +32,12 @@ struct cropper_scene {
         };
     }
     uint32_t id() { return qel_id(rig.h.ctx, "crop"); }
+    // The image fitted 14 px inside the viewport and centred: half size for 1000 x 500.
     qel_vec2 screen(float x, float y)
     {
         qel_rect r = rig.h.rect(id());
-        return {r.x + 14 + x * 0.5f, r.y + 14 + y * 0.5f};
+        float s = std::min((r.w - 28) / (float)iw, (r.h - 28) / (float)ih);
+        return {r.x + (r.w - (float)iw * s) / 2 + x * s, r.y + (r.h - (float)ih * s) / 2 + y * s};
     }
     void set(float x, float y, float w, float h)
     {
@@ -99,6 +102,22 @@ TEST(ImageCropper, EdgesStopAtTheBorderAndTheMinimumSize)
     a.set(300, 150, 200, 100);
     a.drag(400, 250, 400, 330);
     a.expect(220, 150, 360, 180, "the bottom edge: the width follows, centred");
+    a.set(20, 150, 200, 100);
+    a.drag(120, 250, 120, 330);
+    a.expect(0, 150, 240, 120, "near the left border the width has twice the room to it");
+    a.set(400, 10, 200, 100);
+    a.drag(600, 60, 800, 60);
+    a.expect(400, 0, 240, 120, "near the top border the height has twice the room to it");
+}
+
+TEST(ImageCropper, DraggingTheMiddleOfACropSmallerThanItsHandlesMovesIt)
+{
+    cropper_scene s;
+    s.iw = 4000, s.ih = 3000;  // a 100 x 100 crop is 8 px on screen
+    s.rig.h.run(2);
+    s.set(1800, 1400, 100, 100);
+    s.drag(1850, 1450, 1850 - 720, 1450);  // 60 px to the left
+    s.expect(1080, 1400, 100, 100, "moved, its size kept");
 }
 
 TEST(ImageCropper, CircleModeResizesOnlyByCornersAndStaysSquare)

@@ -132,13 +132,7 @@ TEST(Tour, TheCloseButtonIsASquareOf24AndEndsTheTour)
     qel_rect r = t.rig.h.rect(close);
     EXPECT_EQ(r.w, 24);
     EXPECT_EQ(r.h, 24);
-    qel_vec2 c = t.rig.centre(close);
-    t.rig.h.move(c.x, c.y);
-    t.rig.h.run();
-    t.rig.h.button(0, true);
-    t.rig.h.run();
-    t.rig.h.button(0, false);
-    t.rig.h.run();
+    t.rig.click_on(close);
     EXPECT_EQ(t.last, QEL_TOUR_END);
     EXPECT_EQ(t.current, -1);
 }

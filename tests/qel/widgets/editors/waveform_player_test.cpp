@@ -42,6 +42,15 @@ struct waveform_scene {
     }
     qel_rect r() { return rig.h.rect(77); }
     float x_at(float f) { return r().x + f * r().w; }
+    // The samples drawn without a position, settled.
+    picture shown(const float* drawn, int32_t n)
+    {
+        samples = drawn;
+        count = n;
+        position_arg = nullptr;
+        rig.h.run(3);
+        return rig.shot();
+    }
 };
 
 TEST(Waveform, EachBarTakesAtLeastOneSampleAndLongArraysAreCountedIn64Bits)
@@ -50,11 +59,7 @@ TEST(Waveform, EachBarTakesAtLeastOneSampleAndLongArraysAreCountedIn64Bits)
     for (int i = 0; i < 10; i++) ten[i] = (float)(i + 1) / 10;
     waveform_scene s;
     s.o.width = {QEL_SIZE_FIXED, 248};  // 50 bars of 3 px, 2 px apart
-    s.samples = ten;
-    s.count = 10;
-    s.position_arg = nullptr;
-    s.rig.h.run(3);
-    picture p = s.rig.shot();
+    picture p = s.shown(ten, 10);
     qel_rect r = s.r();
     for (int bar = 0; bar < 50; bar++) {
         int ink = column_ink(p, (int)(r.x + 5 * bar + 1.5f), (int)r.y - 2, (int)(r.y + r.h + 2));
@@ -67,11 +72,7 @@ TEST(Waveform, EachBarTakesAtLeastOneSampleAndLongArraysAreCountedIn64Bits)
     big.o.width = {QEL_SIZE_FIXED, 1001};
     big.o.bar_width = 1;
     big.o.bar_gap = 0.001f;
-    big.samples = many.data();
-    big.count = (int32_t)many.size();
-    big.position_arg = nullptr;
-    big.rig.h.run(3);
-    picture q = big.rig.shot();
+    picture q = big.shown(many.data(), (int32_t)many.size());
     qel_rect b = big.r();
     EXPECT_GE(column_ink(q, (int)(b.x + b.w - 0.5f), (int)b.y - 2, (int)(b.y + b.h + 2)), 39) << "the last bar";
     EXPECT_LE(column_ink(q, (int)(b.x + b.w / 2), (int)b.y - 2, (int)(b.y + b.h + 2)), 5);
@@ -84,11 +85,7 @@ TEST(Waveform, BarsNarrowerThanAPixelSpanTheWholeWidth)
     waveform_scene s(440);
     s.o.bar_width = 0.25f;
     s.o.bar_gap = 0.25f;
-    s.samples = loud;
-    s.count = 10;
-    s.position_arg = nullptr;
-    s.rig.h.run(3);
-    picture p = s.rig.shot();
+    picture p = s.shown(loud, 10);
     qel_rect r = s.r();
     ASSERT_EQ(r.w, 400);
     for (float at : {2.5f, 100.5f, 200.5f, 299.5f, 397.5f})

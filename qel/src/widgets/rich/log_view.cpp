@@ -10,6 +10,7 @@
 
 #include "core/array_grow.h"
 #include "core/core.h"
+#include "core/draw_list.h"
 #include "qel/anim.h"
 #include "qel/arena.h"
 #include "qel/button.h"
@@ -286,6 +287,40 @@ static log_colors colors_of(qel_context* ctx, qel_color list_fill)
 
 // --- Drawing ---
 
+// The bytes of the row's text before the first character that starts past the clip's right
+// edge, with an em to spare for glyphs reaching back: nothing after them can show.
+static int32_t shown_bytes(qel_context* ctx, const log_row* row, float x)
+{
+    const qel_rect* clip = qel_draw_top_clip(ctx);
+    float right = (clip->x + clip->w) / qel_ctx_scale(ctx) - x + row->view->s;
+    qel_glyph_iter it;
+    qel_glyph_iter_init(&it, ctx, qel_font_resolve(ctx, QEL_FONT_MONO), row->view->s, row->text, row->length, 0);
+    while (qel_glyph_iter_next(&it))
+        if (it.pen_before > right) return it.byte_start;
+    return row->length;
+}
+
+// One walk along the row places every occurrence of the filter that starts within the shown
+// bytes: a row full of them costs what measuring it once does.
+static void draw_highlights(qel_context* ctx, const log_row* row, int32_t shown, float x, float top)
+{
+    const log_view_record* v = row->view;
+    const float radii[4] = {3, 3, 3, 3};
+    const int32_t n = v->filter_length;
+    qel_glyph_iter it;
+    qel_glyph_iter_init(&it, ctx, qel_font_resolve(ctx, QEL_FONT_MONO), v->s, row->text, row->length, 0);
+    for (int32_t at = find_folded(v->folded, row->text, row->length, 0, v->filter, n); at >= 0 && at < shown;
+         at = find_folded(v->folded, row->text, row->length, at + n, v->filter, n)) {
+        while (it.position < at && qel_glyph_iter_next(&it)) {}
+        float before = it.pen_x, start = before;
+        // The occurrence's width as it stands alone, without its kerning against the text before.
+        if (qel_glyph_iter_next(&it)) start = it.pen_before;
+        while (it.position < at + n && qel_glyph_iter_next(&it)) {}
+        qel_rect mark = {x + before - 1, top + 3, it.pen_x - start + 2, v->h - 6};
+        qel_draw_rect(ctx, &mark, radii, v->colors.highlight);
+    }
+}
+
 static void draw_row(qel_context* ctx, const qel_node* node, void* user)
 {
     const auto* row = (const log_row*)user;
@@ -306,17 +341,9 @@ static void draw_row(qel_context* ctx, const qel_node* node, void* user)
     if (row->timestamp) qel_draw_text(ctx, QEL_FONT_MONO, v->s, r.x + v->time_x, y, c.muted, row->timestamp, -1, 0);
     qel_draw_text(ctx, QEL_FONT_MONO, v->s, r.x + v->level_x, y, c.name[row->level], LEVEL_NAMES[row->level], -1, 0);
     float x = r.x + v->message_x;
-    if (v->filter_length > 0) {
-        float radii[4] = {3, 3, 3, 3};
-        for (int32_t at = find_folded(v->folded, row->text, row->length, 0, v->filter, v->filter_length); at >= 0;
-             at = find_folded(v->folded, row->text, row->length, at + v->filter_length, v->filter, v->filter_length)) {
-            float before = qel_text_width(ctx, QEL_FONT_MONO, v->s, row->text, at, 0);
-            float width = qel_text_width(ctx, QEL_FONT_MONO, v->s, row->text + at, v->filter_length, 0);
-            qel_rect mark = {x + before - 1, r.y + 3, width + 2, v->h - 6};
-            qel_draw_rect(ctx, &mark, radii, c.highlight);
-        }
-    }
-    qel_draw_text(ctx, QEL_FONT_MONO, v->s, x, y, c.message[row->level], row->text, row->length, 0);
+    int32_t shown = shown_bytes(ctx, row, x);
+    if (v->filter_length > 0) draw_highlights(ctx, row, shown, x, r.y);
+    qel_draw_text(ctx, QEL_FONT_MONO, v->s, x, y, c.message[row->level], row->text, shown, 0);
     if (row->cut) {
         char more[48];
         snprintf(more, sizeof more, "  ... %u more bytes", row->cut);

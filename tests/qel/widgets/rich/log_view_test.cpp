@@ -8,6 +8,7 @@
 
 #include "qel/qel.h"
 #include "rich_rig.h"
+#include "text/font_state.h"
 
 namespace {
 
@@ -87,6 +88,45 @@ TEST(LogView, FilterMatchesAnyCaseAndCountsMatches)
     r.rig.h.type("zzz");
     r.rig.h.run(3);
     EXPECT_NE(node_with_text(r.rig.h.ctx, "No lines match the filter"), nullptr);
+}
+
+// The left edges of the rounded boxes of radius 3 drawn on the band from y0 to y1, in order.
+std::vector<float> marks_between(const qel_draw_data& d, float y0, float y1)
+{
+    std::vector<float> lefts;
+    for (uint32_t i = 0; i < d.vertex_count; i++) {
+        const qel_vertex& v = d.vertices[i];
+        float cx = v.pos[0] - v.local[0], cy = v.pos[1] - v.local[1];
+        if (v.kind != (float)QEL_SHAPE_ROUNDED_BOX || v.radii[0] != 3 || cy < y0 || cy > y1) continue;
+        if (lefts.empty() || lefts.back() != cx - v.half[0]) lefts.push_back(cx - v.half[0]);
+    }
+    return lefts;
+}
+
+// A one-letter filter over rows of that letter marks every occurrence where the text before it
+// ends, found by one walk along the row: the texts before them are not each measured (and kept).
+TEST(LogView, EveryOccurrenceIsMarkedAfterTheTextBeforeIt)
+{
+    log_rig r;
+    const std::string row(400, 'a');
+    for (int i = 0; i < 8; i++) qel_log_append(&r.log, QEL_LOG_INFO, 0, row.c_str(), -1);
+    r.rig.h.run(2);
+    r.rig.click_on(r.id("search"));
+    r.rig.h.type("A");
+    r.rig.h.run(2);
+    qel_context* ctx = r.rig.h.ctx;
+    qel_text_cache_clear(ctx);
+    r.rig.h.run();
+    int32_t kept = ctx->fonts.texts.generations[0].count + ctx->fonts.texts.generations[1].count;
+    EXPECT_LT(kept, 100);
+
+    qel_rect list = r.rig.h.rect(r.list());
+    std::vector<float> lefts = marks_between(r.rig.h.draw_data(), list.y + 6, list.y + 6 + 22);
+    ASSERT_GT(lefts.size(), 20u) << "the marks of the row's letters in view";
+    float message_x = list.x + 12 + qel_text_width(ctx, QEL_FONT_MONO, 12, "error", -1, 0) + 14;
+    for (size_t k = 0; k < lefts.size(); k++)
+        EXPECT_NEAR(lefts[k], message_x + qel_text_width(ctx, QEL_FONT_MONO, 12, row.c_str(), (int32_t)k, 0) - 1, 0.01f)
+            << k;
 }
 
 TEST(LogView, FollowsTheEndUntilTheWheelGoesUp)

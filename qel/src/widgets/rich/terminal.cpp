@@ -4,6 +4,7 @@
 #include "kit/state_records.h"
 #include "qel/terminal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -468,13 +469,25 @@ static void draw_run(qel_context* ctx, const term_view* v, const qel_terminal_at
     }
 }
 
-static void draw_selection(qel_context* ctx, const term_view* v, uint64_t id, uint32_t columns, float x, float top)
+// The wrapped rows of a line, [first, end), that show between y0 and y1.
+struct row_span {
+    uint32_t first, end;
+};
+
+static row_span rows_in_view(const term_view* v, uint32_t rows, float top, float y0, float y1)
+{
+    double first = fmax(floor((y0 - top) / v->lh), 0.0), end = fmin(ceil((y1 - top) / v->lh), (double)rows);
+    return first < end ? row_span{(uint32_t)first, (uint32_t)end} : row_span{0, 0};
+}
+
+static void draw_selection(qel_context* ctx, const term_view* v, uint64_t id, uint32_t columns, float x, float top,
+                           row_span shown)
 {
     if (!v->selecting || id < v->lo.line || id > v->hi.line) return;
     uint32_t from = id == v->lo.line ? v->lo.column : 0, to = id == v->hi.line ? v->hi.column : columns + 1;
     uint32_t cols = (uint32_t)v->cols, rows = rows_of(columns, v->cols);
     if (to > rows * cols) to = rows * cols;  // the cell past a full last row is not the next line's
-    for (uint32_t row = from / cols; row * cols < to; row++) {
+    for (uint32_t row = std::max(from / cols, shown.first); row * cols < to && row < shown.end; row++) {
         uint32_t a = from > row * cols ? from : row * cols, b = to < (row + 1) * cols ? to : (row + 1) * cols;
         if (b <= a) continue;
         qel_rect r = {x + INSET_X + (float)(a - row * cols) * v->cw, top + (float)row * v->lh, (float)(b - a) * v->cw, v->lh};
@@ -482,16 +495,52 @@ static void draw_selection(qel_context* ctx, const term_view* v, uint64_t id, ui
     }
 }
 
-static void draw_line(qel_context* ctx, const term_view* v, int32_t index, float x, float top)
+// Cells among 64 bytes: a count of fixed length, which the compiler does in vector steps.
+static uint32_t cells_in_block(const char* p)
+{
+    uint32_t n = 0;
+    for (int32_t i = 0; i < 64; i++) n += qel_terminal_cell_start((uint8_t)p[i]);
+    return n;
+}
+
+// The first byte of cell column `until` (end when the line is shorter), with the sequences before
+// it applied: the rows above the view cost a count of their bytes, not a draw of their cells.
+static const char* skip_cells(const term_view* v, const char* p, const char* end, uint32_t until,
+                              qel_terminal_attrs* attrs)
+{
+    uint32_t column = 0;
+    while (p < end) {
+        if (*p == 27) {
+            bool sequence;
+            const char* next = qel_terminal_next(p, end, &sequence);
+            qel_terminal_apply_sgr(attrs, p, (int32_t)(next - p), v->dark);
+            p = next;
+            continue;
+        }
+        const char* escape = (const char*)memchr(p, 27, (size_t)(end - p));
+        if (!escape) escape = end;
+        for (uint32_t n; escape - p >= 64 && column + (n = cells_in_block(p)) <= until; p += 64) column += n;
+        for (; p < escape; p++) {
+            if (!qel_terminal_cell_start((uint8_t)*p)) continue;
+            if (column == until) return p;
+            column++;
+        }
+    }
+    return end;
+}
+
+static void draw_line(qel_context* ctx, const term_view* v, int32_t index, float x, float top, float y0, float y1)
 {
     const qel_terminal_buffer* b = v->buffer;
     const qel_terminal_line& line = qel_terminal_line_of(b, index);
-    draw_selection(ctx, v, oldest_id(b) + (uint64_t)index, line.columns, x, top);
+    row_span shown = rows_in_view(v, rows_of(line.columns, v->cols), top, y0, y1);
+    if (shown.first == shown.end) return;
+    draw_selection(ctx, v, oldest_id(b) + (uint64_t)index, line.columns, x, top, shown);
+    uint32_t cols = (uint32_t)v->cols, column = shown.first * cols, stop = shown.end * cols;
     qel_terminal_attrs attrs = {};
-    const char* p = b->text + line.start;
-    const char* end = p + line.length;
-    uint32_t column = 0, cols = (uint32_t)v->cols;
-    while (p < end) {
+    const char* end = b->text + line.start + line.length;
+    const char* p = skip_cells(v, b->text + line.start, end, column, &attrs);
+    while (p < end && column < stop) {
         bool sequence;
         const char* next = qel_terminal_next(p, end, &sequence);
         if (sequence) {
@@ -565,7 +614,7 @@ static void draw_view(qel_context* ctx, const qel_node* node, void* user)
         for (; i < b->count; i++) {
             float line_top = r.y + INSET_Y + (float)((start - v->scroll) * v->lh);
             if (line_top >= r.y + r.h) break;
-            draw_line(ctx, v, i, r.x, line_top);
+            draw_line(ctx, v, i, r.x, line_top, clip.y, clip.y + clip.h);
             start += rows_of(qel_terminal_line_of(b, i).columns, v->cols);
         }
         qel_draw_pop_clip(ctx);

@@ -3,6 +3,7 @@
 // end; and the colours its stored sequences give.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,51 @@ TEST(Terminal, SelectionsKeepToTheLinesStillHeld)
     t.rig.h.tap(QEL_KEY_A + 2, QEL_MOD_CTRL);
     t.rig.h.run();
     EXPECT_EQ(t.last_copy(), "a\xe2\x96\x88\xbf|\xff") << "cells as the columns were counted";
+}
+
+// The glyphs a frame asks to draw, by colour.
+struct glyph_tally {
+    std::map<qel_color, int> by_color;
+    static qel_color count(qel_context*, void* user, int32_t, float, float, float*, qel_color run_color)
+    {
+        ((glyph_tally*)user)->by_color[run_color]++;
+        return run_color;
+    }
+    int total() const
+    {
+        int n = 0;
+        for (const auto& [color, glyphs] : by_color) n += glyphs;
+        return n;
+    }
+};
+
+// One line of 60,000 characters without a line feed wraps to a thousand rows. A frame draws the
+// rows in view, in the colour set before them, at the end it follows and at the top.
+TEST(Terminal, ALongWrappedLineDrawsTheRowsInView)
+{
+    term_rig t;
+    t.write(("\x1b[31m" + std::string(30000, 'a') + "\x1b[32m" + std::string(30000, 'b')).c_str());
+    t.rig.h.run(2);
+    const qel_color red = qel_terminal_palette(1, false), green = qel_terminal_palette(2, false);
+    auto tally_frame = [&] {
+        glyph_tally tally;
+        t.rig.h.ctx->fonts.color_hook = {glyph_tally::count, &tally, 0, 0};
+        t.rig.h.run();
+        t.rig.h.ctx->fonts.color_hook = {};
+        return tally;
+    };
+    glyph_tally end = tally_frame();
+    EXPECT_GT(end.by_color[green], 100);
+    EXPECT_EQ(end.by_color[red], 0);
+    EXPECT_LT(end.total(), 3000);
+    t.rig.move_to(t.view());
+    t.rig.h.wheel(0, 1e6f);
+    t.rig.h.run();
+    EXPECT_EQ(t.scroll(), 0);
+    glyph_tally top = tally_frame();
+    EXPECT_GT(top.by_color[red], 100);
+    EXPECT_EQ(top.by_color[green], 0);
+    EXPECT_LT(top.total(), 3000);
 }
 
 TEST(TerminalColours, ExtendedColoursAndAttributes)

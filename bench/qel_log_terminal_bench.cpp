@@ -1,7 +1,9 @@
 // Speed of the log buffer and viewer and of the terminal: a million 60-byte log appends; a viewer
 // frame following the end of a million-line log that grows by a thousand lines a frame; a filter
-// change over a million lines; terminal intake of 10 MB of mixed output; a terminal frame at the
-// end of 100,000 held lines.
+// change over a million lines; a frame of 10,000 rows of one letter filtered by that letter;
+// terminal intake of 10 MB of mixed output; a terminal frame at the end of 100,000 held lines; a
+// terminal frame at the end of one 1 MB line. The two frames over text of one letter or one line
+// aim at 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -107,6 +109,36 @@ static void log_view_filter_change(benchmark::State& state)
 }
 BENCHMARK(log_view_filter_change)->Unit(benchmark::kMillisecond);
 
+// Every letter of every row in view is an occurrence of the filter to highlight.
+static void log_view_letter_filter_frame(benchmark::State& state)
+{
+    qel_context* ctx = window();
+    const int32_t rows = 10000;
+    const std::string row(1024, 'a');
+    std::vector<qel_log_entry> entries(rows);
+    std::vector<char> text((size_t)rows * (row.size() + 1) + 1);
+    qel_log log;
+    qel_log_init(&log, entries.data(), rows, text.data(), (uint32_t)text.size());
+    for (int32_t i = 0; i < rows; i++) qel_log_append(&log, QEL_LOG_INFO, i, row.data(), (int32_t)row.size());
+    qel_log_view_opts opts = {};
+    opts.height = -1;
+    auto frame = [&] {
+        qel_begin_frame(ctx, 1.0f / 60.0f);
+        qel_log_view(ctx, "log", &log, &opts);
+        qel_end_frame(ctx);
+    };
+    frame();
+    qel_push_id(ctx, "log");
+    qel_set_focus(ctx, qel_id(ctx, "search"), false);
+    qel_pop_id(ctx);
+    qel_input_chars(ctx, "a");
+    frame();
+    frame();
+    time_frames(state, ctx, frame);
+    qel_ctx_destroy(ctx);
+}
+BENCHMARK(log_view_letter_filter_frame)->Unit(benchmark::kMicrosecond);
+
 // Build output as a terminal sees it: coloured lines, progress lines redrawn after a carriage
 // return, tabs and a title now and then.
 static std::string mixed_output(size_t size)
@@ -140,14 +172,14 @@ static void terminal_write_mixed(benchmark::State& state)
 }
 BENCHMARK(terminal_write_mixed)->Unit(benchmark::kMillisecond);
 
-static void terminal_frame_at_end(benchmark::State& state)
+// Frames of a terminal following the end of output written into rings of the given sizes.
+static void time_terminal(benchmark::State& state, const std::string& output, size_t text_bytes, int32_t line_capacity)
 {
     qel_context* ctx = window();
-    std::string output = mixed_output(12u << 20);
-    std::vector<char> text(16u << 20);
-    std::vector<qel_terminal_line> lines(100000);
+    std::vector<char> text(text_bytes);
+    std::vector<qel_terminal_line> lines((size_t)line_capacity);
     qel_terminal_buffer b;
-    qel_terminal_init(&b, text.data(), (uint32_t)text.size(), lines.data(), 100000);
+    qel_terminal_init(&b, text.data(), (uint32_t)text.size(), lines.data(), line_capacity);
     qel_terminal_write(&b, output.data(), (int32_t)output.size());
     auto frame = [&] {
         qel_begin_frame(ctx, 1.0f / 60.0f);
@@ -160,4 +192,18 @@ static void terminal_frame_at_end(benchmark::State& state)
     time_frames(state, ctx, frame);
     qel_ctx_destroy(ctx);
 }
+
+static void terminal_frame_at_end(benchmark::State& state)
+{
+    time_terminal(state, mixed_output(12u << 20), 16u << 20, 100000);
+}
 BENCHMARK(terminal_frame_at_end)->Unit(benchmark::kMicrosecond);
+
+// A minified JSON dump of 1 MB written without a line feed: thousands of wrapped rows, a few in view.
+static void terminal_megabyte_line_frame(benchmark::State& state)
+{
+    std::string dump = "[";
+    for (int i = 0; dump.size() < (1u << 20); i++) dump += "{\"id\":" + std::to_string(i) + ",\"name\":\"item\"},";
+    time_terminal(state, dump, 2u << 20, 16);
+}
+BENCHMARK(terminal_megabyte_line_frame)->Unit(benchmark::kMicrosecond);

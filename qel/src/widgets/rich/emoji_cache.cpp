@@ -28,10 +28,21 @@ uint32_t cache_key(const char* text, int32_t length, int32_t p)
     return h ^ (uint32_t)p * 0x9E3779B1u;
 }
 
-// Lays the atlas out for a cell side larger than the current one, dropping what it held.
+void destroy_texture(qel_context* ctx, uint64_t texture)
+{
+    if (texture && ctx->renderer.destroy) ctx->renderer.destroy(ctx->renderer.user, texture);
+}
+
+// Lays the atlas out for a cell side larger than the current one, emptying its cells. The old
+// texture outlives the frame: what this frame drew from it samples it as laid out then.
 void relayout(qel_context* ctx, qel_emoji_state* st, int32_t cell)
 {
-    qel_emoji_cache_release(ctx, st);
+    if (st->texture && st->retired_count < QEL_EMOJI_MAX_RETIRED)
+        st->retired[st->retired_count++] = st->texture;
+    else
+        destroy_texture(ctx, st->texture);
+    st->texture = 0;
+    for (qel_emoji_cache_entry& c : st->cells) c.state = QEL_EMOJI_CELL_EMPTY;
     st->cell_side = cell;
     st->atlas_side = cell <= 40 ? 512 : 1024;
     st->cells_per_row = st->atlas_side / cell;
@@ -111,9 +122,16 @@ int32_t cut_at_code_point(const char* text, int32_t max)
 
 void qel_emoji_cache_release(qel_context* ctx, qel_emoji_state* st)
 {
-    if (st->texture && ctx->renderer.destroy) ctx->renderer.destroy(ctx->renderer.user, st->texture);
+    qel_emoji_cache_drop_retired(ctx, st);
+    destroy_texture(ctx, st->texture);
     st->texture = 0;
     for (qel_emoji_cache_entry& cell : st->cells) cell.state = QEL_EMOJI_CELL_EMPTY;
+}
+
+void qel_emoji_cache_drop_retired(qel_context* ctx, qel_emoji_state* st)
+{
+    for (int32_t i = 0; i < st->retired_count; i++) destroy_texture(ctx, st->retired[i]);
+    st->retired_count = 0;
 }
 
 bool qel_emoji_draw_ex(qel_context* ctx, const char* text, int32_t length, qel_rect r, float alpha,

@@ -27,6 +27,7 @@ const uint32_t VARIATION_SELECTOR_16 = 0xFE0F;
 void frame_begin(qel_context* ctx, void* record)
 {
     auto* st = (qel_emoji_state*)record;
+    qel_emoji_cache_drop_retired(ctx, st);
     if (st->texture && qel_ctx_frame_count(ctx) > st->last_use + 600) qel_emoji_cache_release(ctx, st);
 }
 

@@ -15,6 +15,8 @@ enum {
     QEL_EMOJI_MAX_CODE_POINTS = 24,
     QEL_EMOJI_MAX_STRIKES = 16,
     QEL_EMOJI_CACHE_CELLS = 1024,
+    // The cell side grows from 16 to 256 pixels by 8 at most 30 times in a state's life.
+    QEL_EMOJI_MAX_RETIRED = 32,
 };
 
 enum qel_emoji_cell_state : uint8_t { QEL_EMOJI_CELL_EMPTY = 0, QEL_EMOJI_CELL_READY = 1, QEL_EMOJI_CELL_FAILED = 2 };
@@ -59,6 +61,10 @@ struct qel_emoji_state {
     int32_t atlas_side, cell_side, cells_per_row, cell_capacity;
     uint64_t last_use;
     qel_emoji_cache_entry cells[QEL_EMOJI_CACHE_CELLS];
+    // Textures replaced when the cell side grew: the quads drawn from them earlier in the frame
+    // still sample them until it has been drawn.
+    uint64_t retired[QEL_EMOJI_MAX_RETIRED];
+    int32_t retired_count;
     // Rasterisations left in budget_frame.
     uint64_t budget_frame;
     int32_t budget_left;
@@ -90,8 +96,11 @@ uint32_t qel_emoji_glyph_for_sequence(const qel_emoji_state* st, const char* tex
 // Applies the GSUB ligatures to the glyphs in place; returns the new count.
 int32_t qel_emoji_apply_ligatures(const qel_emoji_state* st, uint32_t* glyphs, int32_t count);
 
-// Empties every cell and drops the texture.
+// Empties every cell and drops the texture, and those retired.
 void qel_emoji_cache_release(qel_context* ctx, qel_emoji_state* st);
+
+// Drops the retired textures: at frame begin, once the frame that drew from them is on screen.
+void qel_emoji_cache_drop_retired(qel_context* ctx, qel_emoji_state* st);
 
 // The loaded font's pixels of a glyph or the platform's of a sequence, into the p x p square at
 // (1, 1) of a zeroed c x c RGBA buffer; false when the emoji cannot be drawn at this size.

@@ -374,11 +374,12 @@ TEST(EmojiCache, CbdtPicturesOfFormats17And19)
 
 namespace {
 
-// A row of one emoji at three sizes, drawn through the software renderer. The smaller bitmaps
-// are reduced 8-fold or more from their strikes and stay empty.
+// A row of one emoji at three sizes, drawn through the software renderer after some frames. The
+// smaller bitmaps are reduced 8-fold or more from their strikes and stay empty. Each size needs a
+// larger cell than the one before, so the first frame lays the atlas out three times.
 const int32_t ROW_PART = 140;
 
-picture emoji_row(uint32_t mode, const char* font_name, const char* text)
+picture emoji_row(uint32_t mode, const char* font_name, const char* text, int frames)
 {
     widget_rig rig(ROW_PART, 56, mode);
     std::string font = emoji_font_bytes(font_name);
@@ -390,7 +391,7 @@ picture emoji_row(uint32_t mode, const char* font_name, const char* text)
         for (float size : {24.0f, 36.0f, 44.0f}) qel_emoji_image(ctx, text, size);
         qel_container_end(ctx);
     };
-    rig.h.run(3);
+    rig.h.run(frames);
     return rig.shot();
 }
 
@@ -398,20 +399,26 @@ picture emoji_row(uint32_t mode, const char* font_name, const char* text)
 
 class EmojiRowPictures : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(EmojiRowPictures, ColrCbdtAndSbixSideBySide)
+// The first frame shows what the settled ones do: its smaller emoji keep their cells although
+// the larger ones after them grew the atlas.
+TEST_P(EmojiRowPictures, ColrCbdtAndSbixSideBySideFromTheFirstFrame)
 {
-    picture parts[3] = {emoji_row(GetParam(), "colr", HEART_VS), emoji_row(GetParam(), "cbdt", "\U0001F352"),
-                        emoji_row(GetParam(), "sbix", APPLE)};
-    picture row;
-    row.width = 3 * ROW_PART, row.height = 56;
-    row.rgba.resize((size_t)row.width * row.height * 4);
-    for (int k = 0; k < 3; k++) {
-        ASSERT_EQ(parts[k].width, ROW_PART);
-        for (int32_t y = 0; y < row.height; y++)
-            memcpy(&row.rgba[((size_t)y * row.width + ROW_PART * k) * 4], &parts[k].rgba[(size_t)y * ROW_PART * 4],
-                   ROW_PART * 4);
+    for (int frames : {1, 3}) {
+        SCOPED_TRACE(frames);
+        picture parts[3] = {emoji_row(GetParam(), "colr", HEART_VS, frames),
+                            emoji_row(GetParam(), "cbdt", "\U0001F352", frames),
+                            emoji_row(GetParam(), "sbix", APPLE, frames)};
+        picture row;
+        row.width = 3 * ROW_PART, row.height = 56;
+        row.rgba.resize((size_t)row.width * row.height * 4);
+        for (int k = 0; k < 3; k++) {
+            ASSERT_EQ(parts[k].width, ROW_PART);
+            for (int32_t y = 0; y < row.height; y++)
+                memcpy(&row.rgba[((size_t)y * row.width + ROW_PART * k) * 4],
+                       &parts[k].rgba[(size_t)y * ROW_PART * 4], ROW_PART * 4);
+        }
+        EXPECT_TRUE(picture_matches(row, themed_picture("qel/emoji_", "row", GetParam()), PICTURE_TOLERANCE));
     }
-    EXPECT_TRUE(picture_matches(row, themed_picture("qel/emoji_", "row", GetParam()), PICTURE_TOLERANCE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, EmojiRowPictures, theme_modes());

@@ -20,6 +20,7 @@
 #include "qel/text.h"
 #include "qel/theme.h"
 #include "qel/widget_feel.h"
+#include "text/number_text.h"
 #include "widgets/rich/diff_search.h"
 #include "widgets/rich/diff_view_parts.h"
 #include "widgets/rich/viewer_box.h"
@@ -77,6 +78,7 @@ void recompute(view_frame& f, const char* a, const char* b)
     bool ignore = f.o->ignore_line_endings != 0;
     if (same_inputs(rec->diff, a, al, b, bl, ignore)) return;
     qel_diff_compute(&rec->diff, a, al, b, bl, ignore, true);
+    rec->too_large = al > QEL_DIFF_MAX_TEXT || bl > QEL_DIFF_MAX_TEXT;
     rec->rows_valid = 0;
     free_states(rec);
     release(rec, rec->expanded);
@@ -437,8 +439,13 @@ void row_list(view_frame& f, const qel_diff_look* look)
 
 void empty_line(view_frame& f)
 {
-    const char* text = f.rec && !f.rec->diff.failed && !f.rec->rows_failed ? "Both texts are empty"
-                                                                            : "Not enough memory to compare these texts";
+    const char* text = "Both texts are empty";
+    if (f.rec && f.rec->too_large)
+        text = qel_group_thousands(f.ctx, qel_arena_sprintf(f.ctx, "The texts are too large to compare: each may "
+                                                                    "hold at most %llu bytes",
+                                                             (unsigned long long)QEL_DIFF_MAX_TEXT));
+    else if (!f.rec || f.rec->diff.failed || f.rec->rows_failed)
+        text = "Not enough memory to compare these texts";
     qel_node_push(f.ctx, qel_node_centred(f.ctx, 0, {QEL_SIZE_GROW, 1}, {QEL_SIZE_GROW, 1}, QEL_DIR_ROW, 0));
     qel_text_leaf(f.ctx, text, -1, QEL_FONT_BODY, qel_text_body_scaled(f.ctx), qel_color_token(QEL_COLOR_TEXT_MUTED),
                   false, 1.3f);

@@ -24,6 +24,7 @@ struct qel_diff_record {
     int32_t* hunk_rows;  // each hunk's first row
     uint8_t* expanded;   // per gap, hunk count + 1
     uint8_t rows_valid, rows_unified, rows_expand_all, rows_failed;
+    uint8_t too_large;  // a text runs past what the engine compares
     int32_t rows_context;
     float scroll_x;  // sideways, in the text columns only
     int32_t folds, folded_lines;

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "qel/diff_view.h"
 #include "qel/qel.h"
 #include "support/qel_inspect.h"
@@ -277,6 +282,35 @@ TEST(DiffView, RowsThatCannotGrowSaySo)
     h.run(2);
     EXPECT_EQ(qel_diff_view_rows(h.ctx, "diff", nullptr, 0, 0), 1);  // one changed pair side by side
 }
+
+#if defined(__linux__)
+// A text past the engine's limit, one mebibyte of letters mapped over and over so that it takes a
+// mebibyte of memory: the viewer says the texts are too large and what the limit is.
+TEST(DiffView, TextsPastTheLimitAreTooLargeRatherThanOutOfMemory)
+{
+    const size_t chunk = (size_t)1 << 20, chunks = (QEL_DIFF_MAX_TEXT >> 20) + 1;
+    int letters = memfd_create("letters", 0);
+    if (letters < 0 || ftruncate(letters, (off_t)chunk) != 0) GTEST_SKIP() << "no memory file here";
+    std::string a(chunk, 'a');
+    ASSERT_EQ(pwrite(letters, a.data(), chunk, 0), (ssize_t)chunk);
+    // The mapping after the letters stays zero: the text's terminating NUL.
+    size_t size = (chunks + 1) * chunk;
+    auto* text = (char*)mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(text, MAP_FAILED);
+    for (size_t i = 0; i < chunks; i++)
+        ASSERT_NE(mmap(text + i * chunk, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, letters, 0), MAP_FAILED);
+    qel_headless h(600, 400);
+    h.ui = [text](qel_context* ctx) { qel_diff_view(ctx, "diff", text, "a\n", nullptr); };
+    h.run(2);
+    EXPECT_NE(node_with_text(h.ctx, "The texts are too large to compare: each may hold at most 1,073,741,808 bytes"),
+              nullptr);
+    h.ui = [](qel_context* ctx) { qel_diff_view(ctx, "diff", "", "", nullptr); };
+    h.run(2);
+    EXPECT_NE(node_with_text(h.ctx, "Both texts are empty"), nullptr);
+    munmap(text, size);
+    close(letters);
+}
+#endif
 
 TEST(DiffView, ShownLinesAreCutAndTheirRangesClipped)
 {

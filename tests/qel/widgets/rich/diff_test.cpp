@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qel/diff.h"
 
@@ -161,6 +162,60 @@ TEST(DiffLines, ShuffledLinesReachTheBoundAndStayValid)
     EXPECT_GT(n, 0);
     EXPECT_TRUE(s.limit_reached);
     EXPECT_GE(s.lines_added + s.lines_removed, 2 * (20000 - 2000));
+}
+
+// A side's line i as it stands in its text, ending included.
+static std::string line_text(const char* text, const qel_diff_line& line)
+{
+    static const char* const endings[] = {"", "\n", "\r\n"};
+    return std::string(text + line.start, line.length) + endings[line.ending];
+}
+
+// The old text with every hunk's old lines replaced by its new ones; "" when the hunks overlap,
+// run backwards, or a hunk's new lines do not start where the rebuilt text has got to.
+static std::string apply_hunks(const qel_diff_result& r)
+{
+    std::string out;
+    int32_t old_at = 0, new_at = 0;
+    for (int32_t k = 0; k < r.hunk_count; k++) {
+        const qel_diff_hunk& h = r.hunks[k];
+        if (h.old_start < old_at || h.new_start - new_at != h.old_start - old_at) return "";
+        for (; old_at < h.old_start; old_at++) out += line_text(r.old_text, r.old_lines[old_at]);
+        for (int32_t j = h.new_start; j < h.new_start + h.new_count; j++) out += line_text(r.new_text, r.new_lines[j]);
+        old_at = h.old_start + h.old_count;
+        new_at = h.new_start + h.new_count;
+    }
+    for (; old_at < r.old_line_count; old_at++) out += line_text(r.old_text, r.old_lines[old_at]);
+    return out;
+}
+
+// Random short texts of a few repeated lines, blank ones among them, which make hunks meet and
+// slide: the hunks always rebuild the new text from the old.
+TEST(DiffLines, HunksRebuildTheNewTextFromRandomTexts)
+{
+    static const char* const pieces[] = {"a\n", "b\n", "c\n", "\n", "a\r\n", "a"};
+    uint32_t seed = 56;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto text = [&]() {
+        std::string t;
+        for (uint32_t n = next(9); n > 0; n--) t += pieces[next(5)];
+        if (next(4) == 0) t += pieces[5];
+        return t;
+    };
+    // An insertion that would rebuild nothing were it let slide up into the replacement before it.
+    std::vector<std::pair<std::string, std::string>> cases = {{"b\nc\n", "a\nc\n\na\nc\n"}};
+    for (int32_t i = 0; i < 20000; i++) cases.emplace_back(text(), text());
+    for (const auto& [a, b] : cases) {
+        qel_diff_result r = {};
+        r.alloc = &qel_diff_default_allocator;
+        ASSERT_TRUE(qel_diff_compute(&r, a.data(), a.size(), b.data(), b.size(), false, false));
+        EXPECT_EQ(apply_hunks(r), b) << "old " << testing::PrintToString(a) << " new " << testing::PrintToString(b);
+        qel_diff_free(&r);
+        if (HasFailure()) break;
+    }
 }
 
 struct chars_case {

@@ -115,9 +115,15 @@ TEST(HexView, TypingDigitsEditsBytes)
     h.click_byte(2);
     ASSERT_EQ(qel_focused_id(h.rig.h.ctx), h.list_id());
     ASSERT_EQ(h.sel.cursor, 2u);
-    h.type("4");
+    // The frame of the edit reports it with its span; the next one reports nothing.
+    h.rig.h.type("4");
+    h.rig.h.run();
     EXPECT_EQ(h.bytes[2], 0x40);
-    EXPECT_TRUE(h.result.edited || h.bytes[2] == 0x40);
+    EXPECT_TRUE(h.result.edited);
+    EXPECT_EQ(h.result.edit_start, 2u);
+    EXPECT_EQ(h.result.edit_length, 1u);
+    h.rig.h.run();
+    EXPECT_FALSE(h.result.edited);
     h.type("1");
     EXPECT_EQ(h.bytes[2], 0x41);
     EXPECT_EQ(h.sel.cursor, 3u);

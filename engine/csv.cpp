@@ -239,9 +239,63 @@ template <bool keep>
     return q;
 }
 
+bool csv_starts_with(const char* text, size_t length, const char* start, size_t n)
+{
+    return length >= n && memcmp(text, start, n) == 0;
+}
+
 bool csv_is_utf16(const char* text, size_t length)
 {
-    return length >= 2 && (memcmp(text, "\xFF\xFE", 2) == 0 || memcmp(text, "\xFE\xFF", 2) == 0);
+    return csv_starts_with(text, length, "\xFF\xFE", 2) || csv_starts_with(text, length, "\xFE\xFF", 2);
+}
+
+// A workbook saved by a spreadsheet program (a zip archive, or the older compound file) that was
+// given a text file's name.
+bool csv_is_workbook(const char* text, size_t length)
+{
+    return csv_starts_with(text, length, "PK\x03\x04", 4) ||
+           csv_starts_with(text, length, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
+// The bytes from `at` on with their high bit set, as csv_equal_bits gives equal ones.
+uint64_t csv_high_bits(const char* at, const char* end)
+{
+    uint64_t bits = 0;
+    if (end - at < 64) {
+        for (int i = 0; i < end - at; i++) bits |= (uint64_t)((unsigned char)at[i] >> 7) << i;
+        return bits;
+    }
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; i++)
+        bits |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_loadu_si128((const __m128i*)(at + 16 * i))) << (16 * i);
+#else
+    for (int i = 0; i < 64; i++) bits |= (uint64_t)((unsigned char)at[i] >> 7) << i;
+#endif
+    return bits;
+}
+
+// The first byte from p on that starts no well-formed UTF-8 character, or the end. Runs of
+// ASCII are passed 16 bytes at a time; the text ends in a NUL, at which every look stops.
+const char* csv_first_not_utf8(const char* p, const char* end)
+{
+    while (p < end) {
+#if defined(__SSE2__)
+        while (end - p >= 16 && !_mm_movemask_epi8(_mm_loadu_si128((const __m128i*)p))) p += 16;
+#endif
+        const size_t n = engine_utf8_length(p);
+        if (n == 0 || n > (size_t)(end - p)) return p;
+        p += n;
+    }
+    return end;
+}
+
+// The line (from 1) that holds the byte at `at`.
+long long csv_line_of(const char* p, const char* at)
+{
+    long long line = 1;
+    for (; p < at; p++)
+        if (*p == '\n' || (*p == '\r' && p[1] != '\n')) line++;
+    return line;
 }
 
 // What a look over the whole text finds, 64 bytes at a time and without regard to quotes.
@@ -251,11 +305,12 @@ struct csv_survey {
     int64_t delimiters;       // before first_end
     int64_t line_ends;        // a CR LF counted once
     bool nul;                 // a NUL byte
+    const char* first_high;   // the first 64 bytes holding a byte above 0x7F, or the end
 };
 
 csv_survey csv_survey_text(const char* p, const char* end, char delimiter)
 {
-    csv_survey s = {end, end, 0, 0, false};
+    csv_survey s = {end, end, 0, 0, false, end};
     uint64_t cr_before = 0;  // whether the last of the previous 64 bytes was a CR
     for (const char* at = p; at < end; at += 64) {
         const uint64_t lf = csv_equal_bits(at, end, '\n'), cr = csv_equal_bits(at, end, '\r');
@@ -263,6 +318,7 @@ csv_survey csv_survey_text(const char* p, const char* end, char delimiter)
         s.line_ends += __builtin_popcountll(line_ends) - __builtin_popcountll(lf & (cr << 1 | cr_before));
         cr_before = cr >> 63;
         s.nul = s.nul || csv_equal_bits(at, end, '\0');
+        if (s.first_high == end && csv_high_bits(at, end)) s.first_high = at;
         if (s.first_end == end) {
             const uint64_t before = line_ends ? (line_ends & -line_ends) - 1 : ~0ull;
             s.delimiters += __builtin_popcountll(csv_equal_bits(at, end, delimiter) & before);
@@ -383,22 +439,35 @@ engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* 
     return ERR_OK;
 }
 
+// 5 with the cause for what is not UTF-8 text, and what to do about it; else 0.
+engine_error csv_refuse_what_is_not_text(const char* block, size_t length, const csv_reader* rd,
+                                         const csv_survey* survey, char* msg, size_t msg_size)
+{
+    const char* bad = nullptr;
+    if (csv_is_utf16(block, length))
+        engine_message(msg, msg_size, "UTF-16 text; save the spreadsheet as UTF-8 CSV");
+    else if (csv_is_workbook(block, length))
+        engine_message(msg, msg_size, "a workbook file, not CSV text; save the spreadsheet as CSV UTF-8");
+    else if (survey->nul)
+        engine_message(msg, msg_size, "holds NUL bytes, so it is not UTF-8 text");
+    else if ((bad = csv_first_not_utf8(survey->first_high, rd->end)) != rd->end)
+        engine_message(msg, msg_size, "not UTF-8 text (line %lld holds the byte 0x%02X); save the spreadsheet as CSV UTF-8",
+                       csv_line_of(rd->p, bad), (unsigned)(unsigned char)*bad);
+    else
+        return ERR_OK;
+    return ERR_FORMAT;
+}
+
 // Parses `length` bytes of a heap block of length + 1 bytes, which the table takes over on
 // success; on failure it is freed and the table left zeroed.
 engine_error csv_parse_block(csv_table* table, char* block, size_t length, char* msg, size_t msg_size)
 {
     block[length] = '\0';
-    if (csv_is_utf16(block, length)) {
-        free(block);
-        engine_message(msg, msg_size, "UTF-16 text; save the spreadsheet as UTF-8 CSV");
-        return ERR_FORMAT;
-    }
     csv_reader rd;
-    csv_reader_init(&rd, length >= 3 && memcmp(block, "\xEF\xBB\xBF", 3) == 0 ? block + 3 : block, block + length);
+    csv_reader_init(&rd, csv_starts_with(block, length, "\xEF\xBB\xBF", 3) ? block + 3 : block, block + length);
     const csv_survey survey = csv_survey_text(rd.p, rd.end, rd.delimiter);
-    engine_error error = ERR_FORMAT;
-    if (survey.nul) engine_message(msg, msg_size, "holds NUL bytes, so it is not UTF-8 text");
-    else error = csv_read_header(&rd, &survey, table, msg, msg_size);
+    engine_error error = csv_refuse_what_is_not_text(block, length, &rd, &survey, msg, msg_size);
+    if (!error) error = csv_read_header(&rd, &survey, table, msg, msg_size);
     if (!error) error = csv_read_rows(&rd, &survey, table, msg, msg_size);
     if (!error) {
         table->strings = block;
@@ -430,6 +499,13 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
         return ERR_IO;
     }
     return ERR_OK;
+}
+
+// Whether a table holds nothing: no header names a column, and no row follows (a file of no text,
+// or of line ends that make no row).
+bool csv_is_empty(const csv_table* table)
+{
+    return table->columns == 1 && !table->header[0][0] && table->rows == 0;
 }
 
 // Opens a regular file, or explains why not.
@@ -487,6 +563,11 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
         result = csv_parse_block(table, text, length, msg, msg_size);
     } else {
         free(text);
+    }
+    if (result == ERR_OK && csv_is_empty(table)) {
+        csv_table_clear(table);
+        engine_message(msg, msg_size, "the file is empty");
+        result = ERR_FORMAT;
     }
     if (result == ERR_NOMEM) engine_message(msg, msg_size, "not enough memory to read %s", path);
     return result;

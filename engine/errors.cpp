@@ -34,11 +34,9 @@ void engine_message(char* msg, size_t msg_size, const char* fmt, ...)
     va_end(args);
 }
 
-namespace {
-
-// The bytes of the well-formed UTF-8 character at p; 0 when p holds none.
-size_t utf8_length(const unsigned char* p)
+size_t engine_utf8_length(const char* text)
 {
+    const unsigned char* p = (const unsigned char*)text;
     if (*p < 0x80) return 1;
     if (*p < 0xC2 || *p > 0xF4) return 0;
     const size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
@@ -50,6 +48,8 @@ size_t utf8_length(const unsigned char* p)
         if ((p[i] & 0xC0) != 0x80) return 0;
     return n;
 }
+
+namespace {
 
 // How the character of `length` bytes at p (0: a byte that is not UTF-8) is shown, into unit;
 // the bytes of that.
@@ -73,7 +73,7 @@ size_t engine_message_escape(char* out, size_t out_size, const char* text)
     size_t used = 0;
     for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p;) {
         char unit[8];
-        const size_t length = utf8_length(p);
+        const size_t length = engine_utf8_length((const char*)p);
         const size_t n = shown_as(p, length, unit, sizeof unit);
         if (used + n >= out_size) break;
         memcpy(out + used, unit, n);

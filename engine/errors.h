@@ -35,6 +35,11 @@ void engine_message_clear(char* msg, size_t msg_size);
 // Does nothing without a buffer or with size 0.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void engine_message(char* msg, size_t msg_size, const char* fmt, ...);
 
+// The bytes of the well-formed UTF-8 character at text (1 to 4); 0 when it starts none (a stray
+// continuation byte, a long form, a surrogate, a code point past U+10FFFF, a character cut short).
+// Reads no further than a NUL.
+size_t engine_utf8_length(const char* text);
+
 // Copies a message for showing into out, with its control characters escaped ("\n", "\t",
 // "\x1b", "\u009b") and bytes that are not UTF-8 as "\xNN", so that text from a spreadsheet
 // keeps a message on its one line and cannot drive the user's terminal. The copy is cut to

@@ -293,16 +293,42 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
     }
 }
 
-TEST(AppWindow, EmptySheetsCountNoRows)
+TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
 {
-    for (const char* text : {"", "Name,Price,Barcode\n"}) {
-        window_rig w({"--demo", app_scratch_csv("empty.csv", text).c_str()});
-        EXPECT_TRUE(w.shows("0 of 0")) << '"' << text << '"';
-        const uint32_t row = w.state->row;
-        w.click_text("\u203A");
-        w.click_text("\u2039");
-        EXPECT_EQ(w.state->row, row) << "both steppers are off";
-        EXPECT_TRUE(w.shows("0 of 0"));
+    window_rig w({"--demo", app_scratch_csv("headers.csv", "Name,Price,Barcode\n").c_str()});
+    EXPECT_TRUE(w.shows("0 of 0"));
+    const uint32_t row = w.state->row;
+    w.click_text("\u203A");
+    w.click_text("\u2039");
+    EXPECT_EQ(w.state->row, row) << "both steppers are off";
+    EXPECT_TRUE(w.shows("0 of 0"));
+}
+
+// An empty file, a sheet saved in a Windows code page and a workbook under a CSV name are
+// refused as they are opened, saying why and what to do, and the sheet shown before stays.
+TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
+{
+    const struct {
+        const char* file;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"empty.csv", "", "the file is empty"},
+        {"europe-ansi.csv", "Name,Price,Barcode\nCr\xE8me br\xFBl\xE9" "e,3.50,4006381333931\n",
+         "not UTF-8 text (line 2 holds the byte 0xE8); save the spreadsheet as CSV UTF-8"},
+        {"prices.csv", std::string("PK\x03\x04\x14\0\x06\0", 8),
+         "a workbook file, not CSV text; save the spreadsheet as CSV UTF-8"},
+    };
+    window_rig w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        w.answer = app_scratch_csv(c.file, c.text);
+        w.click_text("Open CSV\u2026");
+        EXPECT_EQ(status(w), "Cannot read " + w.answer + ": " + c.reason);
+        EXPECT_TRUE(w.shows("problem"));
+        EXPECT_TRUE(w.shows("shop.csv (sample)"));
+        EXPECT_TRUE(w.shows("1 of 20"));
+        EXPECT_TRUE(w.shows("Print 20 labels"));
     }
 }
 

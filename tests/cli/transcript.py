@@ -93,6 +93,9 @@ def err(line):
 FIXTURES = {
     "bad.csv": "Name,Price,Barcode,Quantity\nCaf\u00e9 Cr\u00e8me,$3.00,5901234120111,2\nTea,$1.00,12345,2.5\n".encode(),
     "empty.csv": b"",
+    "header.csv": b"Name,Price\n",
+    "ansi.csv": "Name,Price\nCr\u00e8me,1.00\n".encode("cp1252"),
+    "book.csv": b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00",
     "binary.bin": bytes(range(256)) * 4,
     "utf16.txt": "\ufeffName\tPrice\tBarcode\r\nSencha\t4.50\t4006381333931\r\n".encode("utf-16-le"),
     "nocode.csv": b"Item,Cost\nGreen tea,4.50\n",
@@ -150,7 +153,8 @@ CASES = [
     ("preview --csv shop.csv --row 12", 2, "", err("row 12 is outside the 12 data rows")),
     ("preview --csv shop.csv --row -1", 2, "", err("row -1 is outside the 12 data rows")),
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
-    ("preview --csv empty.csv", 2, "", err("row 0 is outside the 0 data rows")),
+    ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
+    ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     ("preview --csv bad.csv", 3, "", err("cannot render this row: the built-in font has no glyph for this text")),
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("cannot render this row: invalid input")),
     ("preview --csv shop.csv --dpi 99999999999", 3, "", err("cannot render this row: out of range")),
@@ -180,6 +184,9 @@ CASES = [
     ("check --csv binary.bin", 2, "", err("binary.bin: holds NUL bytes, so it is not UTF-8 text")),
     ("check --csv utf16.txt", 2, "", err("utf16.txt: UTF-16 text; save the spreadsheet as UTF-8 CSV")),
     ("job --csv utf16.txt --out u.zpl", 2, "", err("utf16.txt: UTF-16 text; save the spreadsheet as UTF-8 CSV")),
+    ("check --csv ansi.csv", 2, "",
+     err("ansi.csv: not UTF-8 text (line 2 holds the byte 0xE8); save the spreadsheet as CSV UTF-8")),
+    ("check --csv book.csv", 2, "", err("book.csv: a workbook file, not CSV text; save the spreadsheet as CSV UTF-8")),
 
     # check.
     ("check --csv shop.csv", 0,
@@ -188,8 +195,7 @@ CASES = [
      "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
      "  row 0: the built-in font has no glyph for this text\n  row 1: invalid input\n"
      "2 of 2 rows cannot print as laid out\n", ""),
-    ("check --csv empty.csv", 0,
-     "empty.csv: 1 columns, 0 rows\n  text     literal \"{Name}\"\n  text     literal \"{Price}\"\nall 0 rows render\n", ""),
+    ("check --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
 
     ("check --csv qty.csv --quantity-column Quantity", 0,
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"

@@ -66,7 +66,6 @@ TEST(Csv, ParsesRecordsFieldsAndQuotes)
         {"", ""},
         {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB\xBF" "Name,Price\nTea,3", "Name|Price/Tea|3"},
-        {"\xEF\xBB", "\xEF\xBB"},                     // too short for a byte-order mark
         {"\n", ""},
         {"a,b\n  x , y \n", "a|b/  x | y "},          // nothing is trimmed
         {"h\n\xC3\xA9t\xC3\xA9\n", "h/\xC3\xA9t\xC3\xA9"},
@@ -177,6 +176,23 @@ TEST_F(CsvFile, MessageIsCutToItsBuffer)
     EXPECT_STREQ(small, "cannot ");
 }
 
+// A file whose table has neither a column name nor a row is empty, and says so; in memory the
+// same text is a table of one unnamed column.
+TEST_F(CsvFile, EmptyFileIsRefused)
+{
+    for (const char* text : {"", "\xEF\xBB\xBF", "\r\n", "\n\n"}) {
+        const std::string path = scratch_path("empty.csv");
+        ASSERT_TRUE(scratch_write(path, text));
+        EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_FORMAT) << '"' << text << '"';
+        EXPECT_STREQ(msg, "the file is empty");
+        EXPECT_EQ(table.header, nullptr);
+    }
+    const std::string path = scratch_path("header.csv");
+    ASSERT_TRUE(scratch_write(path, "Name,Price\n"));
+    ASSERT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_OK);
+    EXPECT_EQ(table.rows, 0);
+}
+
 // What is not a file is refused by what it is, without waiting for a pipe's writer.
 TEST_F(CsvFile, OnlyRegularFilesAreRead)
 {
@@ -243,28 +259,45 @@ TEST_F(CsvFile, SizeLimitIs64MiB)
     EXPECT_STREQ(msg, "unusable file size");
 }
 
-// Text that is not UTF-8 is refused with its cause, by file and from memory alike.
+// Text that is not UTF-8 is refused with its cause and what to do, by file and from memory
+// alike: a Windows code page's accents, characters cut short or spelt long, a workbook file.
 TEST(Csv, RefusesTextThatIsNotUtf8)
 {
+    auto not_utf8 = [](const char* where) {
+        return std::string("not UTF-8 text (") + where + "); save the spreadsheet as CSV UTF-8";
+    };
+    const std::string ansi = not_utf8("line 2 holds the byte 0xE8");
+    const std::string padded = std::string(70, 'x') + ",y\n";  // past the first 64 bytes
     const struct {
         std::string text;
-        const char* message;
+        std::string message;
     } cases[] = {
         {std::string("\xFF\xFEN\0a\0m\0e\0\n\0", 12), "UTF-16 text; save the spreadsheet as UTF-8 CSV"},
         {std::string("\xFE\xFF\0N\0a", 6), "UTF-16 text; save the spreadsheet as UTF-8 CSV"},
         {std::string("Name\nTea\0\n", 10), "holds NUL bytes, so it is not UTF-8 text"},
         {std::string("N\0a\0m\0e\0", 8), "holds NUL bytes, so it is not UTF-8 text"},
+        {"Name,Price\nCr\xE8me,1.00\n", ansi},
+        {"Name,Price\r\nCr\xE8me,1.00\r\n", ansi},
+        {"\xEF\xBB\xBFName,Price\r\"Caf\xC3\xA9\nCr\xE8me\",1\n", not_utf8("line 3 holds the byte 0xE8")},
+        {padded + "\xC3\xA9t\xC3\xA9,\xA9", not_utf8("line 2 holds the byte 0xA9")},
+        {"\xEF\xBB", not_utf8("line 1 holds the byte 0xEF")},  // too short for a byte-order mark
+        {"a\n\xC0\xAF\n", not_utf8("line 2 holds the byte 0xC0")},      // a long form
+        {"a\n\xED\xA0\x80\n", not_utf8("line 2 holds the byte 0xED")},  // a surrogate
+        {"a\n\xC3", not_utf8("line 2 holds the byte 0xC3")},              // cut short
+        {std::string("PK\x03\x04\x14\0\x06\0", 8), "a workbook file, not CSV text; save the spreadsheet as CSV UTF-8"},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "a workbook file, not CSV text; save the spreadsheet as CSV UTF-8"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         csv_table t = {};
-        char msg[80];
+        char msg[128];
         EXPECT_EQ(csv_parse_memory(&t, c.text.data(), c.text.size(), msg, sizeof msg), ERR_FORMAT);
-        EXPECT_STREQ(msg, c.message);
+        EXPECT_EQ(msg, c.message);
         EXPECT_EQ(t.header, nullptr);
         const std::string path = scratch_path("not-utf8.csv");
         ASSERT_TRUE(scratch_write(path, c.text));
         EXPECT_EQ(csv_read_file(&t, path.c_str(), msg, sizeof msg), ERR_FORMAT);
-        EXPECT_STREQ(msg, c.message);
+        EXPECT_EQ(msg, c.message);
     }
 }
 

@@ -5,6 +5,25 @@
 
 #include "engine/csv.h"
 
+// Whether the bytes are UTF-8 without NUL, by decoding each character's code point.
+static bool is_utf8(const uint8_t* p, size_t size)
+{
+    for (size_t i = 0; i < size;) {
+        const uint8_t lead = p[i];
+        const size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || lead == 0 || i + n > size) return false;
+        uint32_t code = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n; k++) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            code = code << 6 | (p[i + k] & 0x3F);
+        }
+        static const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     csv_table t = {};
@@ -12,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine_error e = csv_parse(&t, text, size, nullptr, 0);
     // Only what is not UTF-8 text is refused (a table of this size never passes the cell limit).
     bool utf16 = size >= 2 && (memcmp(text, "\xFF\xFE", 2) == 0 || memcmp(text, "\xFE\xFF", 2) == 0);
-    bool refused = utf16 || memchr(text, '\0', size) != nullptr;
+    bool workbook = size >= 4 && memcmp(text, "PK\x03\x04", 4) == 0;
+    bool refused = utf16 || workbook || !is_utf8(data, size);
     if (e != (refused ? ERR_FORMAT : ERR_OK)) abort();
     if (refused) {
         if (t.header || t.cells || t.strings) abort();

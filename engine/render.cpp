@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "barcode.h"
@@ -32,6 +33,24 @@ const char* label_element_text(const label_element* element, const csv_table* ta
 {
     if (!element) return "";
     return element->column >= 0 ? csv_cell(table, row, element->column) : element->text;
+}
+
+const char* label_element_printed_text(const label_element* element, const csv_table* table, int32_t row, char** copy)
+{
+    *copy = nullptr;
+    const char* text = label_element_text(element, table, row);
+    if (!element || element->kind != LABEL_TEXT || !text[strcspn(text, "\t\r\n")]) return text;
+    char* printed = (char*)malloc(strlen(text) + 1);
+    if (!printed) return nullptr;
+    char* out = printed;
+    for (const char* p = text; *p; p++) {
+        const bool breaks = *p == '\t' || *p == '\r' || *p == '\n';
+        *out++ = breaks ? ' ' : *p;
+        if (p[0] == '\r' && p[1] == '\n') p++;
+    }
+    *out = '\0';
+    *copy = printed;
+    return printed;
 }
 
 int label_bind_placeholders(label_model* model, const csv_table* table)
@@ -323,8 +342,11 @@ engine_error each_element(const label_model* model, const csv_table* table, int3
     for (int32_t i = 0; i < count && err == ERR_OK; i++) {
         const label_element& e = model->elements[i];
         // Kinds other than text and rule draw as barcodes, as the printer writers send them.
-        if (e.kind == LABEL_TEXT ? pass != RENDER_GRAPHICS : pass != RENDER_TEXT)
-            err = visit(e, label_element_text(&e, table, row));
+        if (e.kind == LABEL_TEXT ? pass == RENDER_GRAPHICS : pass == RENDER_TEXT) continue;
+        char* copy = nullptr;
+        const char* text = label_element_printed_text(&e, table, row, &copy);
+        err = text ? visit(e, text) : ERR_NOMEM;
+        free(copy);
     }
     return err;
 }

@@ -68,6 +68,13 @@ int32_t label_height_dots(const label_model* model);
 // The cell of the element's column in the row ("" outside the table), or its literal text.
 const char* label_element_text(const label_element* element, const csv_table* table, int32_t row);
 
+// The text the element prints for the row: label_element_text, but in a text element each line
+// break (CR LF, CR or LF) and TAB as one space, so that a cell broken in the spreadsheet prints
+// on the label's lines as every language prints it. A text without them is given as it is;
+// else *copy receives a copy to free (it is NULL otherwise), and NULL is returned when there is
+// no memory for it.
+const char* label_element_printed_text(const label_element* element, const csv_table* table, int32_t row, char** copy);
+
 // Binds every literal "{Column}" element to the table's column of that name and empties its text.
 // 0 when at least one element was bound, else 1 (also for NULL arguments or no elements).
 int label_bind_placeholders(label_model* model, const csv_table* table);

@@ -4,6 +4,7 @@
 #include "zpl.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "barcode.h"
 #include "bitmap_font.h"
@@ -141,11 +142,14 @@ engine_error zpl_print_row(void* writer, int32_t row, int32_t labels)
     if (labels != 1) byte_sink_printf(w->sink, "^PQ%d\n", labels);
     for (int32_t i = 0; i < w->model->element_count && i < LABEL_MAX_ELEMENTS; i++) {
         const label_element* e = &w->model->elements[i];
-        const char* text = label_element_text(e, w->table, row);
+        char* copy = nullptr;
+        const char* text = label_element_printed_text(e, w->table, row, &copy);
         engine_error error = ERR_OK;
-        if (e->kind == LABEL_TEXT) error = zpl_text(w, e, text);
+        if (!text) error = ERR_NOMEM;
+        else if (e->kind == LABEL_TEXT) error = zpl_text(w, e, text);
         else if (e->kind == LABEL_RULE) zpl_rule(w, e);
         else error = zpl_barcode(w, e, text);
+        free(copy);
         if (error) return error;
     }
     byte_sink_write(w->sink, "^XZ\n", 4);

@@ -433,6 +433,38 @@ TEST(Render, ElementTextsAndPlaceholders)
     csv_table_clear(&t);
 }
 
+// A line break in a cell (Alt+Enter in a spreadsheet: LF, CR LF or CR) and a TAB print as one
+// space each: the label is that of the same cell spaced, and a long name wraps over its lines as
+// any other, on every stock and template.
+TEST(Render, LineBreaksAndTabsInACellPrintAsSpaces)
+{
+    const char text[] = "Name,Price\n"
+                        "\"Earl Grey tea, loose leaf from Darjeeling\",4 50\n"
+                        "\"Earl Grey\ntea, loose\r\nleaf from\tDarjeeling\",4\t50\n"
+                        "\"Earl Grey\rtea, loose leaf\nfrom Darjeeling\",\"4\r\n50\"\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text, strlen(text), nullptr, 0), ERR_OK);
+    for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+        const stock_def* stock = catalog_stock_at(s);
+        for (uint32_t l = 0; l < catalog_layout_count(); l++) {
+            label_model m;
+            label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, 203);
+            ASSERT_EQ(layout_build(&m, catalog_layout_id(l), &t), ERR_OK);
+            if (strcmp(catalog_layout_id(l), "barcode") == 0) continue;  // no barcode column
+            raster spaced = {};
+            ASSERT_EQ(label_render_row(&m, &t, 0, &spaced), ERR_OK);
+            for (int32_t row = 1; row < t.rows; row++) {
+                raster broken = {};
+                ASSERT_EQ(label_render_row(&m, &t, row, &broken), ERR_OK);
+                EXPECT_TRUE(same_bits(spaced, broken)) << stock->id << " " << catalog_layout_id(l) << " row " << row;
+                raster_free(&broken);
+            }
+            raster_free(&spaced);
+        }
+    }
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.

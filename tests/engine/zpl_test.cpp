@@ -187,6 +187,17 @@ TEST(Zpl, FieldDataEscapes)
 
 // Read back as a printer would: the Code 128 fields of a many-row job carry each row's value,
 // in the code sets of the preview's symbol.
+// A cell's line breaks and TABs reach the printer as the spaces the preview draws: no field
+// carries a raw CR, LF or TAB, and every line of the job is one command.
+TEST(Zpl, LineBreaksAndTabsInACellAreSentAsSpaces)
+{
+    job_fixture f("Name,Price\n\"Earl Grey\r\ntea,\tloose\nleaf\rbag\",4.50\n", 50.8f, 25.4f, 203, "price");
+    const std::string job = f.build(PRINTER_LANG_ZPL);
+    EXPECT_NE(job.find("^FDEarl Grey tea, loose leaf bag^FS"), std::string::npos) << job;
+    EXPECT_EQ(job.find_first_of("\r\t"), std::string::npos);
+    for (size_t at = 0; at < job.size(); at = job.find('\n', at) + 1) EXPECT_EQ(job[at], '^') << job.substr(at);
+}
+
 TEST(Zpl, BarcodeFieldsHoldTheRowsValues)
 {
     std::mt19937 rnd(20261210);

@@ -69,6 +69,13 @@ int bitmap_font_measure(const char* text, int px)
     return width > INT_MAX ? INT_MAX : (int)width;
 }
 
+int bitmap_font_size_to_fit(const char* text, int px, int least, int64_t width)
+{
+    for (int i = font_size_index(px); i >= font_size_index(least); i--)
+        if (bitmap_font_measure(text, bitmap_font_sizes[i].px) <= width) return bitmap_font_sizes[i].px;
+    return 0;
+}
+
 bitmap_font_ink bitmap_font_line_ink(const char* text, int px, int bold)
 {
     const int index = font_size_index(px);

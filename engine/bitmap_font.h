@@ -41,6 +41,10 @@ int bitmap_font_measure(const char* text, int px);
 // As bitmap_font_measure, with NULL giving 0.
 int bitmap_font_text_width(const char* text, int px);
 
+// The largest ladder size from the one nearest px down to the one nearest least at which the
+// text measures at most width dots; 0 when it is wider even there.
+int bitmap_font_size_to_fit(const char* text, int px, int least, int64_t width);
+
 // How many bytes the font cannot show: any byte other than TAB, LF, CR and 32..126, so each
 // byte of a multi-byte UTF-8 character counts. NULL gives 0.
 int bitmap_font_missing_count(const char* text);

@@ -136,6 +136,16 @@ label_element* add_text(layout_frame& f, layout_role role, float x, float y, flo
     return e;
 }
 
+// A price on one line, never broken inside a word: one too wide for its box shrinks, but never
+// below the name beside it.
+label_element* add_price(layout_frame& f, float x, float y, float width, float size, float name_size)
+{
+    label_element* e = add_text(f, ROLE_PRICE, x, y, width, size, ALIGN_RIGHT, 1);
+    e->max_lines = 1;
+    e->min_size_mm = name_size;
+    return e;
+}
+
 void layout_price(layout_frame& f)
 {
     float ns = snap(f, clampf(0.115f * f.s, 2.2f, 4.5f));
@@ -143,10 +153,10 @@ void layout_price(layout_frame& f)
     label_element* name;
     if (f.w < f.h) {
         name = add_text(f, ROLE_NAME, f.m, 0.8f * f.m, f.iw, ns, ALIGN_LEFT, 0);
-        add_text(f, ROLE_PRICE, f.m, f.h - f.m - 1.05f * lines(f, ps), f.iw, ps, ALIGN_RIGHT, 1);
+        add_price(f, f.m, f.h - f.m - 1.05f * lines(f, ps), f.iw, ps, ns);
     } else {
         name = add_text(f, ROLE_NAME, f.m, (f.h - lines(f, ns)) / 2, 0.52f * f.iw, ns, ALIGN_LEFT, 0);
-        add_text(f, ROLE_PRICE, 0.52f * f.w, (f.h - lines(f, ps)) / 2, f.w - 0.52f * f.w - f.m, ps, ALIGN_RIGHT, 1);
+        add_price(f, 0.52f * f.w, (f.h - lines(f, ps)) / 2, f.w - 0.52f * f.w - f.m, ps, ns);
     }
     name->max_lines = 2;
 }
@@ -174,9 +184,9 @@ void layout_name(layout_frame& f)
 
 void layout_plain(layout_frame& f)
 {
-    add_text(f, ROLE_NAME, f.m, 0.8f * f.m, 0.58f * f.w, snap(f, clampf(0.1f * f.s, 2, 3.5f)), ALIGN_LEFT, 0);
-    add_text(f, ROLE_PRICE, 0.58f * f.w, 0.8f * f.m, 0.42f * f.w - f.m, snap(f, clampf(0.16f * f.s, 3, 6)),
-             ALIGN_RIGHT, 1);
+    float ns = snap(f, clampf(0.1f * f.s, 2, 3.5f));
+    add_text(f, ROLE_NAME, f.m, 0.8f * f.m, 0.58f * f.w, ns, ALIGN_LEFT, 0);
+    add_price(f, 0.58f * f.w, 0.8f * f.m, 0.42f * f.w - f.m, snap(f, clampf(0.16f * f.s, 3, 6)), ns);
 }
 
 const struct {

@@ -31,6 +31,8 @@ struct label_element {
                             // rule: length. 0 or less: the label's width
     float height_mm;        // barcode: box height to centre the symbol in (0 or less: none)
     float size_mm;          // text: glyph height; barcode: bar height; rule: thickness
+    float min_size_mm;      // text on one line (max_lines 1): the least size it may shrink to,
+                            // down the font's ladder, to fit its box; 0 or less: none
     float module_mm;        // barcode: narrowest bar
     int32_t bold;           // text drawn bold when non-zero
     uint32_t align;         // a text_align within the box width
@@ -38,7 +40,9 @@ struct label_element {
     int32_t human_readable; // barcode: print its text under the bars when non-zero
     int32_t column;         // data column that supplies the text; -1 uses `text`
     int32_t rotation_deg;   // 0, 90, 180 or 270, clockwise
-    int32_t max_lines;      // most lines a wrapped text takes; less than 1 means 2
+    int32_t max_lines;      // most lines a wrapped text takes; less than 1 means 2. A text of one
+                            // line is never broken: too wide for its box at the least size it
+                            // may take, it cannot be laid out
     char text[LABEL_TEXT_SIZE];  // literal text, NUL-terminated
 };
 

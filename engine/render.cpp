@@ -270,6 +270,13 @@ engine_error label_layout_text(const label_model* m, const label_element* e, con
     if (t.box_width < 1) t.box_width = label_width_dots(m);
     t.max_lines = label_text_line_limit(e);
     t.text_width = bitmap_font_measure(text, t.font_px);
+    if (t.max_lines == 1 && t.text_width > t.box_width) {
+        const int least = e->min_size_mm > 0 ? bitmap_font_size_for_mm(e->min_size_mm, m->dpi) : t.font_px;
+        t.font_px = bitmap_font_size_to_fit(text, t.font_px, least, t.box_width);
+        if (t.font_px == 0) return ERR_RANGE;
+        t.line_height = bitmap_font_line_height(t.font_px);
+        t.text_width = bitmap_font_measure(text, t.font_px);
+    }
     t.one_line = t.text_width <= t.box_width || t.max_lines == 1;
     // A wrapped line holds at least one byte, so the text never needs more lines than bytes.
     size_t length = strlen(text);

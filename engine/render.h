@@ -26,7 +26,7 @@ struct label_rect {
 // (x, y) turned by `rotation`.
 struct label_text_layout {
     int32_t rotation;     // 0, 90, 180 or 270
-    int32_t font_px;      // the font's ladder size
+    int32_t font_px;      // the font's ladder size, shrunk for a one-line text where it had to be
     int32_t line_height;
     int32_t box_width;    // what alignment and wrapping use
     int32_t max_lines;
@@ -88,8 +88,9 @@ int32_t label_rotation(int32_t degrees);
 // rotation, as it lands on the label.
 label_rect label_turn_rect(label_rect r, int32_t width, int32_t height, int32_t x, int32_t y, int32_t rotation);
 
-// Lays a text element out for its text; 6 for a character outside the font, 2 for a box too
-// large for a raster.
+// Lays a text element out for its text; a text of one line too wide for its box shrinks as the
+// element allows. 6 for a character outside the font; 2 for a one-line text too wide even so,
+// or a box too large for a raster.
 engine_error label_layout_text(const label_model* model, const label_element* element, const char* text,
                                label_text_layout* out);
 

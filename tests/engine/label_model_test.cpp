@@ -73,10 +73,11 @@ TEST(LabelModel, TemplateGeometry)
         float x, y, width, height, size;
         uint32_t align;
         int bold, rotation, max_lines;
+        float min_size = 0;  // a price shrinks to the name's size at least
     } cases[] = {
         // price, landscape: name 2.921 mm snaps to 24 px, price 7.62 mm to 60 px
         {"2x1", "price", 0, LABEL_TEXT, 1.524f, 11.136f, 24.831f, 0, 3.003f, ALIGN_LEFT, 0, 0, 2},
-        {"2x1", "price", 1, LABEL_TEXT, 26.416f, 8.946f, 22.860f, 0, 7.507f, ALIGN_RIGHT, 1, 0, 0},
+        {"2x1", "price", 1, LABEL_TEXT, 26.416f, 8.946f, 22.860f, 0, 7.507f, ALIGN_RIGHT, 1, 0, 1, 3.003f},
         // barcode: the name 2.667 mm snaps to 20 px (2.502 mm); bars at most 10 mm
         {"2x1", "barcode", 0, LABEL_TEXT, 1.524f, 1.219f, 47.752f, 0, 2.502f, ALIGN_LEFT, 0, 0, 2},
         {"2x1", "barcode", 1, LABEL_BARCODE, 1.524f, 5.985f, 47.752f, 18.196f, 10, ALIGN_CENTER, 0, 0, 0},
@@ -84,11 +85,11 @@ TEST(LabelModel, TemplateGeometry)
         {"2x1", "name", 0, LABEL_TEXT, 1.524f, 10.510f, 47.752f, 0, 4.254f, ALIGN_CENTER, 0, 0, 2},
         // plain: 2.54 mm snaps to 20 px, 4.064 mm to 34 px
         {"2x1", "plain", 0, LABEL_TEXT, 1.524f, 1.219f, 29.464f, 0, 2.502f, ALIGN_LEFT, 0, 0, 0},
-        {"2x1", "plain", 1, LABEL_TEXT, 29.464f, 1.219f, 19.812f, 0, 4.254f, ALIGN_RIGHT, 1, 0, 0},
+        {"2x1", "plain", 1, LABEL_TEXT, 29.464f, 1.219f, 19.812f, 0, 4.254f, ALIGN_RIGHT, 1, 0, 1, 2.502f},
         // jewelry tail, portrait: margin 1; the name 2.2 mm snaps to 17 px (2.127 mm), the price
         // 4 mm to 34 px (4.254 mm, line 4.379 mm)
         {"jewelry-tail", "price", 0, LABEL_TEXT, 1, 0.8f, 10.7f, 0, 2.127f, ALIGN_LEFT, 0, 0, 2},
-        {"jewelry-tail", "price", 1, LABEL_TEXT, 1, 45.202f, 10.7f, 0, 4.254f, ALIGN_RIGHT, 1, 0, 0},
+        {"jewelry-tail", "price", 1, LABEL_TEXT, 1, 45.202f, 10.7f, 0, 4.254f, ALIGN_RIGHT, 1, 0, 1, 2.127f},
         // barcode turned a quarter: the name 2 mm snaps to 17 px; y = 1.6 * 2.127 + 1.3
         {"jewelry-tail", "barcode", 1, LABEL_BARCODE, 0.6f, 4.704f, 11.5f, 45.296f, 10, ALIGN_CENTER, 0, 90, 0},
     };
@@ -109,6 +110,7 @@ TEST(LabelModel, TemplateGeometry)
         EXPECT_EQ(e.bold, c.bold) << where;
         EXPECT_EQ(e.rotation_deg, c.rotation) << where;
         EXPECT_EQ(e.max_lines, c.max_lines) << where;
+        EXPECT_NEAR(e.min_size_mm, c.min_size, 1e-3) << where;
         if (c.kind == LABEL_BARCODE) {
             EXPECT_EQ(e.symbology, (uint32_t)SYMBOLOGY_CODE128);
             EXPECT_EQ(e.module_mm, 0.25f);

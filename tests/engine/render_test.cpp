@@ -230,7 +230,7 @@ TEST(Render, TextPlacement)
         {"Green tea", ALIGN_RIGHT, 300, 0, 0, 1},
         {"Green tea leaves from the hills", ALIGN_RIGHT, 150, 0, 0, 2},  // wrapped: left-aligned
         {"Green tea leaves from the hills", ALIGN_CENTER, 150, 3, 1, 3},
-        {"Green tea leaves from the hills", ALIGN_LEFT, 150, 1, 0, 1},  // one line: cut at the box
+        {"Green tea leaves", ALIGN_RIGHT, 200, 1, 0, 1},
     };
     for (const auto& c : cases) {
         label_model m = model_in_dots(400, 200, 203);
@@ -262,6 +262,12 @@ TEST(Render, TextPlacement)
         raster_free(&want);
         raster_free(&block);
     }
+    // A text of one line is never cut at its box: too wide for it, it cannot be laid out.
+    label_model m = model_in_dots(400, 200, 203);
+    label_element* e = add_literal(&m, LABEL_TEXT, "Green tea leaves from the hills");
+    e->width_mm = 150 * 25.4f / 203;
+    e->max_lines = 1;
+    EXPECT_EQ(label_check_row(&m, nullptr, 0), ERR_RANGE);
 }
 
 // An element turned by r is its upright block turned about its own corner. The labels are sized
@@ -465,6 +471,71 @@ TEST(Render, LineBreaksAndTabsInACellPrintAsSpaces)
     csv_table_clear(&t);
 }
 
+// A price is never broken inside a word. Too wide for its line at the template's size, it prints
+// smaller on that one line, but never below the name's size; wider still, the row cannot be
+// laid out. Its dots stay inside its one line.
+TEST(Render, PricesStayOnOneLine)
+{
+    const char text[] = "Name,Price\nTea,4.50\nTea,1234.56\nTea,\"1.234,56\"\nTea,12345.67\nTea,123456789012345.00\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text, strlen(text), nullptr, 0), ERR_OK);
+    int shrunk = 0;
+    for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+        const stock_def* stock = catalog_stock_at(s);
+        for (const char* layout : {"price", "plain"}) {
+            for (int32_t dpi : {203, 300}) {
+                label_model m;
+                label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, dpi);
+                ASSERT_EQ(layout_build(&m, layout, &t), ERR_OK);
+                label_model price = m;  // the price alone
+                price.elements[0] = m.elements[1];
+                price.element_count = 1;
+                const label_element& e = price.elements[0];
+                ASSERT_EQ(e.column, 1);
+                const int size = bitmap_font_size_for_mm(e.size_mm, dpi);
+                const int least = bitmap_font_size_for_mm(m.elements[0].size_mm, dpi);  // the name's
+                for (int32_t row = 0; row < t.rows; row++) {
+                    const std::string where = std::string(stock->id) + " " + layout + " " + std::to_string(dpi) +
+                                              " dpi: " + csv_cell(&t, row, 1);
+                    label_text_layout l;
+                    const engine_error laid = label_layout_text(&price, &e, csv_cell(&t, row, 1), &l);
+                    raster r = {};
+                    EXPECT_EQ(label_render_row(&m, &t, row, &r), laid) << where;
+                    raster_free(&r);
+                    if (laid != ERR_OK) {
+                        EXPECT_EQ(laid, ERR_RANGE) << where;
+                        EXPECT_GT(bitmap_font_measure(csv_cell(&t, row, 1), least), l.box_width) << where;
+                        continue;
+                    }
+                    EXPECT_TRUE(l.one_line) << where;
+                    EXPECT_LE(l.text_width, l.box_width) << where;
+                    EXPECT_GE(l.font_px, least) << where;
+                    EXPECT_LE(l.font_px, size) << where;
+                    if (bitmap_font_measure(csv_cell(&t, row, 1), size) <= l.box_width) {
+                        EXPECT_EQ(l.font_px, size) << where;
+                    }
+                    shrunk += l.font_px < size;
+                    ASSERT_EQ(label_render_row(&price, &t, row, &r), ERR_OK);
+                    for (int32_t y = 0; y < r.height; y++)
+                        for (int32_t x = 0; x < r.width; x++)
+                            if (raster_get(&r, x, y)) {
+                                ASSERT_TRUE(y >= l.y && y < l.y + l.line_height) << where;
+                            }
+                    raster_free(&r);
+                }
+            }
+        }
+    }
+    EXPECT_GT(shrunk, 20);
+    // The shop's price on its first stock at its first printer fits.
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    EXPECT_EQ(label_check_row(&m, &t, 1), ERR_OK);
+    EXPECT_EQ(label_check_row(&m, &t, 4), ERR_RANGE);
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.
@@ -480,12 +551,14 @@ static const char fixture_rows[] =
 TEST(Render, FixtureSpreadsheetOnEveryStock)
 {
     const char* text = fixture_rows;
-    // Expected result per row for the templates price, barcode, name and plain.
-    const engine_error expected[][4] = {
-        {ERR_OK, ERR_OK, ERR_OK, ERR_OK},
+    // Expected result per row for the templates price, barcode, name and plain; -1 where a price
+    // fits its line on some stocks and is too wide on others (the jewelry tail's name and price
+    // on one line leave a price 4.3 mm).
+    const int expected[][4] = {
+        {ERR_OK, ERR_OK, ERR_OK, -1},
         {ERR_NO_GLYPH, ERR_NO_GLYPH, ERR_NO_GLYPH, ERR_NO_GLYPH},
         {ERR_OK, ERR_INVALID, ERR_OK, ERR_OK},  // an empty barcode cannot be encoded
-        {ERR_OK, ERR_RANGE, ERR_OK, ERR_OK},    // 52 characters do not fit Code 128's 43
+        {-1, ERR_RANGE, ERR_OK, -1},            // 52 characters do not fit Code 128's 43
         {ERR_NO_GLYPH, ERR_OK, ERR_OK, ERR_NO_GLYPH},
     };
     csv_table t = {};
@@ -503,8 +576,9 @@ TEST(Render, FixtureSpreadsheetOnEveryStock)
                 for (int32_t row = 0; row < t.rows; row++) {
                     raster r = {};
                     engine_error e = label_render_row(&m, &t, row, &r);
-                    EXPECT_EQ(e, expected[row][l])
-                        << stock->id << " " << dpi << " dpi " << catalog_layout_id(l) << " row " << row;
+                    const int want = expected[row][l];
+                    EXPECT_TRUE(want < 0 ? e == ERR_OK || e == ERR_RANGE : e == want)
+                        << e << ": " << stock->id << " " << dpi << " dpi " << catalog_layout_id(l) << " row " << row;
                     if (e == ERR_OK) {
                         EXPECT_EQ(r.width, (int32_t)lroundf(stock->width_mm * (float)dpi / 25.4f));
                         EXPECT_EQ(r.height, (int32_t)lroundf(stock->height_mm * (float)dpi / 25.4f));

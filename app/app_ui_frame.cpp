@@ -5,9 +5,9 @@
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
-#include "app/job_checks.h"
 #include "app/preview.h"
 #include "app/ui_parts.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "qel/qel.h"
 
@@ -103,7 +103,7 @@ void typed_fields(qel_context* ctx, app_state* state)
         char* text = (char*)state + fields[i].offset;
         // Flagged as it is typed, not first when printing.
         char lacking[5];
-        if (app_font_lacks(text, lacking))
+        if (bitmap_font_first_missing(text, lacking))
             o.error = qel_arena_sprintf(ctx, "The label font has no \"%s\".", lacking);
         changed |= (qel_input_text(ctx, fields[i].id, text, (int32_t)fields[i].capacity, &o) & QEL_INPUT_CHANGED) != 0;
     }

@@ -5,6 +5,7 @@
 
 #include "app/job_checks.h"
 #include "app/preview.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 #include "engine/render.h"
@@ -214,7 +215,7 @@ static bool one_label_gate(const app_state* state, char* msg, size_t msg_size)
     app_one_label_fields(state, shown);
     char lacking[5];
     for (int field = 0; field < APP_FIELD_COUNT; field++) {
-        if (!shown[field] || !app_font_lacks(app_typed_field(state, field), lacking)) continue;
+        if (!shown[field] || !bitmap_font_first_missing(app_typed_field(state, field), lacking)) continue;
         engine_message(msg, msg_size, "The label font has no \"%s\".", lacking);
         return false;
     }

@@ -1,6 +1,7 @@
 // The preview's render and grey image, redone only when their keys change.
 #include "app/preview.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,20 @@ void app_preview_show_failed_row(app_state* state, int32_t row)
     state->raster_key = raster_key(state);
 }
 
+// Why the current row did not render (with e): what the cell holds and which column, and which
+// row as the row stepper counts them.
+static void say_why_not(app_state* state, const label_model* model, engine_error e)
+{
+    const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
+    if (one_label && e == ERR_INVALID && model->element_count > 0 && app_barcode_missing(state, model, state->row))
+        return app_status_set(state, APP_STATUS_INFO, "Type the barcode to see this label.");
+    char why[256];
+    if (label_explain_row(model, &state->table, state->row, why, sizeof why) == ERR_OK)
+        snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
+    if (one_label) app_status_error(state, "This label cannot be laid out: %s.", why);
+    else app_status_error(state, "Row %d: %s.", state->row + 1, why);
+}
+
 // True when the raster is valid.
 static bool render(app_state* state)
 {
@@ -77,11 +92,7 @@ static bool render(app_state* state)
         return true;
     }
     if (!rows) return false;
-    if (state->source == APP_SOURCE_ONE_LABEL && e == ERR_INVALID && model.element_count > 0 &&
-        app_barcode_missing(state, &model, state->row))
-        app_status_set(state, APP_STATUS_INFO, "Type the barcode to see this label.");
-    else
-        app_status_error(state, "This row cannot be laid out: %s", engine_error_text(e));
+    say_why_not(state, &model, e);
     state->status_from_preview = 1;
     return false;
 }

@@ -90,7 +90,10 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     raster r = {};
     engine_error e = label_render_row(&model, &table, o.row, &r);
     if (e != ERR_OK) {
-        cli_error("cannot render this row: %s", engine_error_text(e));
+        char why[256];
+        if (label_explain_row(&model, &table, o.row, why, sizeof why) == ERR_OK)
+            snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
+        cli_error("cannot render this row: %s", why);
         return CLI_BAD_DATA;
     }
     const char* path = o.out ? o.out : "label.png";
@@ -139,9 +142,9 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
     }
     int failures = printer_takes(o, model, lang, "  ") ? 0 : 1;
     for (int32_t row = 0; row < table.rows; row++) {
-        engine_error e = label_check_row(&model, &table, row);
-        if (e == ERR_OK) continue;
-        printf("  row %d: %s\n", row, engine_error_text(e));
+        char why[256];
+        if (label_explain_row(&model, &table, row, why, sizeof why) == ERR_OK) continue;
+        cli_line(stdout, "  ", "row %d: %s", row, why);
         failures++;
     }
     if (o.quantity_column && !check_quantities(o, table)) failures++;
@@ -166,6 +169,19 @@ int prepare_job(const cli_options& o, const csv_table& table, const label_model&
     return *labels < 0 ? CLI_BAD_DATA : CLI_OK;
 }
 
+// A job the engine would not make: the row that stops it and why, when a row does.
+int job_refused(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang, engine_error e)
+{
+    job_options options = cli_job_options(&o);
+    int32_t first, count, row = -1;
+    rows_of(o, table, &first, &count);
+    char why[256];
+    job_explain_rows(&model, &table, first, count, &options, &row, why, sizeof why);
+    if (row >= 0) cli_error("row %d: %s", row, why);
+    else cli_error("%s: %s", printer_lang_name(lang), engine_error_text(e));
+    return CLI_BAD_DATA;
+}
+
 // Writes the job to the --out (or --dry-run) file as it is made.
 int save_job(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang,
              const char* remark)
@@ -181,10 +197,7 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     errno = 0;
     engine_error e = job_write_file(o.out, lang, &model, &table, first, count, &options, &length);
     if (e == ERR_IO) return write_failed(o.out, e);
-    if (e != ERR_OK) {
-        cli_error("%s: %s", printer_lang_name(lang), engine_error_text(e));
-        return CLI_BAD_DATA;
-    }
+    if (e != ERR_OK) return job_refused(o, table, model, lang, e);
     printf("%s job: %d labels, %zu bytes -> %s%s\n", printer_lang_name(lang), labels, length, o.out, remark);
     return CLI_OK;
 }
@@ -223,10 +236,7 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
         cli_error("print failed: %s", msg);
         return CLI_BAD_INPUT;
     }
-    if (e != ERR_OK) {
-        cli_error("%s: %s", printer_lang_name(lang), engine_error_text(e));
-        return CLI_BAD_DATA;
-    }
+    if (e != ERR_OK) return job_refused(o, table, model, lang, e);
     printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length, printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
         cli_line(stderr, "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
@@ -272,9 +282,10 @@ int barcode(const cli_options& o)
     }
     const char* name = barcode_symbology_name(symbology);
     barcode_symbol symbol;
-    engine_error e = barcode_encode(symbology, o.positional[0], &symbol);
-    if (e != ERR_OK) {
-        cli_error("%s cannot encode \"%s\": %s", name, o.positional[0], engine_error_text(e));
+    if (barcode_encode(symbology, o.positional[0], &symbol) != ERR_OK) {
+        char why[160];
+        barcode_explain(symbology, o.positional[0], why, sizeof why);
+        cli_error("%s cannot encode \"%s\": %s", name, o.positional[0], why);
         return CLI_BAD_DATA;
     }
     printf("%s %s: %d modules, human readable \"%s\"\n", name, symbol.text, symbol.module_count, symbol.text);

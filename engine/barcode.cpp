@@ -222,6 +222,52 @@ engine_error barcode_encode(uint32_t symbology, const char* text, barcode_symbol
     }
 }
 
+namespace {
+
+// Why Code 128 refuses a text it was given.
+void code128_explain(const char* text, char* msg, size_t msg_size)
+{
+    for (const char* c = text; *c; c++) {
+        if (*c >= 32 && *c <= 126) continue;
+        const size_t length = engine_utf8_length(c);
+        engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1), c);
+        return;
+    }
+    engine_message(msg, msg_size, "it is longer than a Code 128 symbol holds");
+}
+
+// Why EAN-13 (n 13) or UPC-A (n 12) refuses a text it was given.
+void retail_explain(const char* text, int n, const char* name, char* msg, size_t msg_size)
+{
+    const size_t length = strlen(text);
+    for (size_t i = 0; i < length; i++) {
+        if (is_digit(text[i])) continue;
+        engine_message(msg, msg_size, "it is not all digits, as %s needs", name);
+        return;
+    }
+    if (length != (size_t)n && length != (size_t)n - 1) {
+        engine_message(msg, msg_size, "it has %zu digits; %s takes %d, or %d with its check digit", length, name, n - 1, n);
+        return;
+    }
+    engine_message(msg, msg_size, "its check digit should be %d, not %c", check_digit_of(text, (size_t)n - 1), text[n - 1]);
+}
+
+}  // namespace
+
+engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    barcode_symbol symbol;
+    const engine_error error = barcode_encode(symbology, text, &symbol);
+    if (error == ERR_OK || !text) return error;
+    if (!*text) engine_message(msg, msg_size, "it is empty");
+    else if (symbology == SYMBOLOGY_CODE128) code128_explain(text, msg, msg_size);
+    else if (symbology == SYMBOLOGY_EAN13 || symbology == SYMBOLOGY_UPCA)
+        retail_explain(text, symbology == SYMBOLOGY_EAN13 ? 13 : 12, barcode_symbology_name(symbology), msg, msg_size);
+    else engine_message(msg, msg_size, "there is no symbology %u", symbology);
+    return error;
+}
+
 const char* barcode_symbology_name(uint32_t symbology)
 {
     static const char* const names[] = {"Code128", "EAN-13", "UPC-A"};

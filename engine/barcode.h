@@ -3,6 +3,7 @@
 // text; turning modules into dots is left to row rendering.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "errors.h"
@@ -43,6 +44,11 @@ struct barcode_symbol {
 // symbology or a text the symbology cannot carry; 2 for a Code 128 text too long for the symbol.
 // A failed symbol must not be drawn.
 engine_error barcode_encode(uint32_t symbology, const char* text, barcode_symbol* symbol);
+
+// Why barcode_encode refuses the text, as a clause for a message ("its check digit should be 1,
+// not 2"; "it holds "é", which Code 128 cannot carry"), or "" when it does not; msg may be
+// null. barcode_encode's result.
+engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, size_t msg_size);
 
 // Code 128 into a zeroed symbol: bytes 32..126 only, at most 43 symbol characters with start
 // and check; starts in code C for an even run of four or more digits, else in code B, and

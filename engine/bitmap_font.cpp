@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bitmap_font_data.h"
+#include "errors.h"
 
 // Index of the ladder size nearest px; the first of two equally near sizes wins.
 static int font_size_index(int px)
@@ -99,13 +100,30 @@ int bitmap_font_text_width(const char* text, int px)
     return text ? bitmap_font_measure(text, px) : 0;
 }
 
+static bool font_shows(unsigned char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 32 && c <= 126);
+}
+
 int bitmap_font_missing_count(const char* text)
 {
     if (!text) return 0;
     int missing = 0;
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++)
-        if (!(*p == '\t' || *p == '\n' || *p == '\r' || (*p >= 32 && *p <= 126))) missing++;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++) missing += !font_shows(*p);
     return missing;
+}
+
+bool bitmap_font_first_missing(const char* text, char out[5])
+{
+    for (const char* c = text ? text : ""; *c; c++) {
+        if (font_shows((unsigned char)*c)) continue;
+        const size_t length = engine_utf8_length(c);
+        const size_t n = length > 0 ? length : 1;
+        memcpy(out, c, n);
+        out[n] = '\0';
+        return true;
+    }
+    return false;
 }
 
 const bitmap_glyph* bitmap_font_glyph(int px, unsigned char c)

@@ -49,6 +49,11 @@ int bitmap_font_size_to_fit(const char* text, int px, int least, int64_t width);
 // byte of a multi-byte UTF-8 character counts. NULL gives 0.
 int bitmap_font_missing_count(const char* text);
 
+// The first character of text that the font cannot show (as bitmap_font_missing_count counts
+// them), whole as UTF-8 in out with its terminator (a byte alone when it starts no character);
+// false when the font shows every one.
+bool bitmap_font_first_missing(const char* text, char out[5]);
+
 // The box a line's inked dots cover when bitmap_font_draw_line draws it from pen 0 on baseline
 // 0 into a raster large enough: left and right from the pen, top and bottom from the baseline
 // (negative is above), ends exclusive; all 0 for a line without ink.

@@ -78,6 +78,37 @@ engine_error job_check_rows(const label_model* model, const csv_table* table, in
     return job_each_row(table, first_row, row_count, options, job_render_row, &rows);
 }
 
+namespace {
+
+// A walk that stops at the first row that cannot be laid out, and says why.
+struct job_explained {
+    const label_model* model;
+    const csv_table* table;
+    int32_t* row;
+    char* msg;
+    size_t msg_size;
+};
+
+engine_error job_explain_row(void* walk, int32_t row, int32_t)
+{
+    job_explained* w = (job_explained*)walk;
+    engine_error error = label_explain_row(w->model, w->table, row, w->msg, w->msg_size);
+    if (error) *w->row = row;
+    return error;
+}
+
+}  // namespace
+
+engine_error job_explain_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+                              const job_options* options, int32_t* row, char* msg, size_t msg_size)
+{
+    *row = -1;
+    engine_message_clear(msg, msg_size);
+    if (!model || !table || first_row < 0 || row_count < 0) return ERR_INVALID;
+    job_explained walk = {model, table, row, msg, msg_size};
+    return job_each_row(table, first_row, row_count, options, job_explain_row, &walk);
+}
+
 engine_error job_check_label_size(const label_model* model, char* msg, size_t msg_size)
 {
     int32_t width = label_width_dots(model), height = label_height_dots(model);

@@ -39,6 +39,12 @@ engine_error job_check(uint32_t language, const label_model* model, const job_op
 engine_error job_check_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
                             const job_options* options);
 
+// As job_check_rows, but laying rows out without drawing them, and naming the first printing row
+// that fails: its index in *row and why in msg (label_explain_row). 1 with row -1 at a bad
+// quantity, which quantity_job_total names.
+engine_error job_explain_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+                              const job_options* options, int32_t* row, char* msg, size_t msg_size);
+
 // --- Jobs ---
 // A job covers the data rows first_row .. first_row + row_count - 1 (0-based; rows past the
 // table's end are left out), each printed as many times as quantity_for_row says; `language` is

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "bitmap_font.h"
 
@@ -113,12 +114,20 @@ float lines(const layout_frame& f, float v)
     return mm_of_dots(f, bitmap_font_line_height(bitmap_font_size_for_mm(v, f.model->dpi)));
 }
 
+// The column the role's first synonym that the table has names; -1 when none does.
+int32_t role_column(const csv_table* table, layout_role role)
+{
+    int32_t column = -1;
+    for (const char* const* name = roles[role].synonyms; *name && column < 0; name++)
+        column = csv_find_column(table, *name);
+    return column;
+}
+
 // An element bound to the role's column, or carrying the role's placeholder.
 label_element* add_role(layout_frame& f, uint32_t kind, layout_role role, float x, float y, float width)
 {
     label_element* e = label_add_element(f.model, kind);
-    for (const char* const* name = roles[role].synonyms; *name && e->column < 0; name++)
-        e->column = csv_find_column(f.table, *name);
+    e->column = role_column(f.table, role);
     if (e->column < 0) snprintf(e->text, sizeof e->text, "%s", roles[role].placeholder);
     e->x_mm = x;
     e->y_mm = y;
@@ -224,5 +233,12 @@ const char* layout_missing_role(const label_model* model)
         for (const auto& role : roles)
             if (e.column < 0 && strcmp(e.text, role.placeholder) == 0) return role.name;
     }
+    return nullptr;
+}
+
+const char* layout_column_role(const csv_table* table, int32_t column)
+{
+    for (layout_role role : {ROLE_NAME, ROLE_PRICE, ROLE_BARCODE})
+        if (column >= 0 && role_column(table, role) == column) return roles[role].name;
     return nullptr;
 }

@@ -77,6 +77,10 @@ int32_t label_text_line_limit(const label_element* element);
 // (the model is then left without elements).
 engine_error layout_build(label_model* model, const char* template_id, const csv_table* table);
 
+// The role ("name", "price" or "barcode") a template gives the table's column: the first role
+// whose header synonyms find that column; NULL for none.
+const char* layout_column_role(const csv_table* table, int32_t column);
+
 // The first role ("name", "price" or "barcode") that the model's template prints but found no
 // column for, so that it still holds its placeholder; NULL when every role found one.
 const char* layout_missing_role(const label_model* model);

@@ -10,6 +10,7 @@
 
 #include "barcode.h"
 #include "bitmap_font.h"
+#include "label_explain.h"
 
 int32_t label_mm_to_dots(float mm, int32_t dpi)
 {
@@ -401,13 +402,27 @@ engine_error label_render_over(const label_model* model, const csv_table* table,
 
 engine_error label_check_row(const label_model* model, const csv_table* table, int32_t row)
 {
+    return label_explain_row(model, table, row, nullptr, 0);
+}
+
+engine_error label_explain_row(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                               size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
     if (!model) return ERR_INVALID;
-    if (!raster_size_fits(label_width_dots(model), label_height_dots(model))) return ERR_RANGE;
+    const int32_t width = label_width_dots(model), height = label_height_dots(model);
+    if (!raster_size_fits(width, height)) {
+        engine_message(msg, msg_size, "the label is %d x %d dots, more than can be drawn", width, height);
+        return ERR_RANGE;
+    }
     return each_element(model, table, row, RENDER_ALL, [&](const label_element& e, const char* text) {
         label_text_layout t;
         label_barcode_layout b;
-        if (e.kind == LABEL_TEXT) return label_layout_text(model, &e, text, &t);
-        return e.kind == LABEL_RULE ? ERR_OK : label_layout_barcode(model, &e, text, &b);
+        engine_error error = e.kind == LABEL_TEXT   ? label_layout_text(model, &e, text, &t)
+                             : e.kind == LABEL_RULE ? ERR_OK
+                                                    : label_layout_barcode(model, &e, text, &b);
+        if (error && msg) label_explain_failure(model, table, &e, text, error, msg, msg_size);
+        return error;
     });
 }
 

@@ -3,6 +3,7 @@
 // language, the preview and the image files start from it; what they do with it is theirs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "csv.h"
@@ -126,3 +127,8 @@ engine_error label_render_literal(const label_model* model, raster* out);
 // What label_render_row gives for the row, decided from the layouts alone and drawing nothing:
 // every result but running out of memory (which it cannot foresee). 1 for a NULL model.
 engine_error label_check_row(const label_model* model, const csv_table* table, int32_t row);
+
+// As label_check_row, with the reason for a failure in msg, as label_explain_failure words it
+// for the first element that fails.
+engine_error label_explain_row(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                               size_t msg_size);

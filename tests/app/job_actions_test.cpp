@@ -106,7 +106,7 @@ TEST(AppPrint, EngineAndSpoolerFailuresAreSaid)
     app_fixture f({"--one", "--layout", "barcode", "--name", "Tea"});
     one_queue(f.state, "tagmoor-no-such-queue");
     app_print(f.state);  // the barcode is empty
-    EXPECT_EQ(app_status(f.state), "Row 1 of 1 cannot print: invalid input in column Barcode.");
+    EXPECT_EQ(app_status(f.state), "Row 1 of 1 cannot print: the barcode cell in column Barcode is empty.");
 
     app_copy_text(f.state->barcode, sizeof f.state->barcode, "4006381333931");
     app_rebuild_one_label_table(f.state);
@@ -206,7 +206,7 @@ static std::string accented_sheet()
 TEST(AppActions, ARowTheFontCannotDrawIsNamed)
 {
     const std::string expected =
-        "Row 216 of 299 cannot print: the built-in font has no glyph for \"\xC3\xA8\" in column Name.";
+        "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\" in column Name.";
     app_temporary_folders env(scratch_dir().c_str(), nullptr, nullptr);
     for (int action = 0; action < 3; action++) {
         SCOPED_TRACE(action);

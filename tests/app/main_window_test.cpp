@@ -434,7 +434,7 @@ TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
     w.set_queues({"tagmoor-no-such-queue"});
     w.click_text("Print 299 labels");
     w.click_text("Print 299");
-    const std::string said = "Row 216 of 299 cannot print: the built-in font has no glyph for \"\xC3\xA8\" in column Name.";
+    const std::string said = "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\" in column Name.";
     EXPECT_EQ(status(w), said);
     EXPECT_TRUE(w.shows("216 of 299"));
     w.settle(5);
@@ -442,5 +442,41 @@ TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
     // Stepping away and back shows the row's own trouble.
     w.click_text("\u203A");
     w.click_text("\u2039");
-    EXPECT_EQ(status(w).rfind("This row cannot be laid out: ", 0), 0u) << status(w);
+    EXPECT_EQ(status(w), "Row 216: the label font has no \"\xC3\xA8\" in column Name.");
+}
+
+// A row that cannot print says so as the stepper reaches it, what the cell holds and in which
+// column, counting rows as the stepper does; Print names the same row and words.
+TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
+{
+    const char* head = "Name,Price,Barcode\nTea,4.50,4006381333931\n";
+    const struct {
+        const char* second_row;
+        const char* layout;
+        const char* reason;
+    } cases[] = {
+        {"Cr\xC3\xA8me,4.50,4006381333931", "price", "the label font has no \"\xC3\xA8\" in column Name"},
+        {"Tea,12345678901234.56,4006381333931", "price",
+         "the price 12345678901234.56 in column Price is too wide for this label"},
+        {"Tea,4.50,", "barcode", "the barcode cell in column Barcode is empty"},
+        {"Tea,4.50,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "barcode",
+         "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock (it takes at most "
+         "13 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string path = app_scratch_csv("second.csv", std::string(head) + c.second_row + "\n");
+        window_rig w({"--demo", path.c_str(), "--layout", c.layout});
+        w.set_queues({"tagmoor-no-such-queue"});
+        EXPECT_TRUE(w.state->raster_valid);
+        w.click_text("\u203A");
+        EXPECT_TRUE(w.shows("2 of 2"));
+        EXPECT_EQ(status(w), std::string("Row 2: ") + c.reason + ".");
+        EXPECT_TRUE(w.shows("problem"));
+        w.click_text("\u2039");
+        w.click_text("Print 2 labels");
+        w.click_text("Print 2");
+        EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
+        EXPECT_TRUE(w.shows("2 of 2"));
+    }
 }

@@ -297,6 +297,6 @@ TEST(AppPreview, ARowThatCannotBeLaidOutSaysWhy)
     preview_fixture f;
     app_open_csv(f.state, app_scratch_csv("emoji.csv", "Name,Price\nTea \xF0\x9F\x8D\xB5,1\n").c_str());
     EXPECT_FALSE(f.step());
-    EXPECT_EQ(app_status(f.state), "This row cannot be laid out: the built-in font has no glyph for this text");
+    EXPECT_EQ(app_status(f.state), "Row 1: the label font has no \"\xF0\x9F\x8D\xB5\" in column Name.");
     EXPECT_EQ(f.state->status_kind, APP_STATUS_ERROR);
 }

@@ -94,6 +94,7 @@ FIXTURES = {
     "bad.csv": "Name,Price,Barcode,Quantity\nCaf\u00e9 Cr\u00e8me,$3.00,5901234120111,2\nTea,$1.00,12345,2.5\n".encode(),
     "empty.csv": b"",
     "header.csv": b"Name,Price\n",
+    "prices.csv": b"Name,Price,Barcode\nTea,1234.56,\nTea,12345678901234.56,4006381333932\n",
     "ansi.csv": "Name,Price\nCr\u00e8me,1.00\n".encode("cp1252"),
     "book.csv": b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00",
     "binary.bin": bytes(range(256)) * 4,
@@ -103,6 +104,9 @@ FIXTURES = {
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
 }
+
+# A Code 128 value that the portrait stock's length cannot hold.
+LONG = "the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock (it takes at most 11 characters)"
 
 # (words, exit code, standard output, error stream, files written with how they begin);
 # an expected text may be a pattern that the whole output must match.
@@ -155,10 +159,13 @@ CASES = [
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
     ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
-    ("preview --csv bad.csv", 3, "", err("cannot render this row: the built-in font has no glyph for this text")),
-    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("cannot render this row: invalid input")),
-    ("preview --csv shop.csv --dpi 99999999999", 3, "", err("cannot render this row: out of range")),
-    ("preview --csv shop.csv --layout barcode --module 1e999", 3, "", err("cannot render this row: out of range")),
+    ("preview --csv bad.csv", 3, "", err("cannot render this row: the label font has no \"\u00e9\" in column Name")),
+    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "",
+     err("cannot render this row: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit")),
+    ("preview --csv shop.csv --dpi 99999999999", 3, "",
+     err("cannot render this row: the label is 1073741824 x 1073741824 dots, more than can be drawn")),
+    ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
+     err("cannot render this row: the barcode 5901234120111 in column Barcode does not fit this stock")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
 
     # Resolving the model, in its order.
@@ -193,16 +200,27 @@ CASES = [
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13", 3,
      "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
-     "  row 0: the built-in font has no glyph for this text\n  row 1: invalid input\n"
+     "  row 0: the label font has no \"\u00e9\" in column Name\n  row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit\n"
      "2 of 2 rows cannot print as laid out\n", ""),
     ("check --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
+    # A price too wide for its line even at the name's size; an empty barcode cell and a wrong
+    # check digit.
+    ("check --csv prices.csv", 3,
+     "prices.csv: 3 columns, 2 rows\n  text     <- column Name\n  text     <- column Price\n"
+     "  row 1: the price 12345678901234.56 in column Price is too wide for this label\n"
+     "1 of 2 rows cannot print as laid out\n", ""),
+    ("check --csv prices.csv --layout barcode --sym ean13", 3,
+     "prices.csv: 3 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  row 0: the barcode cell in column Barcode is empty\n"
+     "  row 1: the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2\n"
+     "2 of 2 rows cannot print as laid out\n", ""),
 
     ("check --csv qty.csv --quantity-column Quantity", 0,
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  quantity: 46 labels from 12 rows, 1 skipped, 2 printed once\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13 --quantity-column Quantity", 3,
      "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
-     "  row 0: the built-in font has no glyph for this text\n  row 1: invalid input\n"
+     "  row 0: the label font has no \"\u00e9\" in column Name\n  row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit\n"
      "  quantity: data row 2: quantity \"2.5\" is not a whole number\n3 of 2 rows cannot print as laid out\n", ""),
 
     # job and print: the four languages, runs of rows, quantities and limits.
@@ -235,9 +253,9 @@ CASES = [
      re.compile(r"zpl job: 5000 labels, \d+ bytes -> big\.zpl\n"), "", {"big.zpl": b"^XA"}),
     ("job --csv shop.csv --copies 99999999999 --out c.zpl", 3, "", err("2147483647 copies is more than 500 of one label")),
     ("job --csv bad.csv --rows 0:1 --printer dymo-lw-450 --out x.bin", 3, "",
-     err("dymo-lw: the built-in font has no glyph for this text")),
+     err("row 0: the label font has no \"\u00e9\" in column Name")),
     ("job --csv bad.csv --rows 1:1 --layout barcode --sym ean13 --printer brother-ql-800 --out x.bin", 3, "",
-     err("brother-ql: invalid input")),
+     err("row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit")),
     ("job --csv shop.csv --out nofolder/x.zpl", 2, "", err("cannot write nofolder/x.zpl: No such file or directory")),
     ("print --csv shop.csv", 2, "", err("--queue is required unless you pass --dry-run")),
     ("print --csv shop.csv --out p.zpl", 2, "", err("--queue is required unless you pass --dry-run")),
@@ -289,16 +307,17 @@ CASES = [
      err("--media 62x-1: width and length are 0 to 255 mm")),
 
     # ZPL refuses what the other languages refuse.
-    ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("zpl: the built-in font has no glyph for this text")),
-    ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 3, "", err("zpl: out of range")),
+    ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("row 0: the label font has no \"\u00e9\" in column Name")),
+    ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 3, "",
+     err("row 0: the narrowest bar of the barcode in column Barcode is under one dot at 96 dpi")),
     ("job --csv shop.csv --dpi 99999999999 --out z.zpl", 3, "",
      err("zpl: a 50.8 x 25.4 mm label at 2147483647 dpi is 1073741824 x 1073741824 dots; a label takes 1 x 1 to "
          "32768 x 65535")),
     # A symbol that fits the label's length but would run off its end from where it is placed.
     ("job --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.zpl", 3, "",
-     err("zpl: out of range")),
+     err("row 0: " + LONG)),
     ("preview --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.png", 3, "",
-     err("cannot render this row: out of range")),
+     err("cannot render this row: " + LONG)),
 
     # Spreadsheet text in messages keeps them on their lines and away from the terminal.
     ("job --csv ctl.csv --layout barcode --out c.zpl", 3, "",
@@ -312,7 +331,11 @@ CASES = [
     # barcode.
     ("barcode", 2, "", err("barcode needs a value")),
     ("barcode --sym qr 1", 2, "", err("--sym code128|ean13|upca")),
-    ("barcode --sym upca 12345", 3, "", err("UPC-A cannot encode \"12345\": invalid input")),
+    ("barcode --sym upca 12345", 3, "",
+     err("UPC-A cannot encode \"12345\": it has 5 digits; UPC-A takes 11, or 12 with its check digit")),
+    ("barcode --sym ean13 4006381333932", 3, "",
+     err("EAN-13 cannot encode \"4006381333932\": its check digit should be 1, not 2")),
+    ("barcode T\u00e9a", 3, "", err("Code128 cannot encode \"T\u00e9a\": it holds \"\u00e9\", which Code 128 cannot carry")),
     ("barcode Hello-123", 0, "Code128 Hello-123: 154 modules, human readable \"Hello-123\"\n", ""),
     ("barcode --sym ean13 590123412011 --out b.png", 0,
      "EAN-13 5901234120111: 113 modules, human readable \"5901234120111\"\nwrote b.png\n", "",

@@ -119,29 +119,34 @@ TEST(Barcode, CheckDigits)
     EXPECT_EQ(ean_check_digit(nullptr), -1);
 }
 
+// Every refusal, and the words that say why: the character, the digit count or the check digit
+// it should have.
 TEST(Barcode, Refusals)
 {
     const std::string long_text(5000, 'a');
+    const char* const too_long = "it is longer than a Code 128 symbol holds";
     const struct {
         uint32_t symbology;
         const char* text;
         engine_error result;
+        const char* why;
     } cases[] = {
-        {SYMBOLOGY_CODE128, "", ERR_INVALID},
-        {SYMBOLOGY_CODE128, "a\tb", ERR_INVALID},
-        {SYMBOLOGY_CODE128, "del\x7F", ERR_INVALID},
-        {SYMBOLOGY_CODE128, "caf\xC3\xA9", ERR_INVALID},
-        {SYMBOLOGY_CODE128, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", ERR_RANGE},
-        {SYMBOLOGY_CODE128, long_text.c_str(), ERR_RANGE},
-        {SYMBOLOGY_EAN13, "40063813339", ERR_INVALID},      // 11 digits
-        {SYMBOLOGY_EAN13, "40063813339311", ERR_INVALID},   // 14 digits
-        {SYMBOLOGY_EAN13, "4006381333932", ERR_INVALID},    // wrong check digit
-        {SYMBOLOGY_EAN13, "40063813339X", ERR_INVALID},
-        {SYMBOLOGY_EAN13, "", ERR_INVALID},
-        {SYMBOLOGY_UPCA, "0360002914", ERR_INVALID},
-        {SYMBOLOGY_UPCA, "036000291453", ERR_INVALID},
-        {SYMBOLOGY_UPCA, "03600029145 ", ERR_INVALID},
-        {3, "12345", ERR_INVALID},
+        {SYMBOLOGY_CODE128, "", ERR_INVALID, "it is empty"},
+        {SYMBOLOGY_CODE128, "a\tb", ERR_INVALID, "it holds \"\t\", which Code 128 cannot carry"},
+        {SYMBOLOGY_CODE128, "del\x7F", ERR_INVALID, "it holds \"\x7F\", which Code 128 cannot carry"},
+        {SYMBOLOGY_CODE128, "caf\xC3\xA9", ERR_INVALID, "it holds \"\xC3\xA9\", which Code 128 cannot carry"},
+        {SYMBOLOGY_CODE128, "x\xE9y", ERR_INVALID, "it holds \"\xE9\", which Code 128 cannot carry"},
+        {SYMBOLOGY_CODE128, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", ERR_RANGE, too_long},
+        {SYMBOLOGY_CODE128, long_text.c_str(), ERR_RANGE, too_long},
+        {SYMBOLOGY_EAN13, "40063813339", ERR_INVALID, "it has 11 digits; EAN-13 takes 12, or 13 with its check digit"},
+        {SYMBOLOGY_EAN13, "40063813339311", ERR_INVALID, "it has 14 digits; EAN-13 takes 12, or 13 with its check digit"},
+        {SYMBOLOGY_EAN13, "4006381333932", ERR_INVALID, "its check digit should be 1, not 2"},
+        {SYMBOLOGY_EAN13, "40063813339X", ERR_INVALID, "it is not all digits, as EAN-13 needs"},
+        {SYMBOLOGY_EAN13, "", ERR_INVALID, "it is empty"},
+        {SYMBOLOGY_UPCA, "0360002914", ERR_INVALID, "it has 10 digits; UPC-A takes 11, or 12 with its check digit"},
+        {SYMBOLOGY_UPCA, "036000291453", ERR_INVALID, "its check digit should be 2, not 3"},
+        {SYMBOLOGY_UPCA, "03600029145 ", ERR_INVALID, "it is not all digits, as UPC-A needs"},
+        {3, "12345", ERR_INVALID, "there is no symbology 3"},
     };
     for (const auto& c : cases) {
         // A canary right after the record catches any write past it.
@@ -152,7 +157,13 @@ TEST(Barcode, Refusals)
         memset(box.canary, 0xA5, sizeof box.canary);
         EXPECT_EQ(barcode_encode(c.symbology, c.text, &box.s), c.result) << c.symbology << " " << strlen(c.text);
         for (uint8_t b : box.canary) ASSERT_EQ(b, 0xA5);
+        char why[128];
+        EXPECT_EQ(barcode_explain(c.symbology, c.text, why, sizeof why), c.result);
+        EXPECT_STREQ(why, c.why);
     }
+    char why[128] = "junk";
+    EXPECT_EQ(barcode_explain(SYMBOLOGY_EAN13, "4006381333931", why, sizeof why), ERR_OK);
+    EXPECT_STREQ(why, "");
     barcode_symbol s;
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, nullptr, &s), ERR_INVALID);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, "1", nullptr), ERR_INVALID);

@@ -536,6 +536,52 @@ TEST(Render, PricesStayOnOneLine)
     csv_table_clear(&t);
 }
 
+// Why a row cannot be laid out, as both programs show it: the role a template gives the column
+// (or "text"), the column's header or none for the template's own text, long texts cut.
+TEST(Render, RowsThatCannotBeLaidOutSayWhy)
+{
+    const std::string price(48, '9');
+    const std::string text = "Item,Retail,Note,Code\nTea," + price + ",A long note for one line,\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    char why[256];
+    EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
+    EXPECT_EQ(std::string(why), "the price " + price.substr(0, 40) + "... in column Retail is too wide for this label");
+
+    const struct {
+        uint32_t kind;
+        int32_t column;
+        const char* literal;
+        float size_mm, module_mm;
+        engine_error error;
+        const char* why;
+    } cases[] = {
+        {LABEL_TEXT, 2, "", 3, 0, ERR_RANGE, "the text A long note for one line in column Note is too wide for this label"},
+        {LABEL_TEXT, -1, "Caf\xC3\xA9", 3, 0, ERR_NO_GLYPH, "the label font has no \"\xC3\xA9\""},
+        {LABEL_BARCODE, 3, "", 10, 0.25f, ERR_INVALID, "the barcode cell in column Code is empty"},
+        {LABEL_BARCODE, -1, "TEA-1", 1.5f, 0.25f, ERR_RANGE, "the bars of the barcode are under 2 mm tall"},
+        {LABEL_BARCODE, -1, "TEA-1", 10, 0.1f, ERR_RANGE, "the narrowest bar of the barcode is under one dot at 96 dpi"},
+    };
+    for (const auto& c : cases) {
+        label_model one = model_in_dots(200, 100, 96);
+        label_element* e = add_literal(&one, c.kind, c.literal);
+        e->column = c.column;
+        e->size_mm = c.size_mm;
+        e->module_mm = c.module_mm;
+        e->max_lines = 1;
+        e->width_mm = 20;
+        EXPECT_EQ(label_explain_row(&one, &t, 0, why, sizeof why), c.error) << c.why;
+        EXPECT_STREQ(why, c.why);
+    }
+    label_model_init(&m, "huge", 50.8f, 25.4f, 100000);
+    EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
+    EXPECT_STREQ(why, "the label is 200000 x 100000 dots, more than can be drawn");
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.

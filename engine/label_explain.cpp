@@ -1,0 +1,99 @@
+// The words for an element that cannot be laid out, worked out again from the element when it
+// has failed, so that laying out stays free of them.
+#include "label_explain.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "barcode.h"
+#include "bitmap_font.h"
+#include "render.h"
+
+namespace {
+
+// Longer texts are shown cut, at a whole character.
+const size_t shown_bytes = 40;
+
+// The text as a message shows it: whole, or its first characters and "...".
+void shown_text(const char* text, char* out, size_t out_size)
+{
+    size_t n = 0;
+    while (text[n] && n < shown_bytes) {
+        const size_t length = engine_utf8_length(text + n);
+        n += length > 0 ? length : 1;
+    }
+    snprintf(out, out_size, "%.*s%s", (int)n, text, text[n] ? "..." : "");
+}
+
+// Where the text comes from: " in column Name", or nothing for the template's own text.
+void source_of(const csv_table* table, const label_element* e, char* out, size_t out_size)
+{
+    const bool column = table && e->column >= 0 && e->column < table->columns;
+    snprintf(out, out_size, "%s%s", column ? " in column " : "", column ? table->header[e->column] : "");
+}
+
+// The most characters of the barcode's text that lay out on this label, as the first of them:
+// 0 when not even one does. Code 128 symbols hold at most 43 characters with two digits in one,
+// so longer prefixes need no trying.
+int32_t barcode_room(const label_model* model, const label_element* e, const char* text)
+{
+    char prefix[100];
+    size_t length = strlen(text);
+    for (size_t n = length - 1 < sizeof prefix - 1 ? length - 1 : sizeof prefix - 1; n > 0; n--) {
+        memcpy(prefix, text, n);
+        prefix[n] = '\0';
+        label_barcode_layout layout;
+        if (label_layout_barcode(model, e, prefix, &layout) == ERR_OK) return (int32_t)n;
+    }
+    return 0;
+}
+
+void explain_barcode(const label_model* model, const label_element* e, const char* text, const char* shown,
+                     const char* source, char* msg, size_t msg_size)
+{
+    if (!*text) return engine_message(msg, msg_size, "the barcode cell%s is empty", source);
+    char why[160];
+    if (barcode_explain(e->symbology, text, why, sizeof why) == ERR_INVALID)
+        return engine_message(msg, msg_size, "the barcode %s%s: %s", shown, source, why);
+    if (label_mm_to_dots(e->module_mm, model->dpi) < 1)
+        return engine_message(msg, msg_size, "the narrowest bar of the barcode%s is under one dot at %d dpi", source,
+                              model->dpi);
+    if (label_mm_to_dots(e->size_mm, model->dpi) < label_mm_to_dots(2, model->dpi))
+        return engine_message(msg, msg_size, "the bars of the barcode%s are under 2 mm tall", source);
+    const int32_t room = e->symbology == SYMBOLOGY_CODE128 ? barcode_room(model, e, text) : 0;
+    if (room > 0)
+        return engine_message(msg, msg_size, "the barcode %s%s is too long for this stock (it takes at most %d characters)",
+                              shown, source, room);
+    engine_message(msg, msg_size, "the barcode %s%s does not fit this stock", shown, source);
+}
+
+void explain_text(const label_model* model, const csv_table* table, const label_element* e, const char* text,
+                  engine_error error, const char* shown, const char* source, char* msg, size_t msg_size)
+{
+    char lacking[5];
+    if (error == ERR_NO_GLYPH && bitmap_font_first_missing(text, lacking))
+        return engine_message(msg, msg_size, "the label font has no \"%s\"%s", lacking, source);
+    const int least = bitmap_font_size_for_mm(e->min_size_mm > 0 ? e->min_size_mm : e->size_mm, model->dpi);
+    const int32_t box = label_mm_to_dots(e->width_mm, model->dpi);
+    const int32_t width = box >= 1 ? box : label_width_dots(model);
+    if (error == ERR_RANGE && label_text_line_limit(e) == 1 && bitmap_font_measure(text, least) > width) {
+        const char* role = table && e->column >= 0 ? layout_column_role(table, e->column) : nullptr;
+        return engine_message(msg, msg_size, "the %s %s%s is too wide for this label", role ? role : "text", shown,
+                              source);
+    }
+    engine_message(msg, msg_size, "%s%s", engine_error_text(error), source);
+}
+
+}  // namespace
+
+void label_explain_failure(const label_model* model, const csv_table* table, const label_element* element,
+                           const char* text, engine_error error, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!model || !element || !text) return;
+    char shown[64], source[160];
+    shown_text(text, shown, sizeof shown);
+    source_of(table, element, source, sizeof source);
+    if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
+    else if (element->kind != LABEL_RULE) explain_barcode(model, element, text, shown, source, msg, msg_size);
+}

@@ -1,0 +1,21 @@
+// Why an element of a label cannot be laid out for a row, in words a shop can act on: the text
+// and the column it comes from, and what is wrong with it. The codes are rendering's; showing
+// the words (and escaping what a cell holds) is left to the programs.
+#pragma once
+
+#include <cstddef>
+
+#include "csv.h"
+#include "errors.h"
+#include "label_model.h"
+
+// Writes into msg why the element, given its printed text, fails with `error` (as the layout of
+// row rendering gives it), naming the column that the text comes from:
+//   the label font has no "é" in column Name
+//   the price 1234.56 in column Price is too wide for this label
+//   the barcode cell in column Barcode is empty
+//   the barcode 1234567890123456 in column Barcode is too long for this stock (it takes at most
+//   12 characters)
+//   the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2
+void label_explain_failure(const label_model* model, const csv_table* table, const label_element* element,
+                           const char* text, engine_error error, char* msg, size_t msg_size);

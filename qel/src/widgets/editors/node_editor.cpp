@@ -658,7 +658,12 @@ void qel_node_editor_end(qel_context* ctx)
     qel_node_editor_index_buffer(ctx, b);
     forget_vanished(ctx, s);
     f->submitted = b;
-    f->rows = s->rows.items;
+    // A copy: the same editor begun again in this frame empties and may grow the state's rows
+    // before this pass's nodes are drawn.
+    size_t rows_size = (size_t)s->rows.count * sizeof(qel_node_editor_row);
+    auto* rows = (qel_node_editor_row*)qel_arena_alloc(ctx, rows_size);
+    if (rows_size) memcpy(rows, s->rows.items, rows_size);
+    f->rows = rows;
     qel_scope_pop<qel_node_editor_scope>(ctx);
     *slot_of(ctx) = {f->id, f->frame_number};
     qel_set_last_item(ctx, f->id);

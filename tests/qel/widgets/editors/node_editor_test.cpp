@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "node_editor_rig.h"
@@ -433,6 +434,48 @@ TEST(NodeEditorQueues, AnEditorNeverEndedDrawsNothingOfItsGraphAndTheNextFrameSt
     rig.h.run(2);
     uint32_t node = 1;
     EXPECT_FLOAT_EQ(rig.h.rect(qel_hash_bytes(&node, sizeof node, qel_id(rig.h.ctx, "loose") ^ 0x4e0du)).h, 40 + 26 + 8);
+}
+
+// The same editor begun again in one frame empties and grows the rows the first pass's nodes
+// draw from: each pass keeps its own, so the first canvas looks as it does alone.
+TEST(NodeEditorQueues, AnEditorBegunTwiceInAFrameDrawsEachPassFromItsOwnRows)
+{
+    widget_rig rig(600, 700);
+    qel_node_editor_view v = {0, 0, 1};
+    qel_node_editor_opts o = {};
+    o.height = {QEL_SIZE_FIXED, 300};
+    bool twice = false;
+    auto pass = [&](qel_context* ctx, uint32_t node, int32_t pins, bool output) {
+        if (!qel_node_editor_begin(ctx, "graph", &v, &o)) return;
+        float x = 20, y = 20;
+        qel_node_editor_node_begin(ctx, node, &x, &y, "Node", nullptr);
+        for (int32_t i = 0; i < pins; i++) {
+            uint32_t pin = node * 1000 + (uint32_t)i;
+            if (output) qel_node_editor_output_pin(ctx, pin, "long output label", nullptr);
+            else qel_node_editor_input_pin(ctx, pin, "in", nullptr);
+        }
+        qel_node_editor_node_end(ctx);
+        qel_node_editor_end(ctx);
+    };
+    rig.h.ui = [&](qel_context* ctx) {
+        qel_column_begin(ctx, nullptr);
+        pass(ctx, 1, 2, false);
+        if (twice) pass(ctx, 2, 90, true);  // more rows than the first pass had room for
+        qel_container_end(ctx);
+    };
+    rig.h.run(3);
+    qel_rect canvas = rig.h.rect(qel_id(rig.h.ctx, "graph"));
+    picture alone = rig.shot();
+    twice = true;
+    rig.h.run(3);
+    picture both = rig.shot();
+    int32_t differing = 0;
+    for (int32_t y = (int32_t)canvas.y; y < (int32_t)(canvas.y + canvas.h); y++)
+        for (int32_t x = (int32_t)canvas.x; x < (int32_t)(canvas.x + canvas.w); x++) {
+            size_t at = ((size_t)y * (size_t)alone.width + (size_t)x) * 4;
+            differing += memcmp(&alone.rgba[at], &both.rgba[at], 4) != 0;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // --- Gestures that leave the window ---

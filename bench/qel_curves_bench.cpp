@@ -59,19 +59,21 @@ static void curve_editor_frame(benchmark::State& state)
 }
 BENCHMARK(curve_editor_frame)->Unit(benchmark::kMicrosecond);
 
-// A frame of a gradient editor of 256 stops, every other one translucent so the checkerboard is
-// drawn, in a 1120 x 760 window; the target is 1 ms on one core.
+// A frame of a gradient editor of 256 stops (and of 1,000 and 8,000, whose cost must grow with
+// the stops, not their square), every other one translucent so the checkerboard is drawn, in a
+// 1120 x 760 window; the target for 256 is 1 ms on one core.
 static void gradient_editor_frame(benchmark::State& state)
 {
+    const auto n = (int32_t)state.range(0);
     qel_context* ctx = qel_ctx_create(nullptr);
     qel_ctx_set_display(ctx, 1120, 760, 1);
     qel_theme_set_reduced_motion(ctx, 1);
     std::vector<qel_gradient_stop> stops;
-    for (int32_t i = 0; i < 256; i++) {
+    for (int32_t i = 0; i < n; i++) {
         qel_color alpha = i % 2 ? 0x80000000u : 0xff000000u;
-        stops.push_back({(float)i / 255, alpha | ((uint32_t)(i * 0x010305) & 0xffffffu)});
+        stops.push_back({(float)i / (float)(n - 1), alpha | ((uint32_t)(i * 0x010305) & 0xffffffu)});
     }
-    int32_t count = 256;
+    int32_t count = n;
     auto frame = [&] {
         qel_begin_frame(ctx, 1.0f / 60.0f);
         qel_gradient_editor(ctx, "gradient", stops.data(), &count, count, nullptr);
@@ -83,4 +85,4 @@ static void gradient_editor_frame(benchmark::State& state)
     time_frames(state, ctx, frame);
     qel_ctx_destroy(ctx);
 }
-BENCHMARK(gradient_editor_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(gradient_editor_frame)->Arg(256)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "kit/marks.h"
 #include "kit/widget_nodes.h"
 #include "widgets/editors/editor_panel.h"
 #include "qel/arena.h"
@@ -196,16 +197,25 @@ static bool any_translucent(const qel_gradient_stop* stops, int32_t n)
     return false;
 }
 
+// The cells in view only: a bar far wider or taller than the window would fill the draw list
+// with cells no one sees.
 static void checkerboard(qel_context* ctx, const gradient_paint* p, qel_rect r, float radius)
 {
-    int32_t columns = (int32_t)std::ceil(r.w / CHECKER_CELL), rows = (int32_t)std::ceil(r.h / CHECKER_CELL);
-    for (int32_t row = 0; row < rows; row++) {
-        for (int32_t column = 0; column < columns; column++) {
-            if ((row + column) % 2) continue;
-            float x = r.x + (float)column * CHECKER_CELL, y = r.y + (float)row * CHECKER_CELL;
-            qel_rect cell = {x, y, std::fmin(CHECKER_CELL, r.x + r.w - x), std::fmin(CHECKER_CELL, r.y + r.h - y)};
+    qel_mark_run rows = qel_marks_in_view(ctx, r.y, (double)r.y + r.h, CHECKER_CELL, true);
+    qel_mark_run columns = qel_marks_in_view(ctx, r.x, (double)r.x + r.w, CHECKER_CELL, false);
+    int64_t first_row = std::llround((rows.first - r.y) / CHECKER_CELL);
+    int64_t first_column = std::llround((columns.first - r.x) / CHECKER_CELL);
+    int64_t last_row = (int64_t)std::ceil(r.h / CHECKER_CELL) - 1, last_column = (int64_t)std::ceil(r.w / CHECKER_CELL) - 1;
+    for (int32_t i = 0; i < rows.count; i++) {
+        int64_t row = first_row + i;
+        double y = rows.first + (double)CHECKER_CELL * i;
+        for (int32_t j = (int32_t)((first_column + row) & 1); j < columns.count; j += 2) {
+            int64_t column = first_column + j;
+            double x = columns.first + (double)CHECKER_CELL * j;
+            qel_rect cell = {(float)x, (float)y, (float)std::fmin(CHECKER_CELL, (double)r.x + r.w - x),
+                             (float)std::fmin(CHECKER_CELL, (double)r.y + r.h - y)};
             // A cell in one of the bar's corners takes that corner's rounding.
-            bool top = row == 0, bottom = row == rows - 1, left = column == 0, right = column == columns - 1;
+            bool top = row == 0, bottom = row == last_row, left = column == 0, right = column == last_column;
             float radii[4] = {top && left ? radius : 0, top && right ? radius : 0, bottom && right ? radius : 0,
                               bottom && left ? radius : 0};
             qel_draw_rect(ctx, &cell, radii, p->c.checker);
@@ -235,17 +245,60 @@ static int32_t mesh_edges(const gradient_paint* p, qel_rect r, float radius, flo
     return kept;
 }
 
+// The stops in order of position, ties in array order, NaN positions left out, walked along
+// rising positions: each colour of the bar's mesh is then found without a scan of every stop.
+struct stop_walk {
+    const qel_gradient_stop* stops;
+    int32_t n;
+    const qel_gradient_stop* sorted;
+    int32_t count;
+    int32_t at_or_below;  // stops with pos <= t so far
+    int32_t below;        // stops with pos < t so far
+    int32_t run;          // the first stop of the run of equal positions ending at at_or_below
+};
+
+static stop_walk walk_of(qel_context* ctx, const qel_gradient_stop* stops, int32_t n)
+{
+    auto* order = (int32_t*)qel_arena_alloc(ctx, (size_t)n * sizeof(int32_t));
+    int32_t count = 0;
+    for (int32_t i = 0; i < n; i++)
+        if (!std::isnan(stops[i].pos)) order[count++] = i;
+    std::sort(order, order + count, [stops](int32_t a, int32_t b) {
+        return stops[a].pos < stops[b].pos || (stops[a].pos == stops[b].pos && a < b);
+    });
+    auto* sorted = (qel_gradient_stop*)qel_arena_alloc(ctx, (size_t)count * sizeof(qel_gradient_stop));
+    for (int32_t i = 0; i < count; i++) sorted[i] = stops[order[i]];
+    return {stops, n, sorted, count, 0, 0, 0};
+}
+
+// The gradient's colour at t, t never below the last one asked for: the colour that
+// qel_gradient_eval_stops gives, from the nearest stops on either side alone.
+static qel_color walk_to(stop_walk* w, float t)
+{
+    if (std::isnan(t)) return qel_gradient_eval_stops(w->stops, w->n, t);
+    for (; w->at_or_below < w->count && w->sorted[w->at_or_below].pos <= t; w->at_or_below++)
+        if (w->at_or_below == 0 || w->sorted[w->at_or_below].pos != w->sorted[w->at_or_below - 1].pos)
+            w->run = w->at_or_below;
+    while (w->below < w->count && w->sorted[w->below].pos < t) w->below++;
+    qel_gradient_stop pair[2];
+    int32_t k = 0;
+    if (w->at_or_below > 0) pair[k++] = w->sorted[w->run];
+    if (w->below < w->count) pair[k++] = w->sorted[w->below];
+    return k ? qel_gradient_eval_stops(pair, k, t) : w->stops[0].color;
+}
+
 static void gradient_mesh(qel_context* ctx, const gradient_paint* p, qel_rect r, float radius)
 {
     auto* edges = (float*)qel_arena_alloc(ctx, (size_t)(p->n + 18) * sizeof(float));
     int32_t n = mesh_edges(p, r, radius, edges);
     auto* v = (qel_triangle_vertex*)qel_arena_alloc(ctx, (size_t)n * 2 * sizeof(qel_triangle_vertex));
     auto* idx = (uint32_t*)qel_arena_alloc(ctx, (size_t)std::max(n - 1, 0) * 6 * sizeof(uint32_t));
+    stop_walk walk = walk_of(ctx, p->stops, p->n);
     for (int32_t i = 0; i < n; i++) {
         float x = edges[i], d = std::fmin(std::fmax(r.x + radius - x, x - (r.x + r.w - radius)), radius);
         // Only an edge inside a rounded corner is inset.
         float inset = d > 0 ? radius - std::sqrt(radius * radius - d * d) : 0;
-        qel_color c = qel_gradient_eval_stops(p->stops, p->n, (x - r.x) / r.w);
+        qel_color c = walk_to(&walk, (x - r.x) / r.w);
         v[2 * i] = {x, r.y + inset, c};
         v[2 * i + 1] = {x, r.y + r.h - inset, c};
     }

@@ -227,3 +227,43 @@ TEST(GradientEditor, NarrowPanelsStackTheirFields)
         }
     }
 }
+
+// Each colour of the bar's mesh is the gradient's at that edge, as evaluation gives it over the
+// whole array: stops out of order, three at one place, translucent ones and one without a place.
+TEST(GradientEditor, TheBarsMeshTakesTheGradientsColourAtEveryEdge)
+{
+    std::vector<qel_gradient_stop> stops = {{0.8f, 0x80ff8000u}, {0.2f, GREEN}, {0.5f, RED},      {0.5f, BLUE},
+                                            {0.5f, 0x40123456u}, {NAN, GREEN},  {0.05f, BLUE},   {1.2f, RED},
+                                            {0.2f, 0xff00ffffu}, {0.95f, 0x10ffffffu}};
+    gradient_rig g(stops, (int32_t)stops.size());
+    qel_rect bar = g.bar();
+    const qel_draw_data& dd = g.rig.h.draw_data();
+    int32_t checked = 0;
+    for (uint32_t i = 0; i < dd.vertex_count; i++) {
+        const qel_vertex& v = dd.vertices[i];
+        if (v.kind != (float)QEL_SHAPE_SOLID || v.pos[1] < bar.y || v.pos[1] > bar.y + bar.h) continue;
+        qel_color want = qel_gradient_evaluate(g.stops.data(), g.count, (v.pos[0] - bar.x) / bar.w);
+        EXPECT_EQ(v.fill, want) << "at x " << v.pos[0];
+        checked++;
+    }
+    EXPECT_EQ(checked, 2 * (2 + 16 + 5)) << "both ends, the corners' steps and the stops' five other places";
+}
+
+// A bar a billion pixels wide and ten thousand tall draws the checkerboard's cells in view, not
+// every one of its hundred billion, and returns.
+TEST(GradientEditor, TheCheckerboardDrawsTheCellsInView)
+{
+    gradient_rig g({{0, 0x80ff0000u}, {1, BLUE}}, 4);
+    const uint32_t small = g.rig.h.draw_data().vertex_count;
+    g.rig.h.ui = [&](qel_context* ctx) {
+        qel_gradient_editor_opts o = {};
+        o.width = fixed(1e9f);
+        o.bar_height = 1e4f;
+        g.last = qel_gradient_editor(ctx, "gradient", g.stops.data(), &g.count, 4, &o);
+    };
+    g.rig.h.run(3);
+    EXPECT_GT(g.bar().w, 9e8f);
+    // Every other 7 px square of the 560 x 360 window, four vertices each.
+    const uint32_t squares = (560 / 7 + 2) * (360 / 7 + 2) / 2;
+    EXPECT_LT(g.rig.h.draw_data().vertex_count, small + 4 * squares);
+}

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 static const int32_t PARENT_STACK = 16;
@@ -140,80 +139,139 @@ struct key_follow {
     int32_t* index;  // null when nothing follows on this track
 };
 
-// Keys j - 1 and j swapped places.
-static void follow_swap(key_follow* f, int32_t n, int32_t j)
+// The keys that follow a track's re-sort: the anchor and the focus key.
+enum { FOLLOWERS = 2 };
+
+// Keys a and b swap places, their flags with them, and whatever follows either key.
+static void swap_keys(qel_timeline_track* t, key_follow* f, int32_t a, int32_t b)
 {
-    for (int32_t i = 0; i < n; i++) {
+    std::swap(t->keys[a], t->keys[b]);
+    std::swap(t->key_selected[a], t->key_selected[b]);
+    for (int32_t i = 0; i < FOLLOWERS; i++) {
         if (!f[i].index) continue;
-        if (*f[i].index == j) *f[i].index = j - 1;
-        else if (*f[i].index == j - 1) *f[i].index = j;
+        if (*f[i].index == a) *f[i].index = b;
+        else if (*f[i].index == b) *f[i].index = a;
     }
 }
 
-// The stable insertion sort: a key moves left only past keys with a strictly greater x.
-static void insertion_sort(qel_timeline_track* t, key_follow* f, int32_t nf)
+// The stable insertion sort: a key moves left only past keys with a strictly greater x. It is
+// kept for tracks holding a NaN time, which no ordering can place.
+static void insertion_sort(qel_timeline_track* t, key_follow* f)
 {
-    qel_curve_key* k = t->keys;
-    uint8_t* s = t->key_selected;
-    for (int32_t i = 1; i < t->key_count; i++) {
-        for (int32_t j = i; j > 0 && k[j - 1].x > k[j].x; j--) {
-            std::swap(k[j - 1], k[j]);
-            std::swap(s[j - 1], s[j]);
-            follow_swap(f, nf, j);
+    const qel_curve_key* k = t->keys;
+    for (int32_t i = 1; i < t->key_count; i++)
+        for (int32_t j = i; j > 0 && k[j - 1].x > k[j].x; j--) swap_keys(t, f, j - 1, j);
+}
+
+// Keys [a, m) and [m, b) exchange places, each keeping its order.
+static void rotate_keys(qel_timeline_track* t, key_follow* f, int32_t a, int32_t m, int32_t b)
+{
+    for (int32_t i = a, j = m - 1; i < j; i++, j--) swap_keys(t, f, i, j);
+    for (int32_t i = m, j = b - 1; i < j; i++, j--) swap_keys(t, f, i, j);
+    for (int32_t i = a, j = b - 1; i < j; i++, j--) swap_keys(t, f, i, j);
+}
+
+// Room on the stack for the shorter of two runs being merged: runs that fit are merged in one
+// pass, longer ones are halved until they do.
+enum { MERGE_ROOM = 256 };
+
+struct merge_room {
+    qel_curve_key keys[MERGE_ROOM];
+    uint8_t flags[MERGE_ROOM];
+};
+
+// One merge through the room, and where each follower's key stood before it.
+struct room_merge {
+    qel_timeline_track* t;
+    key_follow* f;
+    int32_t was[FOLLOWERS];
+};
+
+// The key that stood at `from` lands at `to`, and what followed it goes along.
+static void land(const room_merge& s, int32_t from, qel_curve_key key, uint8_t flag, int32_t to)
+{
+    s.t->keys[to] = key;
+    s.t->key_selected[to] = flag;
+    for (int32_t i = 0; i < FOLLOWERS; i++)
+        if (s.f[i].index && s.was[i] == from) *s.f[i].index = to;
+}
+
+// Merges [a, m) and [m, b), the shorter fitting the room: it is copied out, and the two are
+// merged into the free end, a key of the first run going before an equal one of the second.
+static void merge_through_room(qel_timeline_track* t, key_follow* f, merge_room* room, int32_t a, int32_t m,
+                               int32_t b)
+{
+    room_merge s = {t, f, {}};
+    for (int32_t i = 0; i < FOLLOWERS; i++) s.was[i] = f[i].index ? *f[i].index : -1;
+    const qel_curve_key* k = t->keys;
+    bool first = m - a <= b - m;
+    int32_t n = first ? m - a : b - m, from = first ? a : m;
+    memcpy(room->keys, k + from, (size_t)n * sizeof(qel_curve_key));
+    memcpy(room->flags, t->key_selected + from, (size_t)n);
+    if (first) {
+        for (int32_t i = 0, j = m, out = a; i < n; out++) {
+            if (j < b && k[j].x < room->keys[i].x) land(s, j, k[j], t->key_selected[j], out), j++;
+            else land(s, from + i, room->keys[i], room->flags[i], out), i++;
+        }
+    } else {
+        for (int32_t i = n - 1, j = m - 1, out = b - 1; i >= 0; out--) {
+            if (j >= a && room->keys[i].x < k[j].x) land(s, j, k[j], t->key_selected[j], out), j--;
+            else land(s, from + i, room->keys[i], room->flags[i], out), i--;
         }
     }
 }
 
-// When the moved (selected) and resting keys each stay in order, the insertion sort's result is
-// their merge with ties going to the earlier index: linear instead of quadratic. Returns false
-// when that does not hold (or no scratch memory), leaving the track untouched.
-static bool merge_runs(qel_timeline_track* t, key_follow* f, int32_t nf)
+// Merges the sorted runs [a, m) and [m, b) in place and stably: through the room when the
+// shorter fits, else split by the symmetric merge's search and rotation into two smaller merges.
+static void merge_keys(qel_timeline_track* t, key_follow* f, merge_room* room, int32_t a, int32_t m, int32_t b)
+{
+    if (a >= m || m >= b) return;
+    if (std::min(m - a, b - m) <= MERGE_ROOM) return merge_through_room(t, f, room, a, m, b);
+    const qel_curve_key* k = t->keys;
+    int32_t mid = a + (b - a) / 2, n = mid + m, start, r;
+    if (m > mid) start = n - b, r = mid;
+    else start = a, r = m;
+    int32_t p = n - 1;
+    while (start < r) {
+        int32_t c = start + (r - start) / 2;
+        if (!(k[p - c].x < k[c].x)) start = c + 1;
+        else r = c;
+    }
+    int32_t end = n - start;
+    if (start < m && m < end) rotate_keys(t, f, start, m, end);
+    merge_keys(t, f, room, a, start, mid);
+    merge_keys(t, f, room, mid, end, b);
+}
+
+// The end of the run of keys in order that starts at a.
+static int32_t run_end(const qel_timeline_track* t, int32_t a)
 {
     int32_t n = t->key_count;
-    const qel_curve_key* k = t->keys;
-    const uint8_t* s = t->key_selected;
-    float last[2] = {-INFINITY, -INFINITY};
-    for (int32_t i = 0; i < n; i++) {
-        int run = s[i] != 0;
-        if (std::isnan(k[i].x) || k[i].x < last[run]) return false;
-        last[run] = k[i].x;
+    while (++a < n && !(t->keys[a].x < t->keys[a - 1].x)) {
     }
-    qel_curve_key* keys = (qel_curve_key*)malloc((size_t)n * sizeof(qel_curve_key));
-    uint8_t* flags = (uint8_t*)malloc((size_t)n);
-    int32_t* from = (int32_t*)malloc((size_t)n * sizeof(int32_t));
-    bool ok = keys && flags && from;
-    if (ok) {
-        memcpy(keys, k, (size_t)n * sizeof(qel_curve_key));
-        memcpy(flags, s, (size_t)n);
-        int32_t a = 0, b = 0;  // next moved and next resting index
-        for (int32_t out = 0; out < n; out++) {
-            while (a < n && !flags[a]) a++;
-            while (b < n && flags[b]) b++;
-            bool take_a = b >= n || (a < n && (keys[a].x < keys[b].x || (keys[a].x == keys[b].x && a < b)));
-            int32_t i = take_a ? a++ : b++;
-            t->keys[out] = keys[i];
-            t->key_selected[out] = flags[i];
-            from[out] = i;
-        }
-        // Each follower names one original index; find where it went.
-        for (int32_t j = 0; j < nf; j++) {
-            if (!f[j].index || *f[j].index < 0 || *f[j].index >= n) continue;
-            for (int32_t out = 0; out < n; out++)
-                if (from[out] == *f[j].index) {
-                    *f[j].index = out;
-                    break;
-                }
-        }
-    }
-    free(keys);
-    free(flags);
-    free(from);
-    return ok;
+    return a;
 }
 
-static void sort_keys(qel_timeline_track* t, key_follow* f, int32_t nf)
+// A stable sort on x in place, allocating nothing: neighbouring runs already in order are merged
+// pairwise until one is left, so a drag that keeps the keys in order costs one pass, and one
+// that carries a selection past others a merge per run it broke them into.
+static void sort_keys(qel_timeline_track* t, key_follow* f)
 {
-    if (!merge_runs(t, f, nf)) insertion_sort(t, f, nf);
+    int32_t n = t->key_count;
+    for (int32_t i = 0; i < n; i++)
+        if (std::isnan(t->keys[i].x)) return insertion_sort(t, f);
+    merge_room room;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int32_t a = 0; a < n;) {
+            int32_t m = run_end(t, a);
+            if (m >= n) break;
+            int32_t b = run_end(t, m);
+            merge_keys(t, f, &room, a, m, b);
+            merged = true;
+            a = b;
+        }
+    }
 }
 
 static double snap_time(double t, double fps)
@@ -269,8 +327,8 @@ uint8_t qel_timeline_move_keys(qel_timeline_track* tracks, int32_t count, float 
         }
         if (!changed) continue;
         moved = 1;
-        key_follow f[2] = {{i == anchor_track ? anchor_key : nullptr}, {i == follow_track ? follow_key : nullptr}};
-        sort_keys(t, f, 2);
+        key_follow f[FOLLOWERS] = {{i == anchor_track ? anchor_key : nullptr}, {i == follow_track ? follow_key : nullptr}};
+        sort_keys(t, f);
     }
     return moved;
 }

@@ -330,7 +330,9 @@ def main():
         case(head, delete([t.copy() for t in tracks], ft, fk))
     for _ in range(args.count * 4):
         fps = f32(rng.choice([24.0, 30.0, 29.97, 0.0, 1000.0]))
-        tracks = [random_track(rng, fps if fps > 0 else 30.0) for _ in range(rng.randint(0, 4))]
+        # Now and then a long track, whose re-sort merges many runs.
+        tracks = [random_track(rng, fps if fps > 0 else 30.0, rng.choice([None, None, None, rng.randint(13, 90)]))
+                  for _ in range(rng.randint(0, 4))]
         lo, hi = f32(rng.uniform(-2, 1)), f32(rng.uniform(5, 20))
         if rng.random() < 0.05:
             hi = math.nan

@@ -869,6 +869,23 @@ static uint8_t shape_of(uint8_t mode)
     return mode == QEL_CURVE_LINEAR ? 1 : mode == QEL_CURVE_STEP ? 2 : 0;
 }
 
+// The most unselected marks the shown rows can list: a row's keys in view, and no more than one
+// per pixel column, as closer ones collapse. Reserved at once rather than doubled up to.
+static int32_t plain_marks_room(const tl_frame* f, int32_t first, int32_t last)
+{
+    float slack = LIST_SLACK / px_per_s(f), lo = f->view[0] - slack, hi = f->view[1] + slack;
+    double columns = std::max(0.0f, f->L.lane_w + 2 * LIST_SLACK + 2), room = 0;
+    for (int32_t v = first; v < last; v++) {
+        const qel_timeline_track* t = &f->tracks[f->rows[v]];
+        int32_t from = timeline_first_key(t, 0, lo);
+        int32_t to = (int32_t)(std::partition_point(t->keys + from, t->keys + timeline_keys(t),
+                                                    [hi](const qel_curve_key& k) { return !(k.x > hi); }) -
+                               t->keys);
+        room += std::min((double)(to - from), columns);
+    }
+    return (int32_t)std::min(room, (double)MARKS_RESERVED);
+}
+
 static void row_keys(tl_frame* f, timeline_paint* p, const tl_box_view* b, int32_t vis, int32_t hover_track,
                      int32_t hover_key)
 {
@@ -1137,9 +1154,7 @@ static void paint(tl_frame* f, int32_t node, const tl_hover* h)
         row_clips(f, clips, &nclips, v, h->vis == v ? h->clip : -1, h->clip_part);
         if (parent && t->collapsed) summary_marks(f, &p, v);
     }
-    // Room for a mark per pixel column of each row at once, rather than doubling up to it.
-    float columns = std::max(0.0f, f->L.lane_w + 2 * LIST_SLACK + 2);
-    reserve_marks(ctx, &p.marks[TL_LAYER_PLAIN], (int32_t)std::min((float)shown * columns, (float)MARKS_RESERVED));
+    reserve_marks(ctx, &p.marks[TL_LAYER_PLAIN], plain_marks_room(f, first, last));
     for (int32_t v = first; v < last; v++) row_keys(f, &p, &b, v, h->track, h->key);
     p.rows = rows;
     p.clips = clips;

@@ -470,3 +470,17 @@ TEST(TimelineWidget, WorkRangeMarkersKeepAFrameApart)
     EXPECT_EQ(in, 0);
     EXPECT_EQ(out, 0.01f);
 }
+
+// Marks are room for keys that can show: tracks without keys take none, however wide the lanes.
+TEST(TimelineWidget, TracksWithoutKeysReserveNoMarksForTheirWidth)
+{
+    auto arena_used = [](float width) {
+        timeline_rig t(width, 1000);
+        for (int32_t i = 0; i < 30; i++) t.add("Empty", 0, {});
+        t.options.height = 960;
+        t.rig.h.run(3);
+        return t.rig.h.ctx->arena.used;
+    };
+    uint64_t narrow = arena_used(800), wide = arena_used(4000);
+    EXPECT_LT(wide, narrow + 64 * 1024) << "narrow " << narrow;
+}

@@ -280,7 +280,9 @@ void qel_word_reveal(qel_context* ctx, const char* id_label, const char* text, c
     qel_color color = fx_color(o, qel_color_token(QEL_COLOR_TEXT));
     if (running) {
         qel_fx_text_node(ctx, id, text, length, o->font, size, color, !o->no_wrap, o->width, word_glyph, &p, sizeof p);
-        qel_request_redraw(ctx);
+        // While the delay runs nothing moves: one wake-up when it ends.
+        if (p.elapsed < 0) qel_redraw_after(ctx, -(double)p.elapsed);
+        else qel_request_redraw(ctx);
     } else {
         int32_t index = qel_node_text(ctx, text, length, o->font, size, color, !o->no_wrap);
         qel_node* n = qel_node_at(ctx, index);

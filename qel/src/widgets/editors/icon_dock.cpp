@@ -43,6 +43,7 @@ struct dock_counts {
 struct dock_item_state {
     qel_widget_motion motion;
     float scale[2];
+    float target;  // the scale aimed at in the last frame
 };
 
 struct dock_tile_payload {
@@ -164,7 +165,12 @@ bool qel_icon_dock_item(qel_context* ctx, const char* icon, const char* label, c
     qel_interaction it = qel_interact(ctx, id, QEL_INTERACT_FOCUSABLE);
     auto* s = qel_state_record_of<dock_item_state>(ctx, id, "dock_item_state");
     if (s->scale[0] == 0 || d->magnification <= 1) s->scale[0] = 1, s->scale[1] = 0;
-    float scale = qel_anim_spring(ctx, s->scale, dock_target_scale(ctx, d, id), 0.28f, 0);
+    float target = dock_target_scale(ctx, d, id);
+    float scale = qel_anim_spring(ctx, s->scale, target, 0.28f, 0);
+    // Tiles that grew move their neighbours, whose aims then follow in the next frame; once no aim
+    // moves and the springs rest, a pointer held still asks for nothing.
+    bool aim_moved = std::fabs(target - s->target) > 0.001f;
+    s->target = target;
     qel_widget_motion motion = qel_widget_motion_update(ctx, id, &it, 0.9f);
     float side = d->icon * scale;
     int32_t tile = qel_node_sized(ctx, id, {QEL_SIZE_FIXED, side}, {QEL_SIZE_FIXED, side});
@@ -185,7 +191,7 @@ bool qel_icon_dock_item(qel_context* ctx, const char* icon, const char* label, c
     qel_node_clickable(ctx, tile, id, false);
     qel_set_last_item(ctx, id);
     if (label) qel_tooltip(ctx, label);
-    if (d->hovered || std::fabs(scale - 1) > 0.001f) qel_request_redraw(ctx);
+    if (aim_moved) qel_request_redraw(ctx);
     return it.clicked;
 }
 

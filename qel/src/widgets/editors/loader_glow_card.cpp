@@ -218,7 +218,8 @@ const qel_glow_card_entry* qel_glow_card_begin(qel_context* ctx, const char* id_
     glow_payload p = {s->hover, s->x, s->y, qel_color_resolve(ctx, qel_color_arg(o->color, qel_accent_or_text(ctx))),
                       (uint8_t)(o->animate && qel_motion_on(ctx)), (float)std::fmod(ctx->clock.time, 10000.0)};
     qel_node_draw_with(ctx, card, glow_border_draw, &p, sizeof p, true);
-    if (p.running || s->hover > 0.01f) qel_request_redraw(ctx);
+    // The hover's approach asks for its own frames; a glow settled under a still pointer asks for none.
+    if (p.running) qel_request_redraw(ctx);
     // Floating nodes stand from the content's corner; the glow covers the whole card.
     int32_t layer = qel_node_floating(ctx, 0, -style.padding, -style.padding, last.w, last.h);
     qel_node_draw_with(ctx, layer, glow_background_draw, &p, sizeof p, false);

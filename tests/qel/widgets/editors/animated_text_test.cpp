@@ -157,6 +157,25 @@ TEST(WordReveal, LeadingBlanksStartNoWord)
     EXPECT_FALSE(qel_needs_redraw(rig.h.ctx)) << "a finished reveal asks for no frames";
 }
 
+// A reveal waiting out its delay asks for one wake-up when the delay ends, not a frame each
+// frame; then it runs, and asks for nothing once done.
+TEST(WordReveal, ADelayAsksForOneWakeUpAtItsEnd)
+{
+    moving_rig rig;
+    qel_text_fx_options o = {};
+    o.delay = 5;
+    rig.h.ui = [&](qel_context* ctx) { qel_word_reveal(ctx, "words", "one two", &o); };
+    rig.h.run(60);  // a second of the delay
+    EXPECT_FALSE(inspect_redraw_requested(rig.h.ctx));
+    EXPECT_NEAR(qel_wake_timeout(rig.h.ctx), 4, 0.02);
+    EXPECT_EQ(glyph_count(rig), 0u);
+    rig.h.run(245);  // past the delay
+    EXPECT_TRUE(inspect_redraw_requested(rig.h.ctx));
+    rig.h.run(60);
+    EXPECT_EQ(glyph_count(rig), 6u);
+    EXPECT_FALSE(qel_needs_redraw(rig.h.ctx));
+}
+
 // --- Rotating words ---
 
 static float body_width(qel_context* ctx, const char* text)

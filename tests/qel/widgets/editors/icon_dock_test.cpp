@@ -53,6 +53,24 @@ TEST(IconDock, FitsTheDisplayAndGrowsTilesUnderThePointer)
     EXPECT_EQ(twenty.rig.h.rect(qel_id(twenty.rig.h.ctx, "dock")).h, 44);
 }
 
+// Once the tiles under a still pointer have grown, the dock asks for no frames; the pointer's
+// next move wakes it.
+TEST(IconDock, TilesSettledUnderAStillPointerAskForNoFrames)
+{
+    dock_scene s(640, 6);
+    s.rig.move_to(s.item(2));
+    s.rig.h.run(90);
+    EXPECT_NEAR(s.tile(2), 46 * 1.55f, 0.5f);
+    EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx));
+    s.rig.move_to(s.item(4));
+    s.rig.h.run();
+    EXPECT_TRUE(qel_needs_redraw(s.rig.h.ctx));
+    s.rig.h.run(90);
+    EXPECT_GT(s.tile(4), 60);
+    EXPECT_LT(s.tile(2), 50);
+    EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx));
+}
+
 TEST(IconDock, ClicksAndBadges)
 {
     dock_scene s(640, 3);

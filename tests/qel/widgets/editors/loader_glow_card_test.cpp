@@ -92,6 +92,7 @@ TEST(GlowCard, GlowsUnderAndAroundThePointerAndFadesWhenItLeaves)
     EXPECT_EQ(s.shadows(), 1);
     EXPECT_EQ(s.boxes(), card_only + 12);
     EXPECT_EQ(qel_last_item_id(s.rig.h.ctx), id);
+    EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx)) << "a glow settled under a still pointer asks for no frames";
     qel_input_mouse_leave(s.rig.h.ctx);
     s.rig.h.run(60);
     EXPECT_EQ(s.shadows(), 0);

@@ -42,7 +42,8 @@ LEVELS = {
     "editors": family("basic", "pickers", "charts"),
     "rich": family("basic", "pickers", "charts", "editors"),
     "render": level("core"),
-    "platform": level(*KIT, *WIDGET_LEVELS, "basic", "pickers", "charts", "editors", "rich", "render", "toolkit"),
+    # The back ends stand below the widgets: the umbrella header would make them depend on all.
+    "platform": level(*BASE, "render"),
     "toolkit": level(*KIT, *WIDGET_LEVELS, "basic", "pickers", "charts", "editors", "rich"),
 }
 
@@ -128,8 +129,8 @@ def check(root):
 
 
 def self_test():
-    """The real tree passes; a copy with an upward include planted in each of two places fails,
-    naming both."""
+    """The real tree passes; a copy with an upward include planted in each of three places (the
+    umbrella header in a back end among them) fails, naming each."""
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     clean = check(root)
     if clean:
@@ -138,6 +139,7 @@ def self_test():
     plants = {
         "qel/src/core/context.cpp": '#include "kit/widget_nodes.h"\n',
         "qel/src/widgets/basic/lists.cpp": '#include "editing/text_field.h"\n',
+        "qel/src/platform/frame_pacing.cpp": '#include "qel/qel.h"\n',
     }
     with tempfile.TemporaryDirectory() as tmp:
         shutil.copytree(os.path.join(root, "qel"), os.path.join(tmp, "qel"))
@@ -149,7 +151,7 @@ def self_test():
     if missed or len(found) != len(plants):
         print("qel_levels: the planted includes were not found as they should be:\n" + "\n".join(found or ["(none)"]))
         return 1
-    print("qel_levels: both planted upward includes fail the check:\n" + "\n".join(found))
+    print("qel_levels: every planted upward include fails the check:\n" + "\n".join(found))
     return 0
 
 

@@ -10,7 +10,9 @@
 #include "platform/app_settings.h"
 #include "files/png_file.h"
 #include "platform/platform_text.h"
-#include "qel/qel.h"
+#include "qel/context.h"
+#include "qel/frame.h"
+#include "qel/input.h"
 
 // The shell that file dialogs without one use; the only process-wide state of the shell.
 static qel_app* current_app;

@@ -10,7 +10,8 @@
 
 #include "platform/message_input.h"
 #include "platform/platform_text.h"
-#include "qel/qel.h"
+#include "qel/input.h"
+#include "qel/text_units.h"
 
 static const UINT MAX_DROPPED_FILES = 64;
 

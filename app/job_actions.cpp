@@ -11,6 +11,7 @@
 #include "engine/job.h"
 #include "engine/quantity.h"
 #include "engine/spool.h"
+#include "files/file_io.h"
 
 static uint32_t printer_language(const app_state* state)
 {
@@ -72,6 +73,15 @@ void app_print(app_state* state)
     app_status_error(state, "%s, but the queue is paused: the job waits there until it is resumed", sent);
 }
 
+// The spreadsheet the window reads stays the user's: a job saved over it, under any spelling of
+// its path, would destroy the sheet while the window still showed its rows.
+static bool writes_over_the_sheet(app_state* state, const char* path)
+{
+    if (!state->path[0] || !file_same(path, state->path)) return false;
+    app_status_error(state, "%s is the spreadsheet being read; save the job to another file.", path);
+    return true;
+}
+
 void app_save_job(app_state* state, app_file_chooser choose, void* user)
 {
     label_model model;
@@ -87,6 +97,7 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     dialog.default_name = default_names[language];
     char path[512];
     if (!choose(user, &dialog, path, sizeof path)) return;
+    if (writes_over_the_sheet(state, path)) return;
     size_t length = 0;
     engine_error e =
         job_write_file(path, language, &model, &state->table, 0, state->table.rows, &options, &length);

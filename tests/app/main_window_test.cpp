@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/data_source.h"
@@ -106,6 +107,40 @@ TEST(AppWindow, OpenAndSaveGoThroughTheChosenPaths)
     std::string bytes;
     ASSERT_TRUE(scratch_read(saved, &bytes));
     EXPECT_EQ(status(w), std::to_string(bytes.size()) + " bytes of zpl written to " + saved);
+}
+
+// Save job never writes over the spreadsheet the window reads, under any spelling of its path:
+// it says why before anything is written, and the sheet on disk and in the window stay.
+TEST(AppWindow, SaveJobRefusesTheOpenSpreadsheet)
+{
+    const std::string text = "Name,Price,Barcode\nTea,4.50,4006381333931\n";
+    const std::filesystem::path sheet = app_scratch_csv("europe-ascii.csv", text), folder = sheet.parent_path();
+    std::filesystem::create_directories(folder / "sub");
+    const std::filesystem::path linked = folder / "linked.csv";
+    std::filesystem::remove(linked);
+    std::filesystem::create_hard_link(sheet, linked);
+    std::vector<std::string> spellings = {sheet.string(), (folder / "sub" / ".." / "europe-ascii.csv").string(),
+                                          (folder / "." / "europe-ascii.csv").string(), linked.string()};
+#ifdef _WIN32
+    spellings.push_back((folder / "EUROPE-ASCII.CSV").string());
+#endif
+    window_rig w({"--demo", sheet.string().c_str()});
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        w.answer = spelling;
+        w.click_text("Save job\u2026");
+        EXPECT_EQ(status(w), spelling + " is the spreadsheet being read; save the job to another file.");
+        EXPECT_TRUE(w.shows("problem"));
+        std::string kept;
+        ASSERT_TRUE(scratch_read(sheet.string(), &kept));
+        EXPECT_EQ(kept, text);
+        EXPECT_TRUE(w.shows("1 of 1"));
+    }
+    // Another file is written.
+    w.answer = (folder / "labels.zpl").string();
+    w.click_text("Save job\u2026");
+    EXPECT_EQ(w.state->status_kind, APP_STATUS_INFO) << status(w);
+    EXPECT_TRUE(std::filesystem::exists(folder / "labels.zpl"));
 }
 
 TEST(AppWindow, SettingsColumnListsSixColumnsWithTheirRoles)

@@ -41,25 +41,49 @@ struct csv_reader {
     uint64_t quotes;
 };
 
-// The bytes equal to c among the 64 from `at`, or among those before `end` when fewer are
-// left, as bits, lowest first.
-[[gnu::always_inline]] inline uint64_t csv_equal_bits(const char* at, const char* end, char c)
+// The bytes equal to any of a, b and c among the 64 from `at`, or among those before `end`
+// when fewer are left, as bits, lowest first.
+[[gnu::always_inline]] inline uint64_t csv_any_bits(const char* at, const char* end, char a, char b, char c)
 {
     uint64_t bits = 0;
     if (end - at < 64) {
-        for (int i = 0; i < end - at; i++) bits |= (uint64_t)(at[i] == c) << i;
+        for (int i = 0; i < end - at; i++) bits |= (uint64_t)(at[i] == a || at[i] == b || at[i] == c) << i;
         return bits;
     }
 #if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
+    const __m128i wa = _mm_set1_epi8(a), wb = _mm_set1_epi8(b), wc = _mm_set1_epi8(c);
     for (int i = 0; i < 4; i++) {
         const __m128i v = _mm_loadu_si128((const __m128i*)(at + 16 * i));
-        bits |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)) << (16 * i);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, wa), _mm_cmpeq_epi8(v, wb)), _mm_cmpeq_epi8(v, wc));
+        bits |= (uint64_t)(uint32_t)_mm_movemask_epi8(hits) << (16 * i);
     }
 #else
-    for (int i = 0; i < 64; i++) bits |= (uint64_t)(at[i] == c) << i;
+    for (int i = 0; i < 64; i++) bits |= (uint64_t)(at[i] == a || at[i] == b || at[i] == c) << i;
 #endif
     return bits;
+}
+
+[[gnu::always_inline]] inline uint64_t csv_equal_bits(const char* at, const char* end, char c)
+{
+    return csv_any_bits(at, end, c, c, c);
+}
+
+// Whether any of a, b and c is among the 64 bytes from `at` (or those before `end`).
+[[gnu::always_inline]] inline bool csv_holds_any(const char* at, const char* end, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    if (end - at >= 64) {
+        const __m128i wa = _mm_set1_epi8(a), wb = _mm_set1_epi8(b), wc = _mm_set1_epi8(c);
+        __m128i hits = _mm_setzero_si128();
+        for (int i = 0; i < 4; i++) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)(at + 16 * i));
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, wa), _mm_cmpeq_epi8(v, wb)),
+                                                   _mm_cmpeq_epi8(v, wc)));
+        }
+        return _mm_movemask_epi8(hits) != 0;
+    }
+#endif
+    return csv_any_bits(at, end, a, b, c) != 0;
 }
 
 // Each bit set where an odd number of the bits at or below it are set in `quotes`: the bytes
@@ -92,11 +116,11 @@ char csv_detect_delimiter(const char* p, const char* end)
     return candidates[best];
 }
 
-void csv_reader_init(csv_reader* rd, char* text, char* end)
+void csv_reader_init(csv_reader* rd, char* text, char* end, char delimiter)
 {
     rd->p = text;
     rd->end = end;
-    rd->delimiter = csv_detect_delimiter(text, end);
+    rd->delimiter = delimiter;
     rd->seen = rd->quotes_seen = nullptr;
     rd->stops = rd->quotes = 0;
 }
@@ -111,7 +135,7 @@ bool csv_is_stop(const csv_reader* rd, char c)
 // registers.
 [[gnu::noinline]] uint64_t csv_stop_bits(const char* at, const char* end, char delimiter)
 {
-    uint64_t bits = csv_equal_bits(at, end, delimiter) | csv_equal_bits(at, end, '\r') | csv_equal_bits(at, end, '\n');
+    const uint64_t bits = csv_any_bits(at, end, delimiter, '\r', '\n');
     return end - at < 64 ? bits | 1ull << (end - at) : bits;
 }
 
@@ -298,53 +322,142 @@ long long csv_line_of(const char* p, const char* at)
     return line;
 }
 
-// What a look over the whole text finds, 64 bytes at a time and without regard to quotes.
-struct csv_survey {
-    const char* first_end;    // the first line end (CR or LF), or the end
-    const char* first_quote;  // the first quote, or the end
-    int64_t delimiters;       // before first_end
-    int64_t line_ends;        // a CR LF counted once
-    bool nul;                 // a NUL byte
-    const char* first_high;   // the first 64 bytes holding a byte above 0x7F, or the end
-};
-
-csv_survey csv_survey_text(const char* p, const char* end, char delimiter)
-{
-    csv_survey s = {end, end, 0, 0, false, end};
-    uint64_t cr_before = 0;  // whether the last of the previous 64 bytes was a CR
-    for (const char* at = p; at < end; at += 64) {
-        const uint64_t lf = csv_equal_bits(at, end, '\n'), cr = csv_equal_bits(at, end, '\r');
-        const uint64_t quotes = csv_equal_bits(at, end, '"'), line_ends = lf | cr;
-        s.line_ends += __builtin_popcountll(line_ends) - __builtin_popcountll(lf & (cr << 1 | cr_before));
-        cr_before = cr >> 63;
-        s.nul = s.nul || csv_equal_bits(at, end, '\0');
-        if (s.first_high == end && csv_high_bits(at, end)) s.first_high = at;
-        if (s.first_end == end) {
-            const uint64_t before = line_ends ? (line_ends & -line_ends) - 1 : ~0ull;
-            s.delimiters += __builtin_popcountll(csv_equal_bits(at, end, delimiter) & before);
-            if (line_ends) s.first_end = at + __builtin_ctzll(line_ends);
-        }
-        if (s.first_quote == end && quotes) s.first_quote = at + __builtin_ctzll(quotes);
-    }
-    return s;
-}
-
 bool csv_is_line_end(char c)
 {
     return c == '\n' || c == '\r';
 }
 
-// The data rows of a text without quotes from p on, where every line end ends a record.
-int64_t csv_rows_without_quotes(const char* p, const char* end, int64_t line_ends)
+// Bits set in x.
+int csv_bit_count(uint64_t x)
+{
+    x -= x >> 1 & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return (int)(x * 0x0101010101010101ull >> 56);
+}
+
+// Line ends among the bits of CRs and LFs, a CR LF counted once; cr_before holds whether the
+// byte before them was a CR.
+int csv_line_end_count(uint64_t cr, uint64_t lf, uint64_t cr_before)
+{
+    const uint64_t pairs = lf & (cr << 1 | cr_before);
+    return csv_bit_count(cr | lf) - (pairs ? csv_bit_count(pairs) : 0);
+}
+
+// What a look over the whole text finds, 64 bytes at a time.
+struct csv_survey {
+    const char* first_end;    // the first line end (CR or LF), or the end
+    const char* first_quote;  // the first quote, or the end
+    int64_t delimiters;       // before first_end
+    int64_t line_ends;        // a CR LF counted once
+    // The line ends outside quotes, as every quote toggles, and whether the text ends inside
+    // them: the reader's own when every quote stands where the reader takes it for one
+    // (`plain_quotes`): opening a field, doubled inside one, or closing one before a
+    // delimiter, a line end or the end.
+    int64_t open_line_ends;
+    bool ends_inside;
+    bool plain_quotes;
+    bool nul;                // a NUL byte
+    const char* first_high;  // the first 64 bytes holding a byte above 0x7F, or the end
+};
+
+// Where the quotes of 64 bytes from `at` leave the reader, carried from one 64 to the next.
+struct csv_quote_walk {
+    uint64_t inside;      // all set when the bytes before lie inside quotes
+    uint64_t start;       // 1 when the next byte starts a field
+    uint64_t closer;      // 1 when the byte before closes a quoted field
+    uint64_t open_cr;     // 1 when the byte before is a CR outside quotes
+};
+
+// Follows the quotes among 64 bytes; the line ends outside them are counted into the survey.
+void csv_walk_quotes(csv_survey* s, csv_quote_walk* w, const char* at, const char* end, char delimiter,
+                     uint64_t quotes, uint64_t cr, uint64_t lf)
+{
+    const uint64_t inside = csv_inside_quotes(quotes) ^ w->inside;
+    const uint64_t stops = (cr | lf | csv_equal_bits(at, end, delimiter)) & ~inside;
+    const uint64_t openers = quotes & inside, closers = quotes & ~inside;
+    // What may follow a closing quote: a stop, a doubling quote or the end.
+    uint64_t follows = stops | quotes;
+    if (end - at < 64) follows |= 1ull << (end - at);
+    const uint64_t stray = (openers & ~(stops << 1 | w->start | closers << 1 | w->closer)) |
+                           (closers & ~(follows >> 1) & ~(1ull << 63)) | (w->closer & ~follows & 1);
+    s->plain_quotes = s->plain_quotes && !stray;
+    s->open_line_ends += csv_line_end_count(cr & ~inside, lf & ~inside, w->open_cr);
+    w->inside = inside >> 63 ? ~0ull : 0;
+    w->start = stops >> 63;
+    w->closer = closers >> 63;
+    w->open_cr = (cr & ~inside) >> 63;
+}
+
+// Copies n bytes (at most 64) from `from` to `to`.
+[[gnu::always_inline]] inline void csv_copy_64(char* to, const char* from, ptrdiff_t n)
+{
+#if defined(__SSE2__)
+    if (n == 64) {
+        for (int i = 0; i < 4; i++)
+            _mm_storeu_si128((__m128i*)(to + 16 * i), _mm_loadu_si128((const __m128i*)(from + 16 * i)));
+        return;
+    }
+#endif
+    memcpy(to, from, (size_t)n);
+}
+
+// Surveys the text from p to end. When `from` is given, the bytes are still to be copied there
+// from it, and are as they go: the text is read from memory once for both.
+csv_survey csv_survey_text(char* p, const char* end, char delimiter, const char* from)
+{
+    csv_survey s = {end, end, 0, 0, 0, false, true, false, end};
+    csv_quote_walk walk = {0, 1, 0, 0};
+    bool walking = false;    // whether the quotes of the previous 64 bytes were followed
+    uint64_t cr_before = 0;  // whether the last of the previous 64 bytes was a CR
+    for (char* at = p; at < end; at += 64) {
+        if (from) csv_copy_64(at, from + (at - p), end - at < 64 ? end - at : 64);
+        const uint64_t lf = csv_equal_bits(at, end, '\n');
+        uint64_t cr = 0, quotes = 0;
+        // CRs, quotes and NULs are rare in most texts: one look tells whether these 64 bytes
+        // hold any.
+        if (csv_holds_any(at, end, '\r', '"', '\0')) {
+            cr = csv_equal_bits(at, end, '\r');
+            quotes = csv_equal_bits(at, end, '"');
+            s.nul = s.nul || csv_equal_bits(at, end, '\0');
+        }
+        if (s.first_high == end && csv_high_bits(at, end)) s.first_high = at;
+        const uint64_t line_ends = lf | cr;
+        const int count = csv_line_end_count(cr, lf, cr_before);
+        s.line_ends += count;
+        if (s.first_end == end) {
+            const uint64_t before = line_ends ? (line_ends & -line_ends) - 1 : ~0ull;
+            s.delimiters += csv_bit_count(csv_equal_bits(at, end, delimiter) & before);
+            if (line_ends) s.first_end = at + __builtin_ctzll(line_ends);
+        }
+        if (s.first_quote == end && quotes) s.first_quote = at + __builtin_ctzll(quotes);
+        if (quotes | walk.inside | walk.closer) {
+            // After bytes without quotes the walk takes up from the byte before.
+            if (!walking && at > p)
+                walk = {0, at[-1] == delimiter || csv_is_line_end(at[-1]), 0, at[-1] == '\r'};
+            csv_walk_quotes(&s, &walk, at, end, delimiter, quotes, cr, lf);
+        } else {
+            // Without quotes every line end is outside them.
+            s.open_line_ends += count;
+        }
+        walking = quotes | walk.inside | walk.closer;
+        cr_before = cr >> 63;
+    }
+    s.ends_inside = walk.inside != 0;
+    return s;
+}
+
+// The data rows of a text from p on whose line ends outside quotes are known, each ending a
+// record; ends_inside tells whether the text ends inside quotes.
+int64_t csv_rows_by_line_ends(const char* p, const char* end, int64_t line_ends, bool ends_inside)
 {
     if (p == end) return 0;
-    if (!csv_is_line_end(end[-1])) return line_ends + 1;
+    if (ends_inside || !csv_is_line_end(end[-1])) return line_ends + 1;
     // The last record ends in a line end; it is a blank line when nothing stands before that.
     const char* last = end - (end - p >= 2 && end[-2] == '\r' && end[-1] == '\n' ? 2 : 1);
     const bool blank = last == p || csv_is_line_end(last[-1]);
     return blank ? line_ends - 1 : line_ends;
 }
-
 // Reads the header into the table; its fields are counted first, so that a header past the
 // limit costs nothing: from the survey when the header holds no quote, else by reading ahead.
 engine_error csv_read_header(csv_reader* rd, const csv_survey* survey, csv_table* table, char* msg, size_t msg_size)
@@ -406,14 +519,20 @@ int64_t csv_read_records(csv_reader* rd, int32_t columns, char** cells)
 // text holds no quote. A table that may pass the limit is counted before anything is written,
 // so that it is refused without its cells; any other is read in one pass into cells for as
 // many rows as the bound allows, and the pages of those that no row reaches are never touched
-// and are handed back.
+// and are handed back. Large pages back only the rows certain to be read, so that none holds
+// more than the rows need.
 engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* table, char* msg, size_t msg_size)
 {
     const int64_t width = table->columns, room = (int64_t)CSV_MAX_CELLS / width - 1;
     const bool exact = survey->first_quote == rd->end;
-    // Without quotes the header ended at the first line end, and every later one ends a row.
-    int64_t rows = exact ? csv_rows_without_quotes(rd->p, rd->end, survey->line_ends - (rd->p > survey->first_end))
-                         : survey->line_ends + 1;
+    // With plain quotes, the header ended at the first line end outside quotes, and every later
+    // one ends a row; a last row of one empty quoted field is dropped as a blank one would be,
+    // so there may be one row fewer.
+    const int64_t open_line_ends = survey->open_line_ends - (survey->open_line_ends > 0);
+    int64_t certain =
+        survey->plain_quotes ? csv_rows_by_line_ends(rd->p, rd->end, open_line_ends, survey->ends_inside) : 0;
+    if (!exact && certain > 0) certain--;
+    int64_t rows = exact ? certain : survey->line_ends + 1;
     if (!exact && rows > room) {
         csv_reader ahead = *rd;
         rows = csv_read_records<false>(&ahead, table->columns, nullptr);
@@ -425,7 +544,9 @@ engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* 
         return ERR_RANGE;
     }
     rows++;  // a blank last line is read into a row before it is dropped
-    if (rows > 0 && !(table->cells = (char**)malloc((size_t)(rows * width) * sizeof(char*)))) return ERR_NOMEM;
+    const size_t row_bytes = (size_t)width * sizeof(char*);
+    if (rows > 0 && !(table->cells = (char**)file_block_alloc((size_t)rows * row_bytes, (size_t)certain * row_bytes)))
+        return ERR_NOMEM;
     const int64_t reserved = rows;
     rows = csv_read_records<true>(rd, table->columns, table->cells);
     if (rows == 0) {
@@ -459,13 +580,18 @@ engine_error csv_refuse_what_is_not_text(const char* block, size_t length, const
 }
 
 // Parses `length` bytes of a heap block of length + 1 bytes, which the table takes over on
-// success; on failure it is freed and the table left zeroed.
-engine_error csv_parse_block(csv_table* table, char* block, size_t length, char* msg, size_t msg_size)
+// success; on failure it is freed and the table left zeroed. When `text` is given the block
+// is still to be filled with its bytes, which the survey copies as it reads them.
+engine_error csv_parse_block(csv_table* table, char* block, size_t length, const char* text, char* msg,
+                             size_t msg_size)
 {
+    const char* bytes = text ? text : block;
     block[length] = '\0';
+    const size_t start = csv_starts_with(bytes, length, "\xEF\xBB\xBF", 3) ? 3 : 0;
+    if (text) memcpy(block, text, start);
     csv_reader rd;
-    csv_reader_init(&rd, csv_starts_with(block, length, "\xEF\xBB\xBF", 3) ? block + 3 : block, block + length);
-    const csv_survey survey = csv_survey_text(rd.p, rd.end, rd.delimiter);
+    csv_reader_init(&rd, block + start, block + length, csv_detect_delimiter(bytes + start, bytes + length));
+    const csv_survey survey = csv_survey_text(rd.p, rd.end, rd.delimiter, text ? text + start : nullptr);
     engine_error error = csv_refuse_what_is_not_text(block, length, &rd, &survey, msg, msg_size);
     if (!error) error = csv_read_header(&rd, &survey, table, msg, msg_size);
     if (!error) error = csv_read_rows(&rd, &survey, table, msg, msg_size);
@@ -490,7 +616,7 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
         return ERR_IO;
     }
     if (fseek(f, 0, SEEK_SET) != 0) return ERR_IO;
-    *text = (char*)malloc((size_t)size + 1);
+    *text = (char*)file_block_alloc((size_t)size + 1, (size_t)size + 1);
     if (!*text) return ERR_NOMEM;
     *length = fread(*text, 1, (size_t)size, f);
     // One more read shows errors that a short or empty read hides.
@@ -534,10 +660,9 @@ engine_error csv_parse(csv_table* table, const char* text, size_t length, char* 
     engine_message_clear(msg, msg_size);
     if (!table) return ERR_INVALID;
     memset(table, 0, sizeof *table);
-    char* block = (char*)malloc(length + 1);
+    char* block = (char*)file_block_alloc(length + 1, length + 1);
     if (!block) return ERR_NOMEM;
-    if (length) memcpy(block, text, length);
-    return csv_parse_block(table, block, length, msg, msg_size);
+    return csv_parse_block(table, block, length, length ? text : nullptr, msg, msg_size);
 }
 
 engine_error csv_parse_memory(csv_table* table, const char* text, size_t length, char* msg, size_t msg_size)
@@ -560,7 +685,7 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
     result = csv_read_whole(f, path, &text, &length, msg, msg_size);
     fclose(f);
     if (result == ERR_OK) {
-        result = csv_parse_block(table, text, length, msg, msg_size);
+        result = csv_parse_block(table, text, length, nullptr, msg, msg_size);
     } else {
         free(text);
     }

@@ -3,6 +3,7 @@
 // pass to the C library as they are. What the bytes mean is left to the callers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -51,6 +52,14 @@ int file_same(const char* a, const char* b);
 // Opens a regular file for reading bytes into *f. A folder, device or pipe is refused without
 // waiting on it (a pipe without a writer, say), and nothing is left open.
 file_read_status file_open_read(const char* path, FILE** f);
+
+// A heap block of `size` bytes for a whole file's bytes or the large records made from them,
+// released with free(); NULL when out of memory. Where the system offers it, the whole 2 MiB
+// spans among its first `filled` bytes, those certain to be written, are backed by large pages,
+// which fill with one fault each rather than one every 4 KiB: a fresh process pays far less to
+// read a large file. Bytes past `filled` stay in small pages, so that what is never written
+// costs no memory.
+void* file_block_alloc(size_t size, size_t filled);
 
 // --- Writing whole files ---
 

@@ -3,6 +3,7 @@
 // O_EXCL; either is renamed over its target.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -193,4 +194,20 @@ bool file_write_begin(file_writing* w, const char* path)
     // A link is followed, so that the file it names is replaced rather than the link itself.
     char* target = exists ? realpath(path, nullptr) : strdup(path);
     return file_begin_temporary(w, target, exists ? (int)(st.st_mode & 07777) : -1);
+}
+
+void* file_block_alloc(size_t size, size_t filled)
+{
+#if defined(MADV_HUGEPAGE)
+    const size_t span = (size_t)2 << 20;
+    filled = filled < size ? filled & ~(span - 1) : size & ~(span - 1);
+    void* block = nullptr;
+    if (filled == 0) return malloc(size);
+    if (posix_memalign(&block, span, size) != 0) return nullptr;
+    madvise(block, filled, MADV_HUGEPAGE);
+    return block;
+#else
+    (void)filled;
+    return malloc(size);
+#endif
 }

@@ -254,3 +254,8 @@ bool file_write_begin(file_writing* w, const char* path)
     }
     return file_begin_temporary(w, _strdup(path), -1);
 }
+
+void* file_block_alloc(size_t size, size_t)
+{
+    return malloc(size);
+}

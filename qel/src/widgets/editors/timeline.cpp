@@ -842,9 +842,10 @@ static bool reserve_marks(qel_context* ctx, timeline_mark_list* list, int32_t ca
     return true;
 }
 
-void qel_timeline_push_mark(qel_context* ctx, timeline_mark_list* list, timeline_mark mark)
+// The slow way of qel_timeline_push_mark: the list is full.
+void qel_timeline_grow_marks(qel_context* ctx, timeline_mark_list* list, timeline_mark mark)
 {
-    if (list->count == list->capacity && !reserve_marks(ctx, list, list->capacity ? list->capacity * 2 : 256)) return;
+    if (!reserve_marks(ctx, list, list->capacity ? list->capacity * 2 : 256)) return;
     list->items[list->count++] = mark;
 }
 

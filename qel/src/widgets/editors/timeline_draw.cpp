@@ -3,9 +3,11 @@
 // picture is what the frame's call decided.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/core.h"
 #include "widgets/editors/timeline_paint.h"
+#include "qel/arena.h"
 #include "qel/color.h"
 #include "qel/draw.h"
 #include "qel/font.h"
@@ -76,26 +78,56 @@ struct tl_stamp {
     float ex, ey;     // half extents of what it may touch
 };
 
-// The transform marks are drawn under, mapping logical points to framebuffer pixels.
+// The transform marks are drawn under, mapping logical points to framebuffer pixels; scale is
+// the transform's own, which shape margins and borders follow.
 struct tl_mapping {
-    float map, offset_x, offset_y, alpha;
+    float map, offset_x, offset_y, alpha, scale;
 };
 
 static tl_mapping qel_timeline_mapping(qel_context* ctx)
 {
     const qel_transform& t = *qel_draw_top_transform(ctx);
-    return {ctx->clock.scale * t.scale, t.offset_x, t.offset_y, t.alpha};
+    return {ctx->clock.scale * t.scale, t.offset_x, t.offset_y, t.alpha, t.scale};
+}
+
+// A rounded box as qel_draw_shape writes it: half size hw x hh and corner radius in logical
+// units, a border of param framebuffer pixels, the margin its edge is smoothed in around it.
+struct tl_box {
+    float hx, hy, ex, ey, r, param;
+};
+
+static tl_box box_of(const tl_mapping& to_fb, float hw, float hh, float corner, float param)
+{
+    tl_box b;
+    b.hx = hw * to_fb.map, b.hy = hh * to_fb.map;
+    float pad = 1.0f * to_fb.scale;
+    if (!(pad >= 1.0f)) pad = 1.0f;
+    b.ex = b.hx + pad, b.ey = b.hy + pad;
+    float limit = std::min(b.hx, b.hy);
+    b.r = qel_finite_or_zero(corner * to_fb.map);
+    if (!(b.r < limit)) b.r = limit;
+    b.param = qel_finite_or_zero(param * to_fb.scale);
+    return b;
+}
+
+// The box's four vertices around a framebuffer centre.
+static inline void box_vertices(qel_vertex* v, const tl_box& b, float cx, float cy, qel_color fill, qel_color border)
+{
+    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; i++)
+        v[i] = {{cx + sx[i] * b.ex, cy + sy[i] * b.ey}, {0, 0}, {sx[i] * b.ex, sy[i] * b.ey}, {b.hx, b.hy},
+                {b.r, b.r, b.r, b.r}, b.param, (float)QEL_SHAPE_ROUNDED_BOX, fill, border};
 }
 
 // A diamond (0), circle (1) or rounded square (2) of half size s.
 static tl_stamp qel_timeline_stamp(qel_context* ctx, uint8_t shape, float s)
 {
-    tl_stamp st = {};
-    const float map = qel_timeline_mapping(ctx).map, sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    const tl_mapping to_fb = qel_timeline_mapping(ctx);
     if (shape != 1 && shape != 2) {
         // Solid triangles: top, right, bottom and left corners.
+        tl_stamp st = {};
         const float dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
-        st.ex = st.ey = s * map;
+        st.ex = st.ey = s * to_fb.map;
         for (int i = 0; i < 4; i++) {
             st.v[i].kind = QEL_SHAPE_SOLID;
             st.v[i].pos[0] = dx[i] * st.ex;
@@ -105,20 +137,15 @@ static tl_stamp qel_timeline_stamp(qel_context* ctx, uint8_t shape, float s)
     }
     float size = 2 * 0.9f * s, corner = 0.9f * s;
     if (shape == 2) size = 1.68f * s, corner = std::min(0.336f * s, 1.5f);
-    const float t_scale = qel_draw_top_transform(ctx)->scale;
-    float h = size * 0.5f * map, pad = 1.0f * t_scale;
-    if (!(pad >= 1.0f)) pad = 1.0f;
-    st.ex = st.ey = h + pad;
-    float r = qel_finite_or_zero(corner * map);
-    if (!(r < h)) r = h;
-    for (int i = 0; i < 4; i++)
-        st.v[i] = {{sx[i] * st.ex, sy[i] * st.ey}, {0, 0}, {sx[i] * st.ex, sy[i] * st.ey}, {h, h}, {r, r, r, r},
-                   0, (float)QEL_SHAPE_ROUNDED_BOX, 0, 0};
+    tl_box b = box_of(to_fb, size * 0.5f, size * 0.5f, corner, 0);
+    tl_stamp st;
+    box_vertices(st.v, b, 0, 0, 0, 0);
+    st.ex = b.ex, st.ey = b.ey;
     return st;
 }
 
-// Marks written straight into one reservation of the draw list; what culling leaves unused is
-// given back at the end.
+// Marks and clips written straight into one reservation of the draw list; what culling leaves
+// unused is given back at the end.
 struct tl_stamp_run {
     qel_context* ctx;
     qel_vertex* v;
@@ -144,18 +171,28 @@ static void qel_timeline_stamp_end(tl_stamp_run* run)
     qel_draw_take_back(run->ctx, run->first + 4 * run->quads, 6 * (run->room - run->quads));
 }
 
-// The stamp at a framebuffer centre the caller kept to the clip, in a colour already faded.
-static inline void qel_timeline_stamp_at(tl_stamp_run* run, const tl_stamp& st, float cx, float cy, qel_color c)
+// The two triangles of the quad whose vertices were just written; it is then the run's.
+static inline void qel_timeline_stamp_indices(tl_stamp_run* run)
 {
-    qel_vertex* v = &run->v[4 * run->quads];
-    for (int i = 0; i < 4; i++) {
-        const qel_vertex& s = st.v[i];
-        v[i] = {{cx + s.pos[0], cy + s.pos[1]}, {s.uv[0], s.uv[1]}, {s.local[0], s.local[1]}, {s.half[0], s.half[1]},
-                {s.radii[0], s.radii[1], s.radii[2], s.radii[3]}, s.param, s.kind, c, c};
-    }
     uint32_t b = run->first + 4 * run->quads, *idx = &run->idx[6 * run->quads];
     idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
     run->quads++;
+}
+
+// The stamp at a framebuffer centre the caller kept to the clip, in colours already faded: the
+// stamp's vertices copied whole, then moved and coloured.
+static inline void qel_timeline_stamp_at(tl_stamp_run* run, const tl_stamp& st, float cx, float cy, qel_color fill,
+                                         qel_color border)
+{
+    qel_vertex* v = &run->v[4 * run->quads];
+    memcpy(v, st.v, sizeof st.v);
+    for (int i = 0; i < 4; i++) {
+        v[i].pos[0] += cx;
+        v[i].pos[1] += cy;
+        v[i].fill = fill;
+        v[i].border = border;
+    }
+    qel_timeline_stamp_indices(run);
 }
 
 // --- Ruler ---
@@ -278,29 +315,91 @@ static void row_bands(qel_context* ctx, const tl_canvas* c)
     }
 }
 
-static void clip_draw(qel_context* ctx, const tl_canvas* c, const timeline_clip_mark& m)
+// How a clip looks: its rectangle, colours and border.
+struct tl_clip_look {
+    qel_rect r;
+    float radius, border_width;
+    qel_color fill, border;
+};
+
+static tl_clip_look clip_look(const tl_canvas* c, const timeline_clip_mark& m)
 {
     const timeline_paint* p = c->p;
     float lane_right = c->L.lane_x + c->L.lane_w;
     float x0 = std::max(x_of(c, m.start), c->L.lane_x - 8), x1 = std::min(x_of(c, m.end), lane_right - 6);
-    qel_rect r = {x0, row_top(c, m.row) + 3, std::max(1.0f, x1 - x0), p->row_h - 7};
-    qel_color fill = c->clip_fill[m.color % 6];
-    if (m.flags & TL_CLIP_HIDDEN) fill = qel_color_alpha(fill, HIDDEN_ALPHA);
-    float radius = std::min(6.0f, std::min(r.w, r.h) / 2), radii[4] = {radius, radius, radius, radius};
+    tl_clip_look k;
+    k.r = {x0, row_top(c, m.row) + 3, std::max(1.0f, x1 - x0), p->row_h - 7};
+    k.radius = std::min(6.0f, std::min(k.r.w, k.r.h) / 2);
+    k.fill = c->clip_fill[m.color % 6];
+    if (m.flags & TL_CLIP_HIDDEN) k.fill = qel_color_alpha(k.fill, HIDDEN_ALPHA);
     bool selected = m.flags & TL_CLIP_SELECTED;
-    qel_color border = selected ? p->playhead_color : c->clip_border[m.color % 6];
-    qel_draw_rect_bordered(ctx, &r, radii, fill, border, selected ? 1.5f : 1);
-    if (r.w > 8 && (m.flags & (TL_CLIP_HOVER_START | TL_CLIP_HOVER_END))) {
+    k.border = selected ? p->playhead_color : c->clip_border[m.color % 6];
+    k.border_width = selected ? 1.5f : 1;
+    return k;
+}
+
+// What lies on a clip's body: the grip of a hovered edge, and the label where there is room.
+static bool clip_has_grip(const timeline_clip_mark& m, const tl_clip_look& k)
+{
+    return k.r.w > 8 && (m.flags & (TL_CLIP_HOVER_START | TL_CLIP_HOVER_END));
+}
+
+static bool clip_has_label(const timeline_clip_mark& m, const tl_clip_look& k)
+{
+    return m.label && k.r.w - 16 >= 20;
+}
+
+static void clip_extras_draw(qel_context* ctx, const tl_canvas* c, const timeline_clip_mark& m)
+{
+    tl_clip_look k = clip_look(c, m);
+    qel_rect r = k.r;
+    if (clip_has_grip(m, k)) {
         float gx = m.flags & TL_CLIP_HOVER_START ? r.x + 2.5f : r.x + r.w - 4.5f;
         qel_rect grip = {gx, r.y + r.h / 4, 2, r.h / 2};
-        qel_draw_rect(ctx, &grip, nullptr, border);
+        qel_draw_rect(ctx, &grip, nullptr, k.border);
     }
-    float room = r.w - 16;
-    if (m.label && room >= 20) {
-        qel_color text = qel_color_contrast(p->text, fill, 4.5f);
+    if (clip_has_label(m, k)) {
+        qel_color text = qel_color_contrast(c->p->text, k.fill, 4.5f);
         float y = r.y + (r.h - c->label_size * 1.3f) / 2;
-        qel_draw_text_ellipsis(ctx, QEL_FONT_BODY, c->label_size, r.x + 8, y, room, text, m.label, -1, 0);
+        qel_draw_text_ellipsis(ctx, QEL_FONT_BODY, c->label_size, r.x + 8, y, r.w - 16, text, m.label, -1, 0);
     }
+}
+
+// The clips' bodies, each the quad qel_draw_rect_bordered would draw, written straight into one
+// reservation, since zoomed out a frame holds thousands of clips a pixel or two wide; then the
+// grips and labels of those that have them.
+static void clips_draw(qel_context* ctx, const tl_canvas* c)
+{
+    const timeline_paint* p = c->p;
+    if (p->clip_count < 1) return;
+    const tl_mapping to_fb = qel_timeline_mapping(ctx);
+    int32_t* marked = nullptr;  // taken when the first clip with a grip or label comes
+    int32_t nmarked = 0;
+    tl_stamp_run run = qel_timeline_stamp_begin(ctx, (uint32_t)p->clip_count);
+    for (int32_t i = 0; i < p->clip_count; i++) {
+        tl_clip_look k = clip_look(c, p->clips[i]);
+        if (clip_has_grip(p->clips[i], k) || clip_has_label(p->clips[i], k)) {
+            if (!marked) marked = (int32_t*)qel_arena_alloc(ctx, (size_t)(p->clip_count - i) * sizeof(int32_t));
+            marked[nmarked++] = i;
+        }
+        qel_color fill = qel_color_resolve(ctx, k.fill), border = qel_color_resolve(ctx, k.border);
+        float param = std::max(k.border_width * ctx->clock.scale, 1.0f);
+        if (!(border >> 24)) {
+            if (!(fill >> 24)) continue;
+            border = fill, param = 0;  // no border to show: a plain box, as the core draws it
+        }
+        tl_box b = box_of(to_fb, k.r.w * 0.5f, k.r.h * 0.5f, k.radius, param);
+        float cx = (k.r.x + k.r.w * 0.5f) * to_fb.map + to_fb.offset_x;
+        float cy = (k.r.y + k.r.h * 0.5f) * to_fb.map + to_fb.offset_y;
+        if (!(cx + b.ex >= run.clip_x0 && cx - b.ex <= run.clip_x1 && cy + b.ey >= run.clip_y0 &&
+              cy - b.ey <= run.clip_y1))
+            continue;  // NaN and infinities too
+        box_vertices(&run.v[4 * run.quads], b, cx, cy, qel_draw_fade(fill, to_fb.alpha),
+                     qel_draw_fade(border, to_fb.alpha));
+        qel_timeline_stamp_indices(&run);
+    }
+    qel_timeline_stamp_end(&run);
+    for (int32_t j = 0; j < nmarked; j++) clip_extras_draw(ctx, c, p->clips[marked[j]]);
 }
 
 // Each mark's stamps: halo and key of a plain and of a selected key per shape.
@@ -375,18 +474,20 @@ static void marks_draw(qel_context* ctx, const tl_canvas* c)
     auto shape_of = [](const timeline_mark& m) { return m.shape == 1 || m.shape == 2 ? m.shape : 0; };
     auto hidden_of = [](const timeline_mark& m) { return m.flags & TL_MARK_HIDDEN ? 1 : 0; };
     layer_draw(c, layers[TL_LAYER_SUMMARY], to_fb, reach, &run, [&](const timeline_mark& m, float x, float y) {
-        qel_timeline_stamp_at(&run, st.summary, x, y, colors.summary[m.color % 6]);
+        qel_timeline_stamp_at(&run, st.summary, x, y, colors.summary[m.color % 6], colors.summary[m.color % 6]);
     });
     layer_draw(c, layers[TL_LAYER_PLAIN], to_fb, reach, &run, [&](const timeline_mark& m, float x, float y) {
         int shape = shape_of(m), hidden = hidden_of(m);
-        qel_timeline_stamp_at(&run, st.halo[shape], x, y, colors.surface[hidden]);
-        qel_timeline_stamp_at(&run, st.key[shape], x, y, colors.key[m.color % 6][m.flags & TL_MARK_HOT ? 1 : 0][hidden]);
+        qel_color key = colors.key[m.color % 6][m.flags & TL_MARK_HOT ? 1 : 0][hidden];
+        qel_timeline_stamp_at(&run, st.halo[shape], x, y, colors.surface[hidden], colors.surface[hidden]);
+        qel_timeline_stamp_at(&run, st.key[shape], x, y, key, key);
     });
     layer_draw(c, layers[TL_LAYER_SELECTED], to_fb, reach, &run, [&](const timeline_mark& m, float x, float y) {
         int shape = shape_of(m), hidden = hidden_of(m);
-        qel_timeline_stamp_at(&run, st.selected_halo[shape], x, y, colors.surface[hidden]);
-        qel_timeline_stamp_at(&run, st.selected_key[shape], x, y, colors.selected[hidden]);
-        qel_timeline_stamp_at(&run, st.dot, x, y, colors.surface[hidden]);
+        qel_color surface = colors.surface[hidden], selected = colors.selected[hidden];
+        qel_timeline_stamp_at(&run, st.selected_halo[shape], x, y, surface, surface);
+        qel_timeline_stamp_at(&run, st.selected_key[shape], x, y, selected, selected);
+        qel_timeline_stamp_at(&run, st.dot, x, y, surface, surface);
     });
     qel_timeline_stamp_end(&run);
 }
@@ -474,7 +575,7 @@ void qel_timeline_draw(qel_context* ctx, const qel_node* node, void* payload)
     qel_rect lane_rows = {c.L.lane_x, c.L.rows_top, c.L.lane_w, rows.h};
     qel_draw_push_clip(ctx, &lane_rows);
     if (p->has_work) work_shade(ctx, &c);
-    for (int32_t i = 0; i < p->clip_count; i++) clip_draw(ctx, &c, p->clips[i]);
+    clips_draw(ctx, &c);
     qel_timeline_grid_line(&c, ctx, x_of(&c, p->playhead), 1.5f, p->playhead_color);
     marks_draw(ctx, &c);
     if (p->box) {

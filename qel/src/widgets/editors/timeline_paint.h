@@ -84,5 +84,11 @@ struct timeline_paint {
     qel_color chart[6];
 };
 
-// Appends a mark, doubling the list in the frame arena (it starts at 256).
-void qel_timeline_push_mark(qel_context* ctx, timeline_mark_list* list, timeline_mark mark);
+void qel_timeline_grow_marks(qel_context* ctx, timeline_mark_list* list, timeline_mark mark);
+
+// Appends a mark, doubling the list in the frame arena when it is full (it starts at 256).
+inline void qel_timeline_push_mark(qel_context* ctx, timeline_mark_list* list, timeline_mark mark)
+{
+    if (list->count < list->capacity) list->items[list->count++] = mark;
+    else qel_timeline_grow_marks(ctx, list, mark);
+}

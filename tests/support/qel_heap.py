@@ -11,9 +11,9 @@ ends (render, platform) live outside any context and keep their own memory. Usag
 """
 import os
 import re
-import shutil
 import sys
-import tempfile
+
+from qel_tree import command, planted_self_test
 
 BACK_ENDS = ("render/", "platform/")
 DEFAULT_HOOKS = {"core/context.cpp", "widgets/rich/diff.cpp"}
@@ -42,37 +42,16 @@ def check(root):
     return problems
 
 
+# The comment must not count: the check reads code, not what is said about it.
+PLANTS = {
+    "qel/src/widgets/editors/timeline_tracks.cpp":
+        "// free(no) in a comment is no call\nstatic void* scratch(size_t n) { return malloc(n); }\n",
+}
+
+
 def self_test():
-    """The real tree passes; a copy with a runtime allocation planted in a widget fails, naming it."""
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    clean = check(root)
-    if clean:
-        print("qel_heap: the tree itself fails:\n" + "\n".join(clean))
-        return 1
-    planted = "qel/src/widgets/editors/timeline_tracks.cpp"
-    with tempfile.TemporaryDirectory() as tmp:
-        shutil.copytree(os.path.join(root, "qel"), os.path.join(tmp, "qel"))
-        with open(os.path.join(tmp, planted), "a") as f:
-            f.write("// free(no) in a comment is no call\nstatic void* scratch(size_t n) { return malloc(n); }\n")
-        found = check(tmp)
-    if len(found) != 1 or not found[0].startswith(planted + ":"):
-        print("qel_heap: the planted allocation was not found as it should be:\n" + "\n".join(found or ["(none)"]))
-        return 1
-    print("qel_heap: the planted allocation fails the check:\n" + found[0])
-    return 0
-
-
-def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(sys.argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    problems = check(sys.argv[1])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return planted_self_test("qel_heap", check, PLANTS, "allocation")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(command(__doc__, check, self_test))

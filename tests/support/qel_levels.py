@@ -11,9 +11,9 @@ and overlays, but none of their internal ones. Usage:
 """
 import os
 import re
-import shutil
 import sys
-import tempfile
+
+from qel_tree import command, planted_self_test
 
 BASE = ["core", "text", "layout"]
 KIT = BASE + ["kit"]
@@ -128,44 +128,16 @@ def check(root):
     return problems
 
 
+PLANTS = {
+    "qel/src/core/context.cpp": '#include "kit/widget_nodes.h"\n',
+    "qel/src/widgets/basic/lists.cpp": '#include "editing/text_field.h"\n',
+    "qel/src/platform/frame_pacing.cpp": '#include "qel/qel.h"\n',  # the umbrella in a back end
+}
+
+
 def self_test():
-    """The real tree passes; a copy with an upward include planted in each of three places (the
-    umbrella header in a back end among them) fails, naming each."""
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    clean = check(root)
-    if clean:
-        print("qel_levels: the tree itself fails:\n" + "\n".join(clean))
-        return 1
-    plants = {
-        "qel/src/core/context.cpp": '#include "kit/widget_nodes.h"\n',
-        "qel/src/widgets/basic/lists.cpp": '#include "editing/text_field.h"\n',
-        "qel/src/platform/frame_pacing.cpp": '#include "qel/qel.h"\n',
-    }
-    with tempfile.TemporaryDirectory() as tmp:
-        shutil.copytree(os.path.join(root, "qel"), os.path.join(tmp, "qel"))
-        for file, include in plants.items():
-            with open(os.path.join(tmp, file), "a") as f:
-                f.write(include)
-        found = check(tmp)
-    missed = [file for file in plants if not any(p.startswith(file + ":") for p in found)]
-    if missed or len(found) != len(plants):
-        print("qel_levels: the planted includes were not found as they should be:\n" + "\n".join(found or ["(none)"]))
-        return 1
-    print("qel_levels: every planted upward include fails the check:\n" + "\n".join(found))
-    return 0
-
-
-def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
-    if len(sys.argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    problems = check(sys.argv[1])
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return planted_self_test("qel_levels", check, PLANTS, "upward include")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(command(__doc__, check, self_test))

@@ -1,7 +1,8 @@
 """A spreadsheet's table costs its file and one pointer a cell, no more: the console tool reads
 files of the shapes that cost most (a header of the widest spreadsheet over many short rows, a
 megabyte of header commas, 16 MiB of empty cells, 120,000 columns of short cells, 64 MiB of
-delimiters or line ends, one huge cell), and its peak resident memory above that of reading a
+delimiters or line ends, one huge cell, names with line breaks in quotes, so that the line ends
+promise twice the rows there are), and its peak resident memory above that of reading a
 small file stays within the file plus 8 bytes a cell of the table and a mebibyte. A table past
 the reader's stated limit is refused without cells. Time is the benchmark's to measure."""
 import os
@@ -47,6 +48,10 @@ def shapes(folder):
         (write("all-commas.csv", [b"," * (64 * MiB)]), 0, 2, "tagmoor: all-commas.csv: 67108865 columns are " + limit),
         (write("lines.csv", [b"1\n" * (32 * MiB)]), 0, 2, "tagmoor: lines.csv: 33554431 rows of 1 columns"),
         (write("blank.csv", [b"\n" * (64 * MiB)]), 0, 2, "tagmoor: blank.csv: 67108862 rows of 1 columns"),
+        # Each name holds a line break, so the line ends bound twice the rows there are; the rows
+        # end 64 KiB into a 2 MiB span of the table's cells.
+        (write("quoted.csv", [b"Name,Price,Barcode,Quantity\n", b'"Tea\nno",1,42,3\n' * (3 * 65536 + 2048)]),
+         (3 * 65536 + 2049) * 4, 0, ""),
         # Its price is too wide for any label: check says so.
         (write("one-cell.csv", [b"Name,Price\nTea,", b"9" * (64 * MiB - 15)]), 4, 3, ""),
     ]

@@ -38,6 +38,10 @@ void csv_64_mib(benchmark::State& state, const std::string& head, const std::str
 BENCHMARK_CAPTURE(csv_64_mib, product_rows, "Name,Price,Barcode,Quantity\n",
                   "Loose leaf tea blend, 100 g,$4.99,5901234120111,3\n")
     ->Unit(benchmark::kMillisecond);
+// Names and prices beyond ASCII, every character of which the reader checks for UTF-8.
+BENCHMARK_CAPTURE(csv_64_mib, utf8_rows, "\xE5\x90\x8D\xE7\xA7\xB0,\xE4\xBB\xB7\xE6\xA0\xBC\n",
+                  "\xE4\xB9\x8C\xE9\xBE\x99\xE8\x8C\xB6 Oolong, caf\xC3\xA9,\xC2\xA5" "12.50\n")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(csv_64_mib, quoted_rows, "Name,Price\n", "\"Tea \"\"Gyokuro\"\", 50 g\",\"$12,50\"\n")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(csv_64_mib, short_lines, "", "1\n")->Unit(benchmark::kMillisecond);

@@ -303,9 +303,13 @@ uint64_t csv_high_bits(const char* at, const char* end)
 const char* csv_first_not_utf8(const char* p, const char* end)
 {
     while (p < end) {
+        if ((unsigned char)*p < 0x80) {
 #if defined(__SSE2__)
-        while (end - p >= 16 && !_mm_movemask_epi8(_mm_loadu_si128((const __m128i*)p))) p += 16;
+            while (end - p >= 16 && !_mm_movemask_epi8(_mm_loadu_si128((const __m128i*)p))) p += 16;
 #endif
+            while (p < end && (unsigned char)*p < 0x80) p++;
+            continue;
+        }
         const size_t n = engine_utf8_length(p);
         if (n == 0 || n > (size_t)(end - p)) return p;
         p += n;

@@ -34,21 +34,6 @@ void engine_message(char* msg, size_t msg_size, const char* fmt, ...)
     va_end(args);
 }
 
-size_t engine_utf8_length(const char* text)
-{
-    const unsigned char* p = (const unsigned char*)text;
-    if (*p < 0x80) return 1;
-    if (*p < 0xC2 || *p > 0xF4) return 0;
-    const size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
-    // The second byte's range rules out long forms, surrogates and code points past U+10FFFF.
-    const unsigned lo = *p == 0xE0 ? 0xA0 : *p == 0xF0 ? 0x90 : 0x80;
-    const unsigned hi = *p == 0xED ? 0x9F : *p == 0xF4 ? 0x8F : 0xBF;
-    if (p[1] < lo || p[1] > hi) return 0;
-    for (size_t i = 2; i < n; i++)
-        if ((p[i] & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 namespace {
 
 // How the character of `length` bytes at p (0: a byte that is not UTF-8) is shown, into unit;

@@ -38,7 +38,22 @@ void engine_message_clear(char* msg, size_t msg_size);
 // The bytes of the well-formed UTF-8 character at text (1 to 4); 0 when it starts none (a stray
 // continuation byte, a long form, a surrogate, a code point past U+10FFFF, a character cut short).
 // Reads no further than a NUL.
-size_t engine_utf8_length(const char* text);
+// Inline, for the spreadsheet reader's pass over every character.
+inline size_t engine_utf8_length(const char* text)
+{
+    const unsigned char* p = (const unsigned char*)text;
+    if (*p < 0x80) return 1;
+    if (*p < 0xC2 || *p > 0xF4) return 0;
+    const size_t n = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : 2;
+    // The second byte's range rules out long forms, surrogates and code points past U+10FFFF.
+    const unsigned lo = *p == 0xE0 ? 0xA0 : *p == 0xF0 ? 0x90 : 0x80;
+    const unsigned hi = *p == 0xED ? 0x9F : *p == 0xF4 ? 0x8F : 0xBF;
+    if (p[1] < lo || p[1] > hi) return 0;
+    for (size_t i = 2; i < n; i++)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    return n;
+}
+
 
 // Copies a message for showing into out, with its control characters escaped ("\n", "\t",
 // "\x1b", "\u009b") and bytes that are not UTF-8 as "\xNN", so that text from a spreadsheet

@@ -123,18 +123,28 @@ void qel_draw_take_back(qel_context* ctx, uint32_t first, uint32_t index_count)
     d->commands[d->command_count - 1].index_count -= index_count;
 }
 
-static bool culled(const qel_draw_list* d, float x0, float y0, float x1, float y1)
+static bool culled(qel_draw_list* d, float x0, float y0, float x1, float y1)
 {
-    // Renderers turn positions into pixel indices: nothing that is not finite may pass.
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return true;
-    const qel_rect* c = &d->clip[d->clip_depth.depth - 1];
-    if (c->w <= 0 || c->h <= 0) return true;
-    return c->x > x1 || c->y > y1 || x0 > c->x + c->w || y0 > c->y + c->h;
+    return qel_draw_box_culled(top_clip(d), x0, y0, x1, y1);
 }
 
 bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1)
 {
     return culled(&ctx->draw, x0, y0, x1, y1);
+}
+
+void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most)
+{
+    *q = {&ctx->draw, top_clip(&ctx->draw), nullptr, most};
+}
+
+void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx)
+{
+    qel_draw_list* d = q->list;
+    d->texture = 0;
+    q->cmd = current_command(ctx);
+    d->vertices = qel_array_grow(ctx, d->vertices, &d->vertex_capacity, d->vertex_count + 4ll * q->most);
+    d->indices = qel_array_grow(ctx, d->indices, &d->index_capacity, d->index_count + 6ll * q->most);
 }
 
 qel_vec2* qel_draw_transform_points(qel_context* ctx, const qel_vec2* points, uint32_t count)

@@ -79,8 +79,57 @@ void qel_draw_take_back(qel_context* ctx, uint32_t first, uint32_t index_count);
 // Writes the two triangles of the quad whose first vertex is b and advances the index count.
 void qel_draw_quad_indices(qel_context* ctx, uint32_t b);
 
-// True when the box lies outside the current clip, the clip is empty, or the box is not finite.
+// True when the box lies outside the clip, the clip is empty, or the box is not finite.
+inline bool qel_draw_box_culled(const qel_rect* clip, float x0, float y0, float x1, float y1)
+{
+    // Renderers turn positions into pixel indices: nothing that is not finite may pass.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return true;
+    if (clip->w <= 0 || clip->h <= 0) return true;
+    return clip->x > x1 || clip->y > y1 || x0 > clip->x + clip->w || y0 > clip->y + clip->h;
+}
+
+// The same against the current clip.
 bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1);
+
+// The glyph quads of one text run drawn at the identity transform, as qel_draw_glyph draws them
+// one by one, but written in place: the command is chosen at the first quad that shows and the
+// arrays make room for the whole run then, so each quad costs its stores and little more.
+struct qel_glyph_quads {
+    qel_draw_list* list;
+    const qel_rect* clip;
+    qel_draw_cmd* cmd;  // null until a quad shows
+    int32_t most;       // quads the run may add
+};
+
+void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most);
+
+// Chooses the command and makes room; the first quad that shows calls it.
+void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
+
+// One glyph quad in framebuffer pixels, with a resolved colour whose alpha is not 0.
+[[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
+                                                     float x1, float y1, float u_min, float v_min, float u_max,
+                                                     float v_max, qel_color color)
+{
+    if (qel_draw_box_culled(q->clip, x0, y0, x1, y1)) return;
+    if (!q->cmd) qel_glyph_quads_open(q, ctx);
+    qel_draw_list* d = q->list;
+    uint32_t b = d->vertex_count;
+    float u0 = qel_finite_or_zero(u_min), u1 = qel_finite_or_zero(u_max);
+    float v0 = qel_finite_or_zero(v_min), v1 = qel_finite_or_zero(v_max);
+    qel_vertex* v = d->vertices + b;
+    v[0] = {{x0, y0}, {u0, v0}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[1] = {{x1, y0}, {u1, v0}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[2] = {{x1, y1}, {u1, v1}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[3] = {{x0, y1}, {u0, v1}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    uint32_t* idx = d->indices + d->index_count;
+    idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+    // Counted quad by quad: an atlas that grows in the middle of the run moves the texture
+    // coordinates of the quads counted so far.
+    d->vertex_count = b + 4;
+    d->index_count += 6;
+    q->cmd->index_count += 6;
+}
 
 // The points mapped from logical units to framebuffer pixels, copied into the frame arena.
 qel_vec2* qel_draw_transform_points(qel_context* ctx, const qel_vec2* points, uint32_t count);

@@ -34,6 +34,7 @@ struct qel_glyph {
     uint16_t width, height;      // 0 for glyphs without pixels
     uint16_t atlas_x, atlas_y;
     int32_t next;  // in the hash chain; -1 ends it
+    float uv[4];   // u and v of the top-left and bottom-right corners at the atlas's present size
 };
 
 enum { QEL_ATLAS_START_SIZE = 1024, QEL_ATLAS_MAX_SIZE = 4096, QEL_GLYPH_CHAINS = 4096, QEL_GLYPH_RECENT = 256 };

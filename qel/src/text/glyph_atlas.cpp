@@ -77,6 +77,21 @@ bool qel_shelf_place(qel_shelf_packer* p, int32_t width, int32_t height, int32_t
     return true;
 }
 
+// Texture coordinates are worked out when a glyph is placed or the atlas changes size, not each
+// time it is drawn.
+void qel_glyph_place_uv(qel_glyph* g, const qel_glyph_atlas* a)
+{
+    g->uv[0] = (float)g->atlas_x / (float)a->width;
+    g->uv[1] = (float)g->atlas_y / (float)a->height;
+    g->uv[2] = (float)(g->atlas_x + g->width) / (float)a->width;
+    g->uv[3] = (float)(g->atlas_y + g->height) / (float)a->height;
+}
+
+void qel_glyphs_place_uv(qel_font_state* fs)
+{
+    for (int32_t i = 0; i < fs->glyph_count; i++) qel_glyph_place_uv(&fs->glyphs[i], &fs->atlas);
+}
+
 // The glyphs this frame drew before the atlas doubled keep their texels at the same place, so
 // their texture coordinates halve.
 void qel_glyph_quads_follow_growth(qel_context* ctx)
@@ -101,6 +116,7 @@ void qel_atlas_grow(qel_context* ctx, qel_glyph_atlas* a)
     a->width = a->height = size;
     qel_atlas_mark_all_dirty(a);
     qel_glyph_quads_follow_growth(ctx);
+    qel_glyphs_place_uv(&ctx->fonts);
 }
 
 // A place for a w x h glyph, growing the atlas up to its largest size; false when it is full.
@@ -176,6 +192,7 @@ qel_glyph* qel_glyph_rasterise(qel_context* ctx, uint32_t glyph, uint16_t font, 
     g->height = (uint16_t)h;
     g->atlas_x = (uint16_t)ax;
     g->atlas_y = (uint16_t)ay;
+    qel_glyph_place_uv(g, a);
     qel_glyph_link(fs, index);
     return g;
 }
@@ -187,7 +204,8 @@ bool qel_glyph_is(const qel_glyph* g, uint32_t glyph, uint16_t font, uint16_t si
 
 // The cached glyph of a key, rasterised when missing. Text repeats a few glyphs at a few sizes:
 // a slot picked by two multiplies finds most of them before the chain's byte-wise hash is needed.
-qel_glyph* qel_glyph_get(qel_context* ctx, uint32_t glyph, uint16_t font, uint16_t size_q, uint8_t phase)
+[[gnu::noinline]] qel_glyph* qel_glyph_find(qel_context* ctx, uint32_t glyph, uint16_t font, uint16_t size_q,
+                                            uint8_t phase)
 {
     qel_font_state* fs = &ctx->fonts;
     uint32_t mix = (glyph * 0x9e3779b1u) ^ ((uint32_t)font << 24) ^ ((uint32_t)size_q * 0x85ebca6bu) ^ phase;
@@ -200,6 +218,23 @@ qel_glyph* qel_glyph_get(qel_context* ctx, uint32_t glyph, uint16_t font, uint16
         if (!g) g = qel_glyph_rasterise(ctx, glyph, font, size_q, phase);
         if (!g) return nullptr;
         *recent = (int32_t)(g - fs->glyphs);
+    }
+    return g;
+}
+
+// The cached glyph of a key, rasterised when missing; first the one a run drew last time, when it
+// is the one asked for again.
+[[gnu::always_inline]] inline qel_glyph* qel_glyph_get(qel_context* ctx, uint32_t glyph, uint16_t font,
+                                                       uint16_t size_q, uint8_t phase, int32_t* hint)
+{
+    qel_font_state* fs = &ctx->fonts;
+    qel_glyph* g;
+    if (*hint >= 0 && *hint < fs->glyph_count && qel_glyph_is(&fs->glyphs[*hint], glyph, font, size_q, phase)) {
+        g = &fs->glyphs[*hint];
+    } else {
+        g = qel_glyph_find(ctx, glyph, font, size_q, phase);
+        if (!g) return nullptr;
+        *hint = (int32_t)(g - fs->glyphs);
     }
     g->last_used = (uint32_t)ctx->clock.frame_count;
     return g;
@@ -275,6 +310,7 @@ void qel_atlas_shrink(qel_context* ctx)
     fs->glyph_count = n;
     fs->glyph_capacity = std::max(live, 1);
     qel_glyph_relink_all(fs);
+    qel_glyphs_place_uv(fs);
     qel_atlas_mark_all_dirty(a);
 }
 
@@ -287,35 +323,53 @@ struct qel_run_draw {
     qel_glyph_color_hook hook;
 };
 
-void qel_draw_run_glyph(qel_context* ctx, const qel_run_draw* d, const qel_run_glyph& step)
+// The icon-font glyph of another font's run, centred on the run's capital letters; and the glyph
+// under a colour hook. Both are rare, kept out of the run's loop.
+[[gnu::noinline]] float qel_centred_icon_baseline(const qel_run_draw* d, const qel_run_glyph& step)
+{
+    return roundf((step.size_used * 0.5f + d->run_top - d->cap_middle) * d->s);
+}
+
+[[gnu::noinline]] qel_color qel_hooked_glyph_color(qel_context* ctx, const qel_run_draw* d, const qel_run_glyph& step,
+                                                   float* baseline)
+{
+    float shift = 0;
+    qel_color c = qel_color_resolve(ctx, d->hook.fn(ctx, d->hook.user, step.byte_start + d->hook.base_offset,
+                                                    d->x + step.pen_before, d->hook.line_top, &shift, d->color));
+    if (c >> 24) *baseline += roundf(shift * d->s);
+    return c;
+}
+
+// quads: where the glyph goes at the identity transform without a colour hook; null otherwise.
+[[gnu::always_inline]] inline void qel_draw_run_glyph(qel_context* ctx, const qel_run_draw* d, qel_run_glyph& step, qel_glyph_quads* quads)
 {
     const float s = d->s;
     if (step.glyph == 0 || step.size_used * s < 1.0f) return;
     qel_font_state* fs = &ctx->fonts;
     float baseline = d->base;
-    // An icon from the icon font sits centred on the run's capital letters.
-    if (fs->fonts[step.font].icon && step.font != d->font)
-        baseline = roundf((step.size_used * 0.5f + d->run_top - d->cap_middle) * s);
+    if (step.font != d->font && fs->fonts[step.font].icon) baseline = qel_centred_icon_baseline(d, step);
     qel_color glyph_color = d->color;
-    if (d->hook.fn) {
-        float shift = 0;
-        glyph_color = qel_color_resolve(ctx, d->hook.fn(ctx, d->hook.user, step.byte_start + d->hook.base_offset,
-                                                        d->x + step.pen_before, d->hook.line_top, &shift, d->color));
+    if (!quads && d->hook.fn) {
+        glyph_color = qel_hooked_glyph_color(ctx, d, step, &baseline);
         if (!(glyph_color >> 24)) return;
-        baseline += roundf(shift * s);
     }
     float px = (d->x + step.pen_before + step.x_offset) * s, ix = floorf(px);
     if (!std::isfinite(px)) return;  // a huge size overflows the pen
     uint8_t phase = (uint8_t)std::min((int32_t)((px - ix) * 3.0f), 2);
     float q = step.size_used * s * 4.0f + 0.5f;
     uint16_t size_q = q >= 65535.0f ? 65535 : (uint16_t)q;
-    const qel_glyph* g = qel_glyph_get(ctx, step.glyph, (uint16_t)step.font, size_q, phase);
+    const qel_glyph* g = qel_glyph_get(ctx, step.glyph, (uint16_t)step.font, size_q, phase, &step.drawn);
     if (!g || !g->width) return;
-    const qel_glyph_atlas& a = fs->atlas;
     float x0 = ix + g->x_offset, y0 = baseline + g->y_offset;
-    qel_draw_glyph(ctx, x0, y0, x0 + g->width, y0 + g->height, (float)g->atlas_x / (float)a.width,
-                   (float)g->atlas_y / (float)a.height, (float)(g->atlas_x + g->width) / (float)a.width,
-                   (float)(g->atlas_y + g->height) / (float)a.height, glyph_color);
+    const float* uv = g->uv;
+    if (quads) qel_glyph_quads_add(quads, ctx, x0, y0, x0 + g->width, y0 + g->height, uv[0], uv[1], uv[2], uv[3], glyph_color);
+    else qel_draw_glyph(ctx, x0, y0, x0 + g->width, y0 + g->height, uv[0], uv[1], uv[2], uv[3], glyph_color);
+}
+
+bool qel_draw_at_identity(qel_context* ctx)
+{
+    const qel_transform* t = qel_draw_top_transform(ctx);
+    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->alpha == 1.0f;
 }
 
 }  // namespace
@@ -386,11 +440,17 @@ void qel_draw_text_run(qel_context* ctx, int32_t handle, float size, float x, fl
     // A colour hook may measure text, and so change the cache under a run being drawn from it.
     if (!d.hook.fn && qel_text_key_make(&key, font, size, 1, tabular_digits, text, length)) {
         int32_t n;
-        const qel_run_glyph* glyphs = qel_text_cache_run(ctx, &key, &n);
-        for (int32_t i = 0; i < n && !(x + glyphs[i].pen_before > 1e30f); i++) qel_draw_run_glyph(ctx, &d, glyphs[i]);
+        qel_run_glyph* glyphs = qel_text_cache_run(ctx, &key, &n);
+        qel_glyph_quads quads;
+        qel_glyph_quads_begin(&quads, ctx, n);
+        qel_glyph_quads* to = qel_draw_at_identity(ctx) ? &quads : nullptr;
+        for (int32_t i = 0; i < n && !(x + glyphs[i].pen_before > 1e30f); i++) qel_draw_run_glyph(ctx, &d, glyphs[i], to);
         return;
     }
     qel_glyph_iter it;
     qel_glyph_iter_init(&it, ctx, font, size, text, length, tabular_digits);
-    while (qel_glyph_iter_next(&it) && !(x + it.pen_before > 1e30f)) qel_draw_run_glyph(ctx, &d, qel_run_glyph_of(&it));
+    while (qel_glyph_iter_next(&it) && !(x + it.pen_before > 1e30f)) {
+        qel_run_glyph step = qel_run_glyph_of(&it);
+        qel_draw_run_glyph(ctx, &d, step, nullptr);
+    }
 }

@@ -103,7 +103,7 @@ qel_text_entry* qel_text_add(qel_context* ctx, const qel_text_key* key, int32_t 
 
 // The entry of a key: from the newer generation, else from the older, copied into the newer
 // while it has room (when it has none, the next addition drops the older anyway).
-const qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key, const qel_run_glyph** run)
+const qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
 {
     qel_text_cache* c = &ctx->fonts.texts;
     qel_text_generation* newer = &c->generations[c->newer];
@@ -142,7 +142,7 @@ qel_run_glyph qel_run_glyph_of(const qel_glyph_iter* it)
 {
     uint32_t c = it->code_point;
     bool drawn = c != '\t' && c != '\n' && c != ' ';
-    return {drawn ? (uint32_t)it->glyph : 0, it->glyph_font, it->pen_before, it->x_offset, it->size_used, it->byte_start};
+    return {drawn ? (uint32_t)it->glyph : 0, it->glyph_font, it->pen_before, it->x_offset, it->size_used, it->byte_start, -1};
 }
 
 bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run, uint8_t tabular_digits,
@@ -159,7 +159,7 @@ bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run,
 
 bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float* width)
 {
-    const qel_run_glyph* run;
+    qel_run_glyph* run;
     const qel_text_entry* e = qel_text_lookup(ctx, key, &run);
     if (e) *width = e->width;
     return e != nullptr;
@@ -170,9 +170,9 @@ void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float w
     qel_text_add(ctx, key, 0)->width = width;
 }
 
-const qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count)
+qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count)
 {
-    const qel_run_glyph* run;
+    qel_run_glyph* run;
     const qel_text_entry* e = qel_text_lookup(ctx, key, &run);
     if (e) {
         *count = e->run_count;

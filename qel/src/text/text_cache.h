@@ -14,6 +14,7 @@ struct qel_run_glyph {
     int32_t font;
     float pen_before, x_offset, size_used;
     int32_t byte_start;
+    int32_t drawn;  // the glyph cache entry it was drawn from last, a hint checked before use; -1 none
 };
 
 // The character the walk just stepped over.
@@ -72,8 +73,8 @@ bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float*
 void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float width);
 
 // The glyph run of a run key, found or walked and kept; *count characters. Valid until the next
-// call into the cache.
-const qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count);
+// call into the cache; drawing keeps its hints in it.
+qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count);
 
 // Every kept text: the fonts, their roles or fallbacks changed.
 void qel_text_cache_clear(qel_context* ctx);

@@ -35,6 +35,13 @@ float qel_anim_spring(qel_context* ctx, float state[2], float target, float peri
     }
     float omega = TWO_PI / t;
     float damping = 2.0f * (1.0f - bounce) * omega;
+    // At rest on its target a spring stays there: the steps below would change nothing.
+    if (state[0] == target && state[1] == 0.0f && std::isfinite(target) && std::isfinite(omega * omega) &&
+        std::isfinite(damping)) {
+        state[0] = target;
+        state[1] = 0.0f;
+        return target;
+    }
     float dt = fminf(ctx->clock.dt, MAX_SPRING_STEP);
     int steps = (int)fmaxf(1.0f, ceilf(dt / SPRING_SUBSTEP));
     float h = dt / (float)steps;
@@ -57,6 +64,11 @@ float qel_anim_spring(qel_context* ctx, float state[2], float target, float peri
 
 float qel_anim_exp(qel_context* ctx, float* value, float target, float duration)
 {
+    // On its target already: the approach would change nothing.
+    if (*value == target) {
+        *value = target;
+        return target;
+    }
     float t = scaled_duration(ctx, duration);
     if (t > 0.0f) *value += (target - *value) * (1.0f - expf(-EXP_RATE * ctx->clock.dt / t));
     if (t <= 0.0f || fabsf(*value - target) < EXP_SNAP) {

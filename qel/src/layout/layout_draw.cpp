@@ -7,6 +7,7 @@
 
 #include "core/array_grow.h"
 #include "core/core.h"
+#include "core/float_minmax.h"
 #include "qel/scroll_container.h"
 #include "qel/text.h"
 #include "qel/text_units.h"
@@ -24,9 +25,9 @@ static qel_node* node_of(qel_context* ctx, int32_t index)
 
 static qel_rect intersect(qel_rect a, qel_rect b)
 {
-    float x0 = fmaxf(a.x, b.x), y0 = fmaxf(a.y, b.y);
-    float x1 = fminf(a.x + a.w, b.x + b.w), y1 = fminf(a.y + a.h, b.y + b.h);
-    return {x0, y0, fmaxf(0.0f, x1 - x0), fmaxf(0.0f, y1 - y0)};
+    float x0 = qel_fmaxf(a.x, b.x), y0 = qel_fmaxf(a.y, b.y);
+    float x1 = qel_fminf(a.x + a.w, b.x + b.w), y1 = qel_fminf(a.y + a.h, b.y + b.h);
+    return {x0, y0, qel_fmaxf(0.0f, x1 - x0), qel_fmaxf(0.0f, y1 - y0)};
 }
 
 static bool overlaps(qel_rect a, qel_rect b)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/core.h"
+#include "core/float_minmax.h"
 #include "qel/scroll_container.h"
 #include "qel/state.h"
 #include "qel/text.h"
@@ -20,17 +21,17 @@ static qel_node* node_of(qel_context* ctx, int32_t index)
 // The lower bound wins when the bounds cross.
 static float clamp_to(float v, float lo, float hi)
 {
-    return fmaxf(lo, fminf(v, hi));
+    return qel_fmaxf(lo, qel_fminf(v, hi));
 }
 
 static float inner_width(const qel_node* n)
 {
-    return fmaxf(0.0f, n->rect.w - n->pad_left - n->pad_right);
+    return qel_fmaxf(0.0f, n->rect.w - n->pad_left - n->pad_right);
 }
 
 static float inner_height(const qel_node* n)
 {
-    return fmaxf(0.0f, n->rect.h - n->pad_top - n->pad_bottom);
+    return qel_fmaxf(0.0f, n->rect.h - n->pad_top - n->pad_bottom);
 }
 
 // One axis of a node, so that widths and heights share their rules.
@@ -55,7 +56,7 @@ static float grow_weight(const qel_size& s)
 // The least a fit or grow child is distributed.
 static float floor_of(const axis& a)
 {
-    return fmaxf(a.least, a.lo);
+    return qel_fmaxf(a.least, a.lo);
 }
 
 // A node's size by its own rule within room: a floating node's, and a distributed child's before
@@ -89,9 +90,8 @@ static void size_floating(qel_context* ctx, const qel_node* n, float inner, bool
 
 // --- Direction ---
 
-static void resolve_direction(qel_context* ctx, int32_t index, uint8_t inherited)
+static void resolve_direction(qel_node* n, uint8_t inherited)
 {
-    qel_node* n = node_of(ctx, index);
     n->rtl = n->direction_mode == 2 ? 1 : n->direction_mode == 1 ? 0 : inherited;
     if (!(n->flags & QEL_NODE_TEXT) && n->content_align) {
         switch (n->content_align) {
@@ -102,8 +102,6 @@ static void resolve_direction(qel_context* ctx, int32_t index, uint8_t inherited
         default: break;
         }
     }
-    uint8_t rtl = n->rtl;
-    each_child(ctx, n, [rtl](qel_context* context, int32_t child) { resolve_direction(context, child, rtl); });
 }
 
 // --- Intrinsic sizes ---
@@ -137,10 +135,10 @@ static contribution container_widths(qel_context* ctx, const qel_node* n)
         contribution k = contribution_of(c, true);
         sum_pref += k.pref;
         sum_least += k.least;
-        max_pref = fmaxf(max_pref, k.pref);
-        max_least = fmaxf(max_least, k.least);
-        float hard = c->width.kind == QEL_SIZE_FIXED ? c->width.value : fminf(c->hard_min_w, c->max_w);
-        max_hard = fmaxf(max_hard, hard);
+        max_pref = qel_fmaxf(max_pref, k.pref);
+        max_least = qel_fmaxf(max_least, k.least);
+        float hard = c->width.kind == QEL_SIZE_FIXED ? c->width.value : qel_fminf(c->hard_min_w, c->max_w);
+        max_hard = qel_fmaxf(max_hard, hard);
     }
     float gaps = n->child_count > 1 ? (float)(n->child_count - 1) * n->gap : 0.0f;
     contribution r;
@@ -149,7 +147,7 @@ static contribution container_widths(qel_context* ctx, const qel_node* n)
     case QEL_DIR_GRID: {
         if (n->grid_cell_width > 0) {
             int32_t cols = grid_columns_measured(n);
-            r = {fmaxf(max_pref, n->grid_cell_width) * (float)cols + (float)(cols - 1) * n->gap, max_least};
+            r = {qel_fmaxf(max_pref, n->grid_cell_width) * (float)cols + (float)(cols - 1) * n->gap, max_least};
         } else {
             int32_t cols = n->grid_columns > 1 ? n->grid_columns : 1;
             float g = (float)(cols - 1) * n->gap;
@@ -170,17 +168,22 @@ static float quarter_up(float w)
     return ceilf(w * 4.0f) / 4.0f;
 }
 
-static void measure(qel_context* ctx, int32_t index)
+// Direction on the way down the tree, intrinsic widths on the way back up: widths do not depend
+// on direction, so one walk serves both.
+static void measure(qel_context* ctx, int32_t index, uint8_t inherited_rtl)
 {
     qel_node* n = node_of(ctx, index);
-    each_child(ctx, n, measure);
+    resolve_direction(n, inherited_rtl);
+    uint8_t rtl = n->rtl;
+    each_child(ctx, n, [rtl](qel_context* context, int32_t child) { measure(context, child, rtl); });
+    n = node_of(ctx, index);
     contribution r;
     if (n->flags & QEL_NODE_TEXT) {
         uint8_t tabular = (n->flags & QEL_NODE_TABULAR) != 0;
         float natural = qel_text_width(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length, tabular);
         float least = n->flags & QEL_NODE_WRAP_TEXT
                           ? qel_text_max_word_width(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length)
-                          : fminf(natural, 2.5f * n->font_size);
+                          : qel_fminf(natural, 2.5f * n->font_size);
         n->text_w = natural;
         r = {quarter_up(natural), quarter_up(least)};
     } else {
@@ -188,20 +191,20 @@ static void measure(qel_context* ctx, int32_t index)
     }
     if (n->width.kind == QEL_SIZE_FIT && n->preferred_width > 0) {
         r.pref = n->preferred_width;
-        r.least = fminf(r.least, r.pref);
+        r.least = qel_fminf(r.least, r.pref);
     }
     float m = n->flags & QEL_NODE_NO_SHRINK ? r.pref : r.least;
     if (n->width.kind == QEL_SIZE_FIXED) {
         r.pref = m = n->width.value;
-        n->hard_min_w = fminf(n->width.value, n->max_w);
+        n->hard_min_w = qel_fminf(n->width.value, n->max_w);
     } else if (n->flags & QEL_NODE_MIN_FLOOR) {
-        n->hard_min_w = fmaxf(fminf(n->min_w, n->max_w), fminf(fminf(m, n->min_w), fminf(r.pref, n->max_w)));
-        m = fminf(m, n->min_w);
+        n->hard_min_w = qel_fmaxf(qel_fminf(n->min_w, n->max_w), qel_fminf(qel_fminf(m, n->min_w), qel_fminf(r.pref, n->max_w)));
+        m = qel_fminf(m, n->min_w);
     } else {
-        n->hard_min_w = fminf(m, fminf(r.pref, n->max_w));
+        n->hard_min_w = qel_fminf(m, qel_fminf(r.pref, n->max_w));
     }
     n->measured_w = clamp_to(r.pref, n->min_w, n->max_w);
-    n->measured_min_w = clamp_to(fminf(m, n->measured_w), n->min_w, n->max_w);
+    n->measured_min_w = clamp_to(qel_fminf(m, n->measured_w), n->min_w, n->max_w);
 }
 
 // --- Distribution along one axis ---
@@ -225,7 +228,7 @@ static void distribute(qel_context* ctx, int32_t first, int32_t count, float ava
         sum += s;
     }
     if (weight > 0) {
-        float free_room = fmaxf(0.0f, available - sum);
+        float free_room = qel_fmaxf(0.0f, available - sum);
         uint8_t* frozen = (uint8_t*)qel_arena_alloc(ctx, (size_t)count);
         for (int round = 0; round < 6 && weight > 0; round++) {
             float share = free_room / weight;
@@ -254,15 +257,15 @@ static void distribute(qel_context* ctx, int32_t first, int32_t count, float ava
         float room = 0;
         for (int32_t i = first, k = 0; k < count; i = node_of(ctx, i)->next_sibling, k++) {
             axis a = axis_of(node_of(ctx, i), horizontal);
-            if (a.size.kind == QEL_SIZE_FIT || a.size.kind == QEL_SIZE_GROW) room += fmaxf(0.0f, *a.out - floor_of(a));
+            if (a.size.kind == QEL_SIZE_FIT || a.size.kind == QEL_SIZE_GROW) room += qel_fmaxf(0.0f, *a.out - floor_of(a));
         }
         if (room <= 0) break;
-        float factor = fminf(1.0f, (sum - available) / room);
+        float factor = qel_fminf(1.0f, (sum - available) / room);
         sum = 0;
         for (int32_t i = first, k = 0; k < count; i = node_of(ctx, i)->next_sibling, k++) {
             axis a = axis_of(node_of(ctx, i), horizontal);
             if (a.size.kind == QEL_SIZE_FIT || a.size.kind == QEL_SIZE_GROW)
-                *a.out -= factor * fmaxf(0.0f, *a.out - floor_of(a));
+                *a.out -= factor * qel_fmaxf(0.0f, *a.out - floor_of(a));
             sum += *a.out;
         }
     }
@@ -296,7 +299,7 @@ static void cross_width(const qel_node* parent, qel_node* c, float inner)
     case QEL_SIZE_FIXED: w = c->width.value; break;
     case QEL_SIZE_PERCENT: w = c->width.value * inner / 100.0f; break;
     default:
-        if (c->width.kind == QEL_SIZE_GROW || stretch) w = scrolls ? fmaxf(inner, c->measured_w) : inner;
+        if (c->width.kind == QEL_SIZE_GROW || stretch) w = scrolls ? qel_fmaxf(inner, c->measured_w) : inner;
         else w = scrolls ? c->measured_w : clamp_to(c->measured_w, c->measured_min_w, inner);
         break;
     }
@@ -310,7 +313,7 @@ static float line_width(const qel_node* c, float inner)
     switch (c->width.kind) {
     case QEL_SIZE_FIXED: w = c->width.value; break;
     case QEL_SIZE_PERCENT: w = c->width.value * inner / 100.0f; break;
-    case QEL_SIZE_GROW: w = fmaxf(c->measured_min_w, c->min_w); break;
+    case QEL_SIZE_GROW: w = qel_fmaxf(c->measured_min_w, c->min_w); break;
     default: w = c->measured_w; break;
     }
     return clamp_to(w, c->min_w, c->max_w);
@@ -320,7 +323,7 @@ static void finish_line(qel_context* ctx, const qel_node* n, int32_t first, int3
 {
     distribute(ctx, first, count, inner, n->gap, true, true);
     qel_node* c = node_of(ctx, first);
-    if (count == 1 && c->rect.w > inner + SLACK) c->rect.w = fmaxf(inner, c->hard_min_w);
+    if (count == 1 && c->rect.w > inner + SLACK) c->rect.w = qel_fmaxf(inner, c->hard_min_w);
 }
 
 // Greedy lines: a child that would pass the inner width starts a new line.
@@ -354,34 +357,16 @@ static void grid_widths(qel_context* ctx, qel_node* n, float inner)
     if (n->grid_cell_width > 0) {
         float fit = floorf((inner + n->gap) / (n->grid_cell_width + n->gap));
         float limit = (float)grid_columns_measured(n);
-        cols = (int32_t)clamp_to(fminf(fit, limit), 1.0f, limit);
+        cols = (int32_t)clamp_to(qel_fminf(fit, limit), 1.0f, limit);
     }
     n->resolved_columns = cols;
-    float column = fmaxf(0.0f, (inner - (float)(cols - 1) * n->gap) / (float)cols);
+    float column = qel_fmaxf(0.0f, (inner - (float)(cols - 1) * n->gap) / (float)cols);
     for (int32_t i = n->first_child; i >= 0; i = node_of(ctx, i)->next_sibling) {
         qel_node* c = node_of(ctx, i);
         if (c->width.kind == QEL_SIZE_FIXED) c->rect.w = c->width.value;
         else if (c->preferred_width > 0) c->rect.w = clamp_to(c->preferred_width, c->measured_min_w, column);
         else c->rect.w = column;
     }
-}
-
-static void width_pass(qel_context* ctx, int32_t index)
-{
-    qel_node* n = node_of(ctx, index);
-    float inner = inner_width(n);
-    if (n->direction == QEL_DIR_ROW && (n->flags & QEL_NODE_WRAP)) {
-        wrap_widths(ctx, n, inner);
-    } else if (n->direction == QEL_DIR_ROW) {
-        distribute(ctx, n->first_child, n->child_count, inner, n->gap, true, !(n->flags & QEL_NODE_SCROLL_X));
-    } else if (n->direction == QEL_DIR_GRID) {
-        grid_widths(ctx, n, inner);
-    } else {
-        for (int32_t c = n->first_child; c >= 0; c = node_of(ctx, c)->next_sibling)
-            cross_width(n, node_of(ctx, c), inner);
-    }
-    size_floating(ctx, n, inner, true);
-    each_child(ctx, n, width_pass);
 }
 
 // --- Rows of items: grids and wrapped rows ---
@@ -422,7 +407,7 @@ static float row_height(qel_context* ctx, int32_t first, int32_t count, bool lai
     float h = 0;
     for (int32_t i = first, k = 0; k < count; i = node_of(ctx, i)->next_sibling, k++) {
         qel_node* c = node_of(ctx, i);
-        h = fmaxf(h, laid_out ? c->rect.h : contribution_of(c, false).pref);
+        h = qel_fmaxf(h, laid_out ? c->rect.h : contribution_of(c, false).pref);
     }
     return h;
 }
@@ -476,8 +461,8 @@ static contribution container_heights(qel_context* ctx, const qel_node* n)
                 r.pref += k.pref;
                 r.least += k.least;
             } else {
-                r.pref = fmaxf(r.pref, k.pref);
-                r.least = fmaxf(r.least, k.least);
+                r.pref = qel_fmaxf(r.pref, k.pref);
+                r.least = qel_fmaxf(r.least, k.least);
             }
         }
         if (n->direction == QEL_DIR_COLUMN && n->child_count > 1) {
@@ -492,10 +477,11 @@ static contribution container_heights(qel_context* ctx, const qel_node* n)
     return r;
 }
 
-static void text_pass(qel_context* ctx, int32_t index)
+// A node's text lines and intrinsic heights, from its own width and its children's heights; the
+// width pass runs it for each node on its way back up the tree.
+static void measure_heights(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
-    each_child(ctx, n, text_pass);
     contribution r;
     if (n->flags & QEL_NODE_TEXT) {
         int32_t lines = n->flags & QEL_NODE_WRAP_TEXT ? wrap_text(ctx, n) : count_lines(n);
@@ -506,7 +492,27 @@ static void text_pass(qel_context* ctx, int32_t index)
     }
     if (n->height.kind == QEL_SIZE_FIXED) r.pref = r.least = n->height.value;
     n->measured_h = clamp_to(r.pref, n->min_h, n->max_h);
-    n->measured_min_h = clamp_to(fminf(r.least, n->measured_h), n->min_h, n->max_h);
+    n->measured_min_h = clamp_to(qel_fminf(r.least, n->measured_h), n->min_h, n->max_h);
+}
+
+// Widths on the way down the tree, text lines and heights on the way back up.
+static void width_pass(qel_context* ctx, int32_t index)
+{
+    qel_node* n = node_of(ctx, index);
+    float inner = inner_width(n);
+    if (n->direction == QEL_DIR_ROW && (n->flags & QEL_NODE_WRAP)) {
+        wrap_widths(ctx, n, inner);
+    } else if (n->direction == QEL_DIR_ROW) {
+        distribute(ctx, n->first_child, n->child_count, inner, n->gap, true, !(n->flags & QEL_NODE_SCROLL_X));
+    } else if (n->direction == QEL_DIR_GRID) {
+        grid_widths(ctx, n, inner);
+    } else {
+        for (int32_t c = n->first_child; c >= 0; c = node_of(ctx, c)->next_sibling)
+            cross_width(n, node_of(ctx, c), inner);
+    }
+    size_floating(ctx, n, inner, true);
+    each_child(ctx, n, width_pass);
+    measure_heights(ctx, index);
 }
 
 // --- Heights ---
@@ -536,7 +542,7 @@ static void scrolled_column_heights(qel_context* ctx, const qel_node* n, float i
     for (int32_t i = n->first_child; i >= 0; i = node_of(ctx, i)->next_sibling) {
         qel_node* c = node_of(ctx, i);
         float h = c->height.kind == QEL_SIZE_FIXED ? c->height.value : c->measured_h;
-        if (c->height.kind == QEL_SIZE_GROW && n->child_count == 1) h = fmaxf(h, inner);
+        if (c->height.kind == QEL_SIZE_GROW && n->child_count == 1) h = qel_fmaxf(h, inner);
         c->rect.h = clamp_to(h, c->min_h, c->max_h);
     }
 }
@@ -562,7 +568,7 @@ static void row_heights(qel_context* ctx, const qel_node* n)
     }
 }
 
-static void height_pass(qel_context* ctx, int32_t index)
+static void child_heights(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
     float inner = inner_height(n);
@@ -577,7 +583,6 @@ static void height_pass(qel_context* ctx, int32_t index)
             cross_height(n, node_of(ctx, c), inner);
     }
     size_floating(ctx, n, inner, false);
-    each_child(ctx, n, height_pass);
 }
 
 // --- Positions ---
@@ -676,8 +681,8 @@ static void record_extent(qel_context* ctx, const qel_node* n, qel_vec2 origin)
     float right = 0, bottom = 0;
     for (int32_t i = n->first_child; i >= 0; i = node_of(ctx, i)->next_sibling) {
         const qel_node* c = node_of(ctx, i);
-        right = fmaxf(right, c->rect.x + c->rect.w - origin.x);
-        bottom = fmaxf(bottom, c->rect.y + c->rect.h - origin.y);
+        right = qel_fmaxf(right, c->rect.x + c->rect.w - origin.x);
+        bottom = qel_fmaxf(bottom, c->rect.y + c->rect.h - origin.y);
     }
     qel_scroll_state* s = (qel_scroll_state*)qel_state_get(ctx, n->id, sizeof(qel_scroll_state));
     s->content_w = right + n->pad_left + n->pad_right;
@@ -686,7 +691,7 @@ static void record_extent(qel_context* ctx, const qel_node* n, qel_vec2 origin)
     s->view_h = n->rect.h;
 }
 
-static void position_pass(qel_context* ctx, int32_t index)
+static void place_children(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
     if (n->id) {
@@ -711,7 +716,15 @@ static void position_pass(qel_context* ctx, int32_t index)
         f->rect.x = base.x + f->x;
         f->rect.y = base.y + f->y;
     }
-    each_child(ctx, n, position_pass);
+}
+
+// Heights and positions on one walk down the tree: a node's children are placed as soon as they
+// have their heights.
+static void height_pass(qel_context* ctx, int32_t index)
+{
+    child_heights(ctx, index);
+    place_children(ctx, index);
+    each_child(ctx, node_of(ctx, index), height_pass);
 }
 
 // --- Overlays ---
@@ -724,9 +737,9 @@ static float overlay_extent(const axis& a, float display)
     case QEL_SIZE_FIXED: v = a.size.value; break;
     case QEL_SIZE_PERCENT: v = a.size.value * display / 100.0f; break;
     case QEL_SIZE_GROW: v = display; break;
-    default: v = fminf(a.measured, limit); break;
+    default: v = qel_fminf(a.measured, limit); break;
     }
-    return clamp_to(v, a.lo, fminf(a.hi, limit));
+    return clamp_to(v, a.lo, qel_fminf(a.hi, limit));
 }
 
 // Moves a placement to the other side of the anchor when it does not fit and the other does.
@@ -743,7 +756,7 @@ static float flip(float pos, float size, float before, float after, float gap, f
 static float keep_inside(float pos, float size, float display)
 {
     if (pos < EDGE_MARGIN) return EDGE_MARGIN;
-    return roundf(fminf(pos, fmaxf(EDGE_MARGIN, display - EDGE_MARGIN - size)));
+    return roundf(qel_fminf(pos, qel_fmaxf(EDGE_MARGIN, display - EDGE_MARGIN - size)));
 }
 
 static void place_overlay(qel_context* ctx, qel_node* n)
@@ -778,35 +791,27 @@ static void place_overlay(qel_context* ctx, qel_node* n)
 static void lay_out_overlay(qel_context* ctx, int32_t index)
 {
     float vw = ctx->clock.display_w, vh = ctx->clock.display_h;
-    measure(ctx, index);
     qel_node* n = node_of(ctx, index);
+    measure(ctx, index, node_of(ctx, n->parent >= 0 ? n->parent : 0)->rtl);
+    n = node_of(ctx, index);
     bool fill = n->placement == QEL_PLACE_FILL;
     n->rect.w = fill ? clamp_to(vw, n->min_w, n->max_w) : overlay_extent(axis_of(n, true), vw);
     width_pass(ctx, index);
-    text_pass(ctx, index);
     n->rect.h = fill ? vh : overlay_extent(axis_of(n, false), vh);
     if (fill) n->rect.x = n->rect.y = 0;
     else place_overlay(ctx, n);
     height_pass(ctx, index);
-    position_pass(ctx, index);
 }
 
 void qel_layout_run(qel_context* ctx)
 {
     qel_layout_tree* t = &ctx->tree;
     if (t->count == 0) return;
-    resolve_direction(ctx, 0, 0);
-    for (int32_t k = 0; k < t->overlay_count; k++) {
-        int32_t parent = node_of(ctx, t->overlays[k])->parent;
-        resolve_direction(ctx, t->overlays[k], node_of(ctx, parent >= 0 ? parent : 0)->rtl);
-    }
     qel_node* root = node_of(ctx, 0);
-    measure(ctx, 0);
+    measure(ctx, 0, 0);
     root->rect = {0, 0, ctx->clock.display_w, 0};
     width_pass(ctx, 0);
-    text_pass(ctx, 0);
     root->rect.h = ctx->clock.display_h;
     height_pass(ctx, 0);
-    position_pass(ctx, 0);
     for (int32_t k = 0; k < t->overlay_count; k++) lay_out_overlay(ctx, t->overlays[k]);
 }

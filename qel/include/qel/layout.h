@@ -142,6 +142,7 @@ struct qel_node {
     int32_t resolved_columns;              // of a grid
     float content_offset_x, content_offset_y;  // of a scroll container's content
     float text_w;                              // the text's natural width
+    qel_text_kept text_kept;
     qel_text_line* lines;                      // of wrapped text, frame arena
     int32_t line_count;
     qel_rect rect;

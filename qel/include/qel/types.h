@@ -21,3 +21,10 @@ struct qel_vec2 {
 struct qel_rect {
     float x, y, w, h;
 };
+
+// Where the layout found a text node's glyph run in the text cache, so that drawing the text
+// needs no second look-up; stale once the cache has dropped texts since (stamp 0: not found).
+struct qel_text_kept {
+    uint32_t stamp;
+    int32_t generation, entry;
+};

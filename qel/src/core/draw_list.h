@@ -106,7 +106,8 @@ void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most);
 // Chooses the command and makes room; the first quad that shows calls it.
 void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
 
-// One glyph quad in framebuffer pixels, with a resolved colour whose alpha is not 0.
+// One glyph quad in framebuffer pixels, with finite texture coordinates and a resolved colour
+// whose alpha is not 0.
 [[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
                                                      float x1, float y1, float u_min, float v_min, float u_max,
                                                      float v_max, qel_color color)
@@ -115,13 +116,11 @@ void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
     if (!q->cmd) qel_glyph_quads_open(q, ctx);
     qel_draw_list* d = q->list;
     uint32_t b = d->vertex_count;
-    float u0 = qel_finite_or_zero(u_min), u1 = qel_finite_or_zero(u_max);
-    float v0 = qel_finite_or_zero(v_min), v1 = qel_finite_or_zero(v_max);
     qel_vertex* v = d->vertices + b;
-    v[0] = {{x0, y0}, {u0, v0}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
-    v[1] = {{x1, y0}, {u1, v0}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
-    v[2] = {{x1, y1}, {u1, v1}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
-    v[3] = {{x0, y1}, {u0, v1}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[0] = {{x0, y0}, {u_min, v_min}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[1] = {{x1, y0}, {u_max, v_min}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[2] = {{x1, y1}, {u_max, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
+    v[3] = {{x0, y1}, {u_min, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
     uint32_t* idx = d->indices + d->index_count;
     idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
     // Counted quad by quad: an atlas that grows in the middle of the run moves the texture

@@ -10,6 +10,7 @@
 #include "core/float_minmax.h"
 #include "qel/scroll_container.h"
 #include "qel/text.h"
+#include "text/text_cache.h"
 #include "qel/text_units.h"
 #include "qel/theme.h"
 
@@ -37,7 +38,8 @@ static bool overlaps(qel_rect a, qel_rect b)
 
 void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
 {
-    const qel_transform* t = qel_draw_top_transform(ctx);
+    const qel_draw_list* d = &ctx->draw;
+    const qel_transform* t = &d->transform[d->transform_depth.depth - 1];
     if (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f) {
         *out = r;
         return;
@@ -148,7 +150,7 @@ static void draw_text_node(qel_context* ctx, const qel_node* n)
         else if (!starts_left(n)) w = qel_text_width(ctx, font, n->font_size, text + start, end - start, tabular);
         float x = w < n->rect.w && !starts_left(n) ? aligned_x(n, w) : n->rect.x;
         if (measured && w <= n->rect.w + 0.5f)
-            qel_draw_text(ctx, font, n->font_size, x, y, color, text, length, tabular);
+            qel_draw_text_kept(ctx, font, n->font_size, x, y, color, text, length, tabular, &n->text_kept);
         else
             qel_draw_text_ellipsis(ctx, font, n->font_size, x, y, n->rect.w, color, text + start, end - start,
                                    tabular);
@@ -158,20 +160,28 @@ static void draw_text_node(qel_context* ctx, const qel_node* n)
 
 // --- Nodes ---
 
-static void draw_list_pass(qel_context* ctx, int32_t first, uint32_t on_top, qel_rect clip)
+// Draws the nodes of a list that are on top or not; returns whether it passed over any of the
+// others.
+static bool draw_list_pass(qel_context* ctx, int32_t first, uint32_t on_top, qel_rect clip)
 {
-    for (int32_t c = first; c >= 0; c = node_of(ctx, c)->next_sibling)
+    bool others = false;
+    for (int32_t c = first; c >= 0; c = node_of(ctx, c)->next_sibling) {
         if ((node_of(ctx, c)->flags & QEL_NODE_ON_TOP) == on_top) qel_layout_draw_node(ctx, c, clip);
+        else others = true;
+    }
+    return others;
 }
 
 // Floating children first, then the others; those on top (floating ones too, such as a split
-// pane's grip over its panes) after all the rest.
+// pane's grip over its panes) after all the rest, in a second pass only when there are any.
 static void draw_children(qel_context* ctx, const qel_node* n, qel_rect clip)
 {
-    for (uint32_t on_top : {0u, (uint32_t)QEL_NODE_ON_TOP}) {
-        draw_list_pass(ctx, n->first_floating, on_top, clip);
-        draw_list_pass(ctx, n->first_child, on_top, clip);
-    }
+    int32_t floating = n->first_floating, children = n->first_child;
+    bool on_top = draw_list_pass(ctx, floating, 0, clip);
+    on_top = draw_list_pass(ctx, children, 0, clip) || on_top;
+    if (!on_top) return;
+    draw_list_pass(ctx, floating, QEL_NODE_ON_TOP, clip);
+    draw_list_pass(ctx, children, QEL_NODE_ON_TOP, clip);
 }
 
 static void call_draw(qel_context* ctx, int32_t index)
@@ -201,7 +211,7 @@ void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
     bool border_after = border_shows && (n->flags & QEL_NODE_CLIP);
     if (border_shows && !border_after) qel_draw_rect_bordered(ctx, &n->rect, n->radii, fill, border, n->border_width);
     else qel_draw_rect(ctx, &n->rect, n->radii, fill);
-    if (qel_theme_get_mode(ctx) == QEL_THEME_DARK && n->elevation > 0 && (fill >> 24) >= 201)
+    if (n->elevation > 0 && (fill >> 24) >= 201 && qel_theme_get_mode(ctx) == QEL_THEME_DARK)
         qel_draw_top_highlight(ctx, &n->rect, n->radii, n->elevation == 1 ? 0.045f : 0.085f);
     if (!(n->flags & QEL_NODE_DRAW_AFTER)) call_draw(ctx, index);
     n = node_of(ctx, index);

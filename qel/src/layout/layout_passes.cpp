@@ -3,12 +3,14 @@
 // The root is laid out over the display; each overlay root on its own, placed against its
 // anchor's rectangle of the last frame. Drawing is layout_draw.cpp's.
 #include <cmath>
+#include <cstring>
 
 #include "core/core.h"
 #include "core/float_minmax.h"
 #include "qel/scroll_container.h"
 #include "qel/state.h"
 #include "qel/text.h"
+#include "text/text_cache.h"
 
 static const float SLACK = 0.01f;      // widths within this of the room still fit
 static const float EDGE_MARGIN = 8.0f;  // overlays keep this far from the display's edges
@@ -180,7 +182,8 @@ static void measure(qel_context* ctx, int32_t index, uint8_t inherited_rtl)
     contribution r;
     if (n->flags & QEL_NODE_TEXT) {
         uint8_t tabular = (n->flags & QEL_NODE_TABULAR) != 0;
-        float natural = qel_text_width(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length, tabular);
+        float natural = qel_text_width_kept(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length, tabular,
+                                            &n->text_kept);
         float least = n->flags & QEL_NODE_WRAP_TEXT
                           ? qel_text_max_word_width(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length)
                           : qel_fminf(natural, 2.5f * n->font_size);
@@ -434,7 +437,9 @@ static int32_t wrap_text(qel_context* ctx, qel_node* n)
 static int32_t count_lines(const qel_node* n)
 {
     int32_t lines = 1;
-    for (int32_t i = 0; i < n->text_length; i++) lines += n->text[i] == '\n';
+    if (n->text_length <= 0) return lines;
+    const char* end = n->text + n->text_length;
+    for (const char* p = n->text; (p = (const char*)memchr(p, '\n', (size_t)(end - p))); p++) lines++;
     return lines;
 }
 

@@ -78,13 +78,13 @@ bool qel_shelf_place(qel_shelf_packer* p, int32_t width, int32_t height, int32_t
 }
 
 // Texture coordinates are worked out when a glyph is placed or the atlas changes size, not each
-// time it is drawn.
+// time it is drawn; what a renderer could not use is 0 already.
 void qel_glyph_place_uv(qel_glyph* g, const qel_glyph_atlas* a)
 {
-    g->uv[0] = (float)g->atlas_x / (float)a->width;
-    g->uv[1] = (float)g->atlas_y / (float)a->height;
-    g->uv[2] = (float)(g->atlas_x + g->width) / (float)a->width;
-    g->uv[3] = (float)(g->atlas_y + g->height) / (float)a->height;
+    g->uv[0] = qel_finite_or_zero((float)g->atlas_x / (float)a->width);
+    g->uv[1] = qel_finite_or_zero((float)g->atlas_y / (float)a->height);
+    g->uv[2] = qel_finite_or_zero((float)(g->atlas_x + g->width) / (float)a->width);
+    g->uv[3] = qel_finite_or_zero((float)(g->atlas_y + g->height) / (float)a->height);
 }
 
 void qel_glyphs_place_uv(qel_font_state* fs)
@@ -417,8 +417,10 @@ void qel_atlas_release(qel_context* ctx)
     qel_atlas_delete_texture(ctx);
 }
 
-void qel_draw_text_run(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color,
-                       const char* text, int32_t length, uint8_t tabular_digits)
+namespace {
+
+void qel_draw_run(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color, const char* text,
+                  int32_t length, uint8_t tabular_digits, const qel_text_kept* kept)
 {
     int32_t font = qel_font_resolve(ctx, handle);
     if (!text || length < 1 || font < 0) return;
@@ -437,10 +439,15 @@ void qel_draw_text_run(qel_context* ctx, int32_t handle, float size, float x, fl
     d.color = color;
     d.hook = ctx->fonts.color_hook;
     qel_text_key key;
+    int32_t n = 0;
+    qel_run_glyph* glyphs = nullptr;
     // A colour hook may measure text, and so change the cache under a run being drawn from it.
-    if (!d.hook.fn && qel_text_key_make(&key, font, size, 1, tabular_digits, text, length)) {
-        int32_t n;
-        qel_run_glyph* glyphs = qel_text_cache_run(ctx, &key, &n);
+    if (!d.hook.fn) {
+        if (kept) glyphs = qel_text_cache_kept_run(ctx, kept, &n);
+        if (!glyphs && qel_text_key_make(&key, font, size, 1, tabular_digits, text, length))
+            glyphs = qel_text_cache_run(ctx, &key, &n);
+    }
+    if (glyphs) {
         qel_glyph_quads quads;
         qel_glyph_quads_begin(&quads, ctx, n);
         qel_glyph_quads* to = qel_draw_at_identity(ctx) ? &quads : nullptr;
@@ -453,4 +460,18 @@ void qel_draw_text_run(qel_context* ctx, int32_t handle, float size, float x, fl
         qel_run_glyph step = qel_run_glyph_of(&it);
         qel_draw_run_glyph(ctx, &d, step, nullptr);
     }
+}
+
+}  // namespace
+
+void qel_draw_text_run(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color,
+                       const char* text, int32_t length, uint8_t tabular_digits)
+{
+    qel_draw_run(ctx, handle, size, x, y, color, text, length, tabular_digits, nullptr);
+}
+
+void qel_draw_text_kept(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color,
+                        const char* text, int32_t length, uint8_t tabular_digits, const qel_text_kept* kept)
+{
+    qel_draw_run(ctx, handle, size, x, y, color, text, length, tabular_digits, kept);
 }

@@ -151,8 +151,6 @@ void qel_wrap_companion(qel_context* ctx, int32_t font, float size, const char* 
 
 }  // namespace
 
-namespace {
-
 float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
                           uint8_t tabular_digits)
 {
@@ -168,8 +166,6 @@ float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char
     }
     return std::max(widest, it.pen_x);
 }
-
-}  // namespace
 
 float qel_text_width_font(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
                           uint8_t tabular_digits)
@@ -190,6 +186,19 @@ float qel_text_width(qel_context* ctx, int32_t handle, float size, const char* t
                      uint8_t tabular_digits)
 {
     return qel_text_width_font(ctx, qel_font_resolve(ctx, handle), size, text, length, tabular_digits);
+}
+
+float qel_text_width_kept(qel_context* ctx, int32_t handle, float size, const char* text, int32_t length,
+                          uint8_t tabular_digits, qel_text_kept* kept)
+{
+    *kept = {};
+    int32_t font = qel_font_resolve(ctx, handle);
+    qel_text_key key;
+    float width;
+    if (text && qel_text_key_make(&key, font, size, 1, tabular_digits, text, qel_text_length(text, length)) &&
+        qel_text_cache_find_run(ctx, &key, &width, kept))
+        return width;
+    return qel_text_width_font(ctx, font, size, text, length, tabular_digits);
 }
 
 float qel_line_height(qel_context* ctx, int32_t handle, float size)

@@ -72,6 +72,7 @@ qel_text_generation* qel_text_generation_for(qel_context* ctx, int32_t bytes, in
     if (!qel_text_generation_has_room(&c->generations[c->newer], bytes, glyphs)) {
         c->newer ^= 1;
         qel_text_generation_reset(&c->generations[c->newer]);
+        c->drops++;
     }
     qel_text_generation* g = &c->generations[c->newer];
     g->bytes = qel_array_grow(ctx, g->bytes, &g->bytes_capacity, g->bytes_used + (int64_t)bytes, 4096);
@@ -186,15 +187,42 @@ qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int
     qel_glyph_iter_init(&it, ctx, key->font, key->size, key->text, key->length, (uint8_t)(key->kind & 1));
     int32_t n = 0;
     while (qel_glyph_iter_next(&it)) out[n++] = qel_run_glyph_of(&it);
+    added->width = qel_text_width_walk(ctx, key->font, key->size, key->text, key->length, (uint8_t)(key->kind & 1));
     added->run_count = n;
     g->glyph_count += n;
     *count = n;
     return out;
 }
 
+bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept)
+{
+    qel_text_cache* c = &ctx->fonts.texts;
+    qel_run_glyph* run;
+    const qel_text_entry* e = qel_text_lookup(ctx, key, &run);
+    if (!e) return false;
+    *width = e->width;
+    // A look-up may have moved the text into the newer generation, or found it in the older.
+    for (int32_t g = 0; g < 2; g++) {
+        const qel_text_generation* gen = &c->generations[g];
+        if (e >= gen->entries && e < gen->entries + gen->count) *kept = {c->drops + 1, g, (int32_t)(e - gen->entries)};
+    }
+    return true;
+}
+
+qel_run_glyph* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, int32_t* count)
+{
+    qel_text_cache* c = &ctx->fonts.texts;
+    if (kept->stamp != c->drops + 1) return nullptr;
+    qel_text_generation* g = &c->generations[kept->generation];
+    const qel_text_entry* e = &g->entries[kept->entry];
+    *count = e->run_count;
+    return g->glyphs + e->run;
+}
+
 void qel_text_cache_clear(qel_context* ctx)
 {
     for (qel_text_generation& g : ctx->fonts.texts.generations) qel_text_generation_reset(&g);
+    ctx->fonts.texts.drops++;
 }
 
 void qel_text_cache_release(qel_context* ctx)

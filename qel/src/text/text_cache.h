@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "qel/types.h"
+
 struct qel_context;
 struct qel_glyph_iter;
 
@@ -37,7 +39,7 @@ struct qel_text_entry {
     int32_t kind;
     int32_t length;
     int32_t text;  // offset in the generation's bytes
-    float width;
+    float width;             // of a run too
     int32_t run, run_count;  // offset in the generation's glyphs
 };
 
@@ -55,6 +57,7 @@ struct qel_text_generation {
 struct qel_text_cache {
     qel_text_generation generations[2];
     int32_t newer;
+    uint32_t drops;  // generations emptied so far: kept places older than the last are stale
 };
 
 enum {
@@ -75,6 +78,27 @@ void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float w
 // The glyph run of a run key, found or walked and kept; *count characters. Valid until the next
 // call into the cache; drawing keeps its hints in it.
 qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count);
+
+// A text's width walked glyph by glyph, as measuring does when the width is not kept (text.cpp).
+float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
+                          uint8_t tabular_digits);
+
+// The natural width of a text, as qel_text_width gives it, noting where its glyph run is kept when
+// it is, for qel_draw_text_kept.
+float qel_text_width_kept(qel_context* ctx, int32_t handle, float size, const char* text, int32_t length,
+                          uint8_t tabular_digits, qel_text_kept* kept);
+
+// qel_draw_text of a text measured by qel_text_width_kept in this frame: its run is not looked
+// up again while the cache still holds it.
+void qel_draw_text_kept(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color,
+                        const char* text, int32_t length, uint8_t tabular_digits, const qel_text_kept* kept);
+
+// The width of a run key's text when its run is kept, with where it is kept; false otherwise.
+bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept);
+
+// The run a qel_text_cache_find_run of this frame found, while the cache still holds it; null
+// once it may have been dropped. *count characters.
+qel_run_glyph* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, int32_t* count);
 
 // Every kept text: the fonts, their roles or fallbacks changed.
 void qel_text_cache_clear(qel_context* ctx);

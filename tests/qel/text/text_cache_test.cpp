@@ -179,6 +179,32 @@ TEST_F(TextCacheTest, KeptRunsDrawWhatTheWalkDrawsAtEveryScale)
     ctx->clock.scale = 1;
 }
 
+// A text node's width comes with where its run is kept, and its draw takes the run from there;
+// once the cache has dropped its texts the draw looks the run up again.
+TEST_F(TextCacheTest, ARunFoundWhileMeasuringDrawsAsALookedUpOne)
+{
+    for (const char* text : CACHE_TEXTS)
+        for (int32_t handle : {QEL_FONT_BODY, QEL_FONT_MONO}) {
+            int32_t length = (int32_t)strlen(text);
+            std::vector<qel_vertex> looked_up = drawn(ctx, handle, 14, 3, text);
+            for (bool dropped : {false, true}) {
+                qel_text_kept kept;
+                ASSERT_EQ(qel_text_width_kept(ctx, handle, 14, text, length, 0, &kept), walked_width(ctx, handle, 14, text))
+                    << text;
+                EXPECT_NE(kept.stamp, 0u) << text;
+                if (dropped) qel_text_cache_clear(ctx);
+                qel_draw_reset(ctx);
+                qel_draw_text_kept(ctx, handle, 14, 3, 7.25f, 0xFF202020, text, length, 0, &kept);
+                std::vector<qel_vertex> v(ctx->draw.vertices, ctx->draw.vertices + ctx->draw.vertex_count);
+                EXPECT_TRUE(same_vertices(v, looked_up)) << (dropped ? "dropped: " : "kept: ") << text;
+            }
+        }
+    qel_text_kept none;
+    EXPECT_EQ(qel_text_width_kept(ctx, QEL_FONT_BODY, 14, "not drawn yet", -1, 0, &none),
+              walked_width(ctx, QEL_FONT_BODY, 14, "not drawn yet"));
+    EXPECT_EQ(none.stamp, 0u);
+}
+
 TEST_F(TextCacheTest, RolesBoundAnewAreMeasuredAfresh)
 {
     const std::string text = "Tea AV 7.90 \xE2\x82\xAC a\xEE\x81\xAC";

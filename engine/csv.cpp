@@ -406,6 +406,43 @@ void csv_walk_quotes(csv_survey* s, csv_quote_walk* w, const char* at, const cha
     memcpy(to, from, (size_t)n);
 }
 
+#if defined(__SSE2__)
+// LFs counted a byte lane each over blocks of 64 bytes that need no other look; a lane takes at
+// most four a block, so the lanes are summed every 63 blocks.
+struct csv_lf_lanes {
+    __m128i counts = _mm_setzero_si128();
+    int blocks = 0;
+
+    void flush(csv_survey* s)
+    {
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        const int64_t lfs = _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+        s->line_ends += lfs;
+        s->open_line_ends += lfs;
+        counts = _mm_setzero_si128();
+        blocks = 0;
+    }
+    // Counts the LFs of the 64 bytes from `at` when they hold no CR, quote or NUL, nor a byte
+    // above 0x7F when `high` asks for them; false when they do.
+    bool take(csv_survey* s, const char* at, __m128i high)
+    {
+        const __m128i cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n');
+        __m128i rare = _mm_setzero_si128(), lfs = _mm_setzero_si128();
+        for (int i = 0; i < 4; i++) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)(at + 16 * i));
+            rare = _mm_or_si128(rare, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote)),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                                                _mm_and_si128(v, high))));
+            lfs = _mm_add_epi8(lfs, _mm_cmpeq_epi8(v, lf));
+        }
+        if (_mm_movemask_epi8(rare)) return false;
+        counts = _mm_sub_epi8(counts, lfs);
+        if (++blocks == 63) flush(s);
+        return true;
+    }
+};
+#endif
+
 // Surveys the text from p to end. When `from` is given, the bytes are still to be copied there
 // from it, and are as they go: the text is read from memory once for both.
 csv_survey csv_survey_text(char* p, const char* end, char delimiter, const char* from)
@@ -414,8 +451,16 @@ csv_survey csv_survey_text(char* p, const char* end, char delimiter, const char*
     csv_quote_walk walk = {0, 1, 0, 0};
     bool walking = false;    // whether the quotes of the previous 64 bytes were followed
     uint64_t cr_before = 0;  // whether the last of the previous 64 bytes was a CR
+#if defined(__SSE2__)
+    csv_lf_lanes lanes;
+    __m128i high = _mm_set1_epi8((char)0x80);
+#endif
     for (char* at = p; at < end; at += 64) {
         if (from) csv_copy_64(at, from + (at - p), end - at < 64 ? end - at : 64);
+#if defined(__SSE2__)
+        // Past the first line and outside quotes, most 64 bytes need only their LFs counted.
+        if (end - at >= 64 && s.first_end != end && !walking && !cr_before && lanes.take(&s, at, high)) continue;
+#endif
         const uint64_t lf = csv_equal_bits(at, end, '\n');
         uint64_t cr = 0, quotes = 0;
         // CRs, quotes and NULs are rare in most texts: one look tells whether these 64 bytes
@@ -425,7 +470,12 @@ csv_survey csv_survey_text(char* p, const char* end, char delimiter, const char*
             quotes = csv_equal_bits(at, end, '"');
             s.nul = s.nul || csv_equal_bits(at, end, '\0');
         }
-        if (s.first_high == end && csv_high_bits(at, end)) s.first_high = at;
+        if (s.first_high == end && csv_high_bits(at, end)) {
+            s.first_high = at;
+#if defined(__SSE2__)
+            high = _mm_setzero_si128();
+#endif
+        }
         const uint64_t line_ends = lf | cr;
         const int count = csv_line_end_count(cr, lf, cr_before);
         s.line_ends += count;
@@ -447,6 +497,9 @@ csv_survey csv_survey_text(char* p, const char* end, char delimiter, const char*
         walking = quotes | walk.inside | walk.closer;
         cr_before = cr >> 63;
     }
+#if defined(__SSE2__)
+    lanes.flush(&s);
+#endif
     s.ends_inside = walk.inside != 0;
     return s;
 }

@@ -82,6 +82,17 @@ void csv_vs_memchr(benchmark::State& state)
 }
 BENCHMARK(csv_vs_memchr)->Unit(benchmark::kMillisecond);
 
+bool csv_sides_agree()
+{
+    csv_sides sides;
+    sides.ours();
+    sides.peer();
+    if (sides.records == sides.line_feeds && sides.records > 1) return true;
+    fprintf(stderr, "the sides disagree: ours %lld records, %lld line feeds\n", (long long)sides.records,
+            (long long)sides.line_feeds);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,20 +103,5 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
-    peer_pin_to_one_cpu();
-    {
-        csv_sides sides;
-        sides.ours();
-        sides.peer();
-        if (sides.records != sides.line_feeds || sides.records < 2) {
-            fprintf(stderr, "the sides disagree: ours %lld records, %lld line feeds\n", (long long)sides.records,
-                    (long long)sides.line_feeds);
-            return 1;
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return peer_pairs_main(argc, argv, csv_sides_agree);
 }

@@ -72,3 +72,16 @@ struct peer_pairs {
         state.counters["pairs"] = (double)ratios.size();
     }
 };
+
+// The main of a program of pairs: on one processor, and only once `agree` has found both sides
+// giving the same result (it says where they differ), the benchmarks run.
+inline int peer_pairs_main(int argc, char** argv, bool (*agree)())
+{
+    peer_pin_to_one_cpu();
+    if (!agree()) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -142,11 +142,5 @@ BENCHMARK(button_column_vs_peer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    peer_pin_to_one_cpu();
-    if (!sides_agree()) return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return peer_pairs_main(argc, argv, sides_agree);
 }

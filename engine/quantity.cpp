@@ -93,33 +93,46 @@ int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options*
     return quantity_of_row(table, row, options, quantity_column(table, options), &blank, msg, msg_size);
 }
 
-int32_t quantity_job_total(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
-                           char* msg, size_t msg_size, int32_t* skipped, int32_t* printed_once)
+bool quantity_count_rows(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
+                         quantity_count* out, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
-    if (skipped) *skipped = 0;
-    if (printed_once) *printed_once = 0;
-    if (!table || first_row < 0 || count < 0) return -1;
+    if (!out) return false;
+    *out = {0, 0, 0, -1};
+    if (!table || first_row < 0 || count < 0) return false;
     int32_t column = quantity_column(table, options);
     if (options && options->quantity_column && column < 0) {
         engine_message(msg, msg_size, "no column is named \"%.60s\"", options->quantity_column);
-        return -1;
+        return false;
     }
     int64_t end = (int64_t)first_row + count;
     if (end > table->rows) end = table->rows;
-    int64_t total = 0;
     for (int32_t row = first_row; row < end; row++) {
         bool blank = false;
         int32_t n = quantity_of_row(table, row, options, column, &blank, msg, msg_size);
-        if (n < 0) return -1;
-        if (n == 0 && skipped) (*skipped)++;
-        if (blank && printed_once) (*printed_once)++;
-        total += n;
+        if (n < 0) {
+            out->refused_row = row;
+            return false;
+        }
+        out->skipped += n == 0;
+        out->printed_once += blank;
+        out->labels += n;
     }
-    if (total > QUANTITY_MAX_PER_JOB) {
+    return true;
+}
+
+int32_t quantity_job_total(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
+                           char* msg, size_t msg_size, int32_t* skipped, int32_t* printed_once)
+{
+    quantity_count counted;
+    const bool counts = quantity_count_rows(table, first_row, count, options, &counted, msg, msg_size);
+    if (skipped) *skipped = counts ? counted.skipped : 0;
+    if (printed_once) *printed_once = counts ? counted.printed_once : 0;
+    if (!counts) return -1;
+    if (counted.labels > QUANTITY_MAX_PER_JOB) {
         engine_message(msg, msg_size, "this job would print %lld labels; %d is the limit - split it with --rows FIRST:COUNT",
-                       (long long)total, QUANTITY_MAX_PER_JOB);
+                       (long long)counted.labels, QUANTITY_MAX_PER_JOB);
         return -1;
     }
-    return (int32_t)total;
+    return (int32_t)counted.labels;
 }

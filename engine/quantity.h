@@ -17,6 +17,21 @@ enum { QUANTITY_MAX_PER_ROW = 500, QUANTITY_MAX_PER_JOB = 5000 };
 int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
                          size_t msg_size);
 
+// What counting a run of rows found.
+struct quantity_count {
+    int64_t labels;        // in all, past the job's limit too
+    int32_t skipped;       // rows of quantity 0
+    int32_t printed_once;  // rows with a blank quantity cell
+    int32_t refused_row;   // the first row whose quantity is refused, 0-based; -1 none
+};
+
+// Counts the labels of rows first_row .. first_row + count - 1 (rows past the table's end are
+// not visited) into *out, without the job's limit. False, with why in msg, for a quantity column
+// the table does not have and at the first refused row, which out->refused_row names; false
+// without a message for a NULL table or out, or a negative first_row or count.
+bool quantity_count_rows(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
+                         quantity_count* out, char* msg, size_t msg_size);
+
 // The labels of rows first_row .. first_row + count - 1 (rows past the table's end are not
 // visited), or -1: a NULL table or a negative first_row or count (no message), a quantity
 // column the table does not have, any row's refusal, or more than 5000 labels in all. `skipped`

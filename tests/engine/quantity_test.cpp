@@ -173,3 +173,27 @@ TEST(QuantityTotal, HugeTotalIsReportedWhole)
     EXPECT_EQ(quantity_job_total(&huge, 0, huge.rows, &copies, msg, sizeof msg, nullptr, nullptr), -1);
     EXPECT_STREQ(msg, "this job would print 4300000000 labels; 5000 is the limit - split it with --rows FIRST:COUNT");
 }
+
+// The count behind the total, for a caller that words the refusal itself: the row refused, and
+// the labels past the job's limit.
+TEST(QuantityCount, NamesTheRefusedRowAndCountsPastTheLimit)
+{
+    quantity_table q({"0", "", "two", "3"});
+    quantity_count count;
+    char msg[160];
+    EXPECT_FALSE(quantity_count_rows(&q.t, 0, 4, &by_column, &count, msg, sizeof msg));
+    EXPECT_EQ(count.refused_row, 2);
+    EXPECT_STREQ(msg, "data row 3: quantity \"two\" is not a number");
+    EXPECT_TRUE(quantity_count_rows(&q.t, 3, 1, &by_column, &count, msg, sizeof msg));
+    EXPECT_EQ(count.refused_row, -1);
+    EXPECT_EQ(count.labels, 3);
+
+    quantity_table full({"500", "500", "500", "500", "500", "500", "500", "500", "500", "500", "1", "0", ""});
+    EXPECT_TRUE(quantity_count_rows(&full.t, 0, 13, &by_column, &count, msg, sizeof msg));
+    EXPECT_EQ(count.labels, 5002);
+    EXPECT_EQ(count.skipped, 1);
+    EXPECT_EQ(count.printed_once, 1);
+    EXPECT_FALSE(quantity_count_rows(&full.t, -1, 1, &by_column, &count, msg, sizeof msg));
+    EXPECT_EQ(count.refused_row, -1);
+    EXPECT_FALSE(quantity_count_rows(&full.t, 0, 1, &by_column, nullptr, msg, sizeof msg));
+}

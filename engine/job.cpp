@@ -25,11 +25,12 @@ const struct {
     job_writer write;
     job_checker check;
     job_sizer size;
+    const char* extension;
 } languages[] = {
-    {zpl_write_job, zpl_check, nullptr},
-    {tspl_write_job, tspl_check, tspl_job_size},
-    {brother_ql_write_job, brother_ql_check, brother_ql_job_size},
-    {dymo_write_job, dymo_check, nullptr},
+    {zpl_write_job, zpl_check, nullptr, "zpl"},
+    {tspl_write_job, tspl_check, tspl_job_size, "tspl"},
+    {brother_ql_write_job, brother_ql_check, brother_ql_job_size, "bin"},
+    {dymo_write_job, dymo_check, nullptr, "dymo"},
 };
 static_assert(PRINTER_LANG_ZPL == 0 && PRINTER_LANG_TSPL == 1 && PRINTER_LANG_BROTHER_QL == 2 &&
               PRINTER_LANG_DYMO == 3);
@@ -61,6 +62,11 @@ engine_error job_render_row(void* rows, int32_t row, int32_t)
 }
 
 }  // namespace
+
+const char* job_file_extension(uint32_t language)
+{
+    return job_language_known(language) ? languages[language].extension : nullptr;
+}
 
 engine_error job_check(uint32_t language, const label_model* model, const job_options* options, char* msg,
                        size_t msg_size)

@@ -50,6 +50,10 @@ engine_error job_explain_rows(const label_model* model, const csv_table* table, 
 // table's end are left out), each printed as many times as quantity_for_row says; `language` is
 // a printer_lang.
 
+// The extension of the language's job files, without its dot: "zpl", "tspl", "bin" (Brother
+// QL) or "dymo"; NULL for an unknown language.
+const char* job_file_extension(uint32_t language);
+
 // Writes the job to a stream open for writing bytes. 1 for a NULL model, table or stream, a
 // negative first row or row count, or an unknown language; else the writer's result, or 4 when
 // the stream did not take every byte. After a failure part of the job may be on the stream.

@@ -26,10 +26,10 @@ engine_error report_write(problem_report* report, const char* folder, const repo
 {
     if (!report || !folder || !folder[0] || !info || !model || !table) return ERR_INVALID;
     memset(report, 0, sizeof *report);
-    static const char* const extensions[] = {"zpl", "tspl", "bin", "dymo"};
-    if (language >= sizeof extensions / sizeof extensions[0]) return ERR_INVALID;
+    const char* extension = job_file_extension(language);
+    if (!extension) return ERR_INVALID;
     // A cut path would name some other file: refuse before anything is written.
-    if (!report_paths(report, folder, extensions[language])) {
+    if (!report_paths(report, folder, extension)) {
         memset(report, 0, sizeof *report);
         return ERR_RANGE;
     }

@@ -42,6 +42,10 @@ engine_error job_write_file(const char* path, uint32_t language, const label_mod
 // longer than a slot is cut to the whole characters that fit.
 int spool_list_queues(char (*names)[SPOOL_NAME_SIZE], int max);
 
+// Copies the name of the system's default print queue into name, cut as a listed one is; 1 when
+// there is one, else 0 with name empty.
+int spool_default_queue(char name[SPOOL_NAME_SIZE]);
+
 // Sends a built job to the queue as one RAW document named "Tagmoor label", whole or not at
 // all: a document that cannot take every byte is aborted. NULL queue, or NULL data with a
 // non-zero length -> 1 (the message untouched).

@@ -138,6 +138,18 @@ int spool_list_queues(char (*names)[SPOOL_NAME_SIZE], int max)
     return listing.count;
 }
 
+int spool_default_queue(char name[SPOOL_NAME_SIZE])
+{
+    name[0] = '\0';
+    if (cups()->error) return 0;
+    // No name asks for the user's default: LPDEST or PRINTER, lpoptions, then the scheduler's.
+    cups_dest_t* dest = cups()->get_named_dest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return 0;
+    spool_copy_name(name, dest->name);
+    cups()->free_dests(1, dest);
+    return name[0] != '\0';
+}
+
 int spool_queue_paused(const char* queue)
 {
     if (!queue || cups()->error) return 0;

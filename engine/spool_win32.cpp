@@ -27,6 +27,7 @@ struct spooler_library {
     decltype(&EnumPrintersW) enum_printers;
     decltype(&OpenPrinterW) open_printer;
     decltype(&GetPrinterW) get_printer;
+    decltype(&GetDefaultPrinterW) get_default_printer;
     decltype(&ClosePrinter) close_printer;
     decltype(&StartDocPrinterW) start_doc;
     decltype(&StartPagePrinter) start_page;
@@ -52,6 +53,7 @@ const spooler_library* spooler()
         s.loaded = library && spooler_bind(library, "EnumPrintersW", &s.enum_printers) &&
                    spooler_bind(library, "OpenPrinterW", &s.open_printer) &&
                    spooler_bind(library, "GetPrinterW", &s.get_printer) &&
+                   spooler_bind(library, "GetDefaultPrinterW", &s.get_default_printer) &&
                    spooler_bind(library, "ClosePrinter", &s.close_printer) &&
                    spooler_bind(library, "StartDocPrinterW", &s.start_doc) &&
                    spooler_bind(library, "StartPagePrinter", &s.start_page) &&
@@ -154,6 +156,20 @@ int spool_list_queues(char (*names)[SPOOL_NAME_SIZE], int max)
     }
     free(printers);
     return filled;
+}
+
+int spool_default_queue(char name[SPOOL_NAME_SIZE])
+{
+    name[0] = '\0';
+    if (!spooler()->loaded) return 0;
+    // A name too long for this buffer fails the call and counts as none.
+    wchar_t wide[1024];
+    DWORD size = sizeof wide / sizeof wide[0];
+    if (!spooler()->get_default_printer(wide, &size)) return 0;
+    char* utf8 = utf8_from_wide(wide);
+    if (utf8) spool_copy_name(name, utf8);
+    free(utf8);
+    return name[0] != '\0';
 }
 
 int spool_queue_paused(const char* queue)

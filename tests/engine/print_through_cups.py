@@ -16,8 +16,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
 
-# Queue name -> the file its device writes. The second name needs the wide spooler calls.
+# Queue name -> the file its device writes. The second name needs the wide spooler calls. The
+# first is the scheduler's default queue, which both spoolers list after others.
 QUEUES = {"tagmoor-rig": "plain.bin", "\u00c9tiquettes-caf\u00e9 \u8336": "accents.bin"}
+DEFAULT_QUEUE = "tagmoor-rig"
 # Queues in the states a print can meet: paused (its jobs wait), and refusing new jobs.
 PAUSED_QUEUE, REJECTING_QUEUE = "tagmoor-paused", "tagmoor-rejecting"
 MISSING_QUEUE = "tagmoor-no-such-queue"
@@ -54,7 +56,8 @@ class Scheduler:
         states = [(name, file, "Idle", "Yes") for name, file in QUEUES.items()]
         states += [(PAUSED_QUEUE, "paused.bin", "Stopped", "Yes"), (REJECTING_QUEUE, "rejecting.bin", "Idle", "No")]
         self.write("etc/printers.conf", "".join(
-            f"<Printer {name}>\nDeviceURI rawfile:{os.path.join(self.out, file)}\n"
+            f"<{'DefaultPrinter' if name == DEFAULT_QUEUE else 'Printer'} {name}>\n"
+            f"DeviceURI rawfile:{os.path.join(self.out, file)}\n"
             f"State {state}\nAccepting {accepting}\nShared No\n</Printer>\n" for name, file, state, accepting in states))
 
     def write(self, name, text):
@@ -65,6 +68,9 @@ class Scheduler:
         return dict(os.environ, CUPS_SERVER=self.socket)
 
     def start(self):
+        # Its clients take its default queue, not one the user running the tests names.
+        for name in ("LPDEST", "PRINTER"):
+            os.environ.pop(name, None)
         etc = os.path.join(self.root, "etc")
         self.process = subprocess.Popen(["/usr/sbin/cupsd", "-f", "-c", os.path.join(etc, "cupsd.conf"),
                                          "-s", os.path.join(etc, "cups-files.conf")])
@@ -162,6 +168,9 @@ def main():
         for queue in QUEUES:
             if code != 0 or queue not in listed.splitlines():
                 failures.append(f"queue {queue!r} not listed (exit {code}): {listed!r}")
+        code, default = run_tool(args, scheduler, ["default"])
+        if code != 0 or default != DEFAULT_QUEUE + "\n":
+            failures.append(f"the default queue read as {default!r} (exit {code}), not {DEFAULT_QUEUE!r}")
 
         for (queue, file), size in zip(QUEUES.items(), [1500000, 5000]):
             job = os.path.join(root, f"job-{size}.bin")

@@ -3,6 +3,7 @@
 //   spool_tool send QUEUE FILE  sends FILE's bytes; prints the spooler's message, exits with
 //                               the engine's result
 //   spool_tool paused QUEUE     prints 1 when the queue is paused, else 0
+//   spool_tool default          prints the default queue's name, or nothing
 // QUEUE is the name's UTF-8 bytes in hexadecimal: a Windows program's command line arrives in
 // the ANSI code page, which cannot carry every name.
 #include <cstdio>
@@ -42,13 +43,18 @@ int main(int argc, char** argv)
         for (int i = 0; i < n; i++) printf("%s\n", names[i]);
         return 0;
     }
+    if (argc == 2 && std::string(argv[1]) == "default") {
+        char name[SPOOL_NAME_SIZE];
+        if (spool_default_queue(name)) printf("%s\n", name);
+        return 0;
+    }
     std::string queue, job;
     if (argc == 3 && std::string(argv[1]) == "paused" && from_hex(argv[2], &queue)) {
         printf("%d\n", spool_queue_paused(queue.c_str()));
         return 0;
     }
     if (argc != 4 || std::string(argv[1]) != "send" || !from_hex(argv[2], &queue) || !read_file(argv[3], &job)) {
-        fprintf(stderr, "usage: spool_tool list | spool_tool send QUEUE-HEX FILE | spool_tool paused QUEUE-HEX\n");
+        fprintf(stderr, "usage: spool_tool list | default | send QUEUE-HEX FILE | paused QUEUE-HEX\n");
         return 64;
     }
     char msg[256];

@@ -38,6 +38,7 @@ struct qel_file_dialog_spec {
     const char* filter_name;           // null: "Files"
     const char* extensions;            // "png;jpg": no dots; null or empty: no own filter
     const char* default_name;          // may be null
+    const char* default_extension;     // "zpl": no dot; a save dialog adds it to a name without one
 };
 
 struct qel_app;

@@ -162,6 +162,16 @@ int32_t qel_file_filter_build(const char* name, const char* extensions, uint16_t
     return used;
 }
 
+int32_t qel_file_default_extension(const char* extension, uint16_t* out, int32_t capacity)
+{
+    if (extension && extension[0] == '.') extension++;
+    bool fits;
+    const int32_t n = qel_utf16_from_utf8(extension, out, capacity, &fits);
+    if (fits) return n;
+    out[0] = 0;
+    return 0;
+}
+
 void qel_text_unix_line_ends(char* text)
 {
     char* to = text;

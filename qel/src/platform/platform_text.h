@@ -1,6 +1,6 @@
 // Text at the Windows boundary: UTF-8 to UTF-16 and back into fixed buffers, titles cut at a
-// character boundary, the open and save dialogs' filter list, and clipboard line ends. UTF-16 is
-// held as uint16_t so that this builds and is tested anywhere.
+// character boundary, the open and save dialogs' filter list and default extension, and
+// clipboard line ends. UTF-16 is held as uint16_t so that this builds and is tested anywhere.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,11 @@ void qel_utf8_copy_cut(char* out, size_t capacity, const char* text);
 // extensions, only the second pair; when that does not fit either, the list is empty. Returns
 // the units written, 0 when even the final NUL does not fit.
 int32_t qel_file_filter_build(const char* name, const char* extensions, uint16_t* out, int32_t capacity);
+
+// A save dialog's default extension from "zpl" or ".zpl": without its dot, whole or not at all.
+// Returns the units written before the NUL, 0 (an empty text: no default) for null or empty text
+// or one that does not fit; capacity must be at least 1.
+int32_t qel_file_default_extension(const char* extension, uint16_t* out, int32_t capacity);
 
 // Turns CR LF and lone CR into LF in place.
 void qel_text_unix_line_ends(char* text);

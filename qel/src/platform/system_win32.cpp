@@ -11,7 +11,8 @@
 
 #include "platform/platform_text.h"
 
-static const int32_t DIALOG_TITLE_UNITS = 256, FILTER_UNITS = 511, PATH_UNITS = 1040, URL_UNITS = 4096;
+static const int32_t DIALOG_TITLE_UNITS = 256, FILTER_UNITS = 511, PATH_UNITS = 1040, URL_UNITS = 4096,
+                     EXTENSION_UNITS = 32;
 
 // --- The shell's and COM's calls ---
 
@@ -140,6 +141,10 @@ static bool choose_file(HWND owner, const qel_file_dialog_spec* dialog, const ui
     ofn.nMaxFile = PATH_UNITS;
     ofn.lpstrTitle = (LPCWSTR)title;
     if (dialog->kind == QEL_FILE_SAVE) {
+        // The dialog adds it to a bare name before it asks whether to replace the file.
+        uint16_t extension[EXTENSION_UNITS];
+        if (qel_file_default_extension(dialog->default_extension, extension, EXTENSION_UNITS) > 0)
+            ofn.lpstrDefExt = (LPCWSTR)extension;
         ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
         return show_file_dialog(true, &ofn);
     }

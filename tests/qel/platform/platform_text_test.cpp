@@ -1,5 +1,5 @@
 // Text at the Windows boundary: conversions into fixed buffers, cuts at character boundaries,
-// the dialogs' filter list and clipboard line ends.
+// the dialogs' filter list and default extension, and clipboard line ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -152,6 +152,25 @@ TEST(PlatformText, LongExtensionListsEndOnAWholePattern)
     EXPECT_GT(patterns.size(), 380u);
     EXPECT_EQ(patterns.size() % 11, 10u) << "only whole \"*.abcdefgh\" items joined by ';'";
     EXPECT_EQ(patterns.substr(patterns.size() - 10), "*.abcdefgh");
+}
+
+// What a save dialog adds to a bare name: the extension without a dot, or nothing at all.
+TEST(PlatformText, SaveDialogDefaultExtension)
+{
+    const struct {
+        const char* given;
+        int32_t capacity;
+        const char* expected;
+    } cases[] = {
+        {"tspl", 32, "tspl"}, {".dymo", 32, "dymo"}, {"", 32, ""}, {nullptr, 32, ""}, {"tspl", 5, "tspl"},
+        {"tspl", 4, ""},  // never a cut extension, which would name another kind of file
+    };
+    for (const auto& c : cases) {
+        units out((size_t)c.capacity, 0xAAAA);
+        const int32_t n = qel_file_default_extension(c.given, out.data(), c.capacity);
+        EXPECT_EQ(std::string(out.begin(), out.begin() + n), c.expected) << (c.given ? c.given : "null");
+        EXPECT_EQ(out[(size_t)n], 0);
+    }
 }
 
 TEST(PlatformText, ClipboardLineEndsBecomeLineFeeds)

@@ -101,6 +101,20 @@ void app_list_queues(app_state* state)
     state->queue_count = count < 0 ? 0 : count > APP_MAX_QUEUES ? APP_MAX_QUEUES : count;
     for (int i = 0; i < APP_MAX_QUEUES; i++) state->queue_list[i] = state->queue_names[i];
     if (state->queue >= (uint32_t)state->queue_count) state->queue = 0;
+    // Not the first by name: that may be an office printer, which raw label commands would waste
+    // paper on.
+    char name[SPOOL_NAME_SIZE];
+    if (spool_default_queue(name)) app_choose_queue(state, name);
+}
+
+bool app_choose_queue(app_state* state, const char* name)
+{
+    for (int32_t i = 0; i < state->queue_count; i++) {
+        if (strcmp(state->queue_names[i], name) != 0) continue;
+        state->queue = (uint32_t)i;
+        return true;
+    }
+    return false;
 }
 
 int app_command_line_read(int argc, char** argv, app_command_line* line, char* msg, size_t msg_size)

@@ -45,8 +45,11 @@ int app_start(int argc, char** argv, app_state** out);
 int app_start_unlisted(int argc, char** argv, app_state** out);
 
 // Lists the machine's print queues into the state (at most 32), keeping the chosen index only
-// while it names one of them.
+// while it names one of them, and chooses the system's default queue when it is listed.
 void app_list_queues(app_state* state);
+
+// Chooses the listed queue of that name; false, with the choice as it was, when none is.
+bool app_choose_queue(app_state* state, const char* name);
 
 // The window the program opens: its title, first size and least size.
 void app_window_config(qel_app_config* config);

@@ -1,8 +1,9 @@
 """Printing from the windowed program's logic through real print queues (the private CUPS
 scheduler of the engine's print-queue test): each job that arrives equals, byte for byte, the
 job file of the console tool for the same spreadsheet, stock, template and printer, and the
-status line names the labels, bytes, language and queue. The built-in sample is compared with
-the console tool reading the sample's rows as written out here. A paused queue takes the job and
+status line names the labels, bytes, language and queue; a print to the queue start-up chose
+goes to the system's default queue. The built-in sample is compared with the console tool
+reading the sample's rows as written out here. A paused queue takes the job and
 the status line warns, as a problem, that it waits there (natively: Wine does not tell a paused
 queue from any other)."""
 import csv
@@ -102,6 +103,14 @@ def main():
             expected = f"Sent {labels} label{plural} ({size} bytes of {language}) to {queue}\n"
             if status != expected:
                 failures.append(f"{what}: said {status!r}, expected {expected!r}")
+        # Untouched, the queue is the system's default one, not the first the scheduler lists.
+        code, out, err = oracle.run(args, ["zebra-zd230", "-"], cwd=root, env=env)
+        said = out.decode("utf-8", errors="replace")
+        sent = r"Sent 20 labels \(\d+ bytes of zpl\) to " + re.escape(rig.DEFAULT_QUEUE) + "\n"
+        if code != 0 or not re.fullmatch(sent, said):
+            failures.append(f"the queue chosen at start: exit {code}, said {said!r} {err!r}")
+        else:
+            scheduler.take_output(rig.QUEUES[rig.DEFAULT_QUEUE])
         code, out, err = oracle.run(args, ["zebra-zd230", rig.PAUSED_QUEUE.encode("utf-8").hex()], cwd=root, env=env)
         said = out.decode("utf-8", errors="replace")
         expected = (0, SENT + "\n") if args.emulator else (1, SENT + re.escape(WAITS) + "\n")
@@ -109,7 +118,7 @@ def main():
             failures.append(f"a paused queue: exit {code}, said {said!r} {err!r}")
     finally:
         scheduler.stop()
-    oracle.finish(failures, len(CASES) + 1)
+    oracle.finish(failures, len(CASES) + 2)
     shutil.rmtree(root, ignore_errors=True)
 
 

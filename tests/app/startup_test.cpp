@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,8 +53,28 @@ TEST(AppStart, DefaultsBeforeTheWindow)
     EXPECT_FALSE(s->print_sheet_open);
     EXPECT_FALSE(s->problem_dialog_open);
     ASSERT_LE(s->queue_count, APP_MAX_QUEUES);
-    EXPECT_EQ(s->queue, 0u);
+    // The machine's default queue, or the first; none at all is 0.
+    EXPECT_LT(s->queue, (uint32_t)std::max(s->queue_count, 1));
     for (int i = 0; i < APP_MAX_QUEUES; i++) EXPECT_EQ(s->queue_list[i], s->queue_names[i]);
+}
+
+// Start-up chooses the system's default queue by its name among those listed; a default that is
+// not listed (a printer of the network not made a queue here) leaves the choice.
+TEST(AppStart, TheDefaultQueueIsChosenWhenListed)
+{
+    app_fixture f;
+    app_state* s = f.state;
+    const char* names[] = {"Brother office laser", "Caf\xC3\xA9 labels", "Zebra shelf"};
+    s->queue_count = 3;
+    for (int i = 0; i < 3; i++) app_copy_text(s->queue_names[i], sizeof s->queue_names[i], names[i]);
+    s->queue = 0;
+    EXPECT_TRUE(app_choose_queue(s, "Caf\xC3\xA9 labels"));
+    EXPECT_EQ(s->queue, 1u);
+    EXPECT_FALSE(app_choose_queue(s, "Caf\xC3\xA9"));
+    EXPECT_FALSE(app_choose_queue(s, "Network printer"));
+    EXPECT_EQ(s->queue, 1u);
+    s->queue_count = 0;
+    EXPECT_FALSE(app_choose_queue(s, "Brother office laser"));
 }
 
 TEST(AppCommandLine, WordsExitCodesAndMessages)

@@ -1,9 +1,9 @@
 // Prints as the windowed program does, for the print-queue test: start-up with the program's
 // own command line, then the printer model and queue a user picks, then Print.
-//   app_print_tool PRINTER-ID QUEUE-HEX [tagmoor-app words...]
+//   app_print_tool PRINTER-ID QUEUE-HEX|- [tagmoor-app words...]
 // prints the status line and exits with 0 for information, 1 for an error, or start-up's code.
-// QUEUE is the name's UTF-8 bytes in hexadecimal: a Windows program's command line arrives in
-// the ANSI code page, which cannot carry every name.
+// QUEUE is the name's UTF-8 bytes in hexadecimal (a Windows program's command line arrives in
+// the ANSI code page, which cannot carry every name), or - for the queue start-up chose.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,22 +22,11 @@ static bool from_hex(const char* hex, std::string* text)
     return !hex[0];
 }
 
-// The index of the queue named so among those start-up listed.
-static bool choose_queue(app_state* state, const std::string& name)
-{
-    for (int32_t i = 0; i < state->queue_count; i++) {
-        if (name != state->queue_names[i]) continue;
-        state->queue = (uint32_t)i;
-        return true;
-    }
-    return false;
-}
-
 int main(int argc, char** argv)
 {
-    std::string queue;
-    if (argc < 3 || !catalog_printer_find(argv[1]) || !from_hex(argv[2], &queue)) {
-        fprintf(stderr, "usage: app_print_tool PRINTER-ID QUEUE-HEX [tagmoor-app words...]\n");
+    std::string queue = argc >= 3 && strcmp(argv[2], "-") == 0 ? "-" : "";
+    if (argc < 3 || !catalog_printer_find(argv[1]) || (queue.empty() && !from_hex(argv[2], &queue))) {
+        fprintf(stderr, "usage: app_print_tool PRINTER-ID QUEUE-HEX|- [tagmoor-app words...]\n");
         return 64;
     }
     app_state* state = nullptr;
@@ -47,7 +36,7 @@ int main(int argc, char** argv)
     if (code != APP_EXIT_OK) return code;
     for (uint32_t i = 0; i < catalog_printer_count(); i++)
         if (strcmp(catalog_printer_at(i)->id, argv[1]) == 0) state->printer = i;
-    if (!choose_queue(state, queue)) {
+    if (queue != "-" && !app_choose_queue(state, queue.c_str())) {
         fprintf(stderr, "app_print_tool: no queue %s among %d\n", queue.c_str(), state->queue_count);
         app_state_free(state);
         return 64;

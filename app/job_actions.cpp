@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "app/data_source.h"
 #include "app/job_checks.h"
+#include "app/ui_parts.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/quantity.h"
@@ -66,7 +68,7 @@ void app_print(app_state* state)
     if (e == ERR_IO) return app_status_error(state, "Print failed: %s", msg);
     if (e != ERR_OK) return app_status_error(state, "Cannot build the job: %s", engine_error_text(e));
     char sent[APP_STATUS_SIZE];
-    snprintf(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, total == 1 ? "" : "s", length,
+    snprintf(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
              printer_lang_name(language), queue);
     if (!spool_queue_paused(queue)) return app_status_set(state, APP_STATUS_INFO, "%s", sent);
     // The queue keeps the job: said as a problem, so that nobody prints it a second time.
@@ -82,25 +84,43 @@ static bool writes_over_the_sheet(app_state* state, const char* path)
     return true;
 }
 
+// The chosen path with the language's extension when its file name has none, as the save dialog
+// gives it where the user types a bare name; false when that does not fit.
+static bool with_extension(const char* chosen, const char* extension, char* path, size_t capacity)
+{
+    const char* name = app_path_file_name(chosen);
+    const char* dot = strrchr(name, '.');
+    const char* joint = !name[0] || (dot && dot[1]) ? nullptr : dot ? "" : ".";
+    int n = snprintf(path, capacity, "%s%s%s", chosen, joint ? joint : "", joint ? extension : "");
+    return n >= 0 && (size_t)n < capacity;
+}
+
 void app_save_job(app_state* state, app_file_chooser choose, void* user)
 {
     label_model model;
     if (!state->loaded || !app_build_label_model(state, &model)) return app_status_error(state, "Nothing to save yet.");
     job_options options;
     app_make_job_options(&options, state);
-    if (checked_labels(state, &model, &options) < 1) return;
-    static const char* const default_names[] = {"labels.zpl", "labels.tspl", "labels.bin", "labels.bin"};
+    const int32_t total = checked_labels(state, &model, &options);
+    if (total < 1) return;
     const uint32_t language = printer_language(state);
+    const char* extension = job_file_extension(language);
+    char default_name[32];
+    snprintf(default_name, sizeof default_name, "labels.%s", extension);
     qel_file_dialog_spec dialog = {};
     dialog.kind = QEL_FILE_SAVE;
     dialog.title = "Save the printer job";
-    dialog.default_name = default_names[language];
-    char path[512];
-    if (!choose(user, &dialog, path, sizeof path)) return;
+    dialog.default_name = default_name;
+    dialog.default_extension = extension;
+    char chosen[512], path[520];
+    if (!choose(user, &dialog, chosen, sizeof chosen)) return;
+    if (!with_extension(chosen, extension, path, sizeof path))
+        return app_status_error(state, "Cannot write %s: the name is too long", chosen);
     if (writes_over_the_sheet(state, path)) return;
     size_t length = 0;
     engine_error e =
         job_write_file(path, language, &model, &state->table, 0, state->table.rows, &options, &length);
     if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s", path, engine_error_text(e));
-    app_status_set(state, APP_STATUS_INFO, "%zu bytes of %s written to %s", length, printer_lang_name(language), path);
+    app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
+                   printer_lang_name(language), path);
 }

@@ -3,6 +3,8 @@
 - its screenshot (QEL_SCREENSHOT) of the sample shop equals the native picture of the same state;
 - its open dialog, driven by xdotool typing a path with accents and a euro sign, loads that
   spreadsheet, and the window then shows what the native picture of that state shows;
+- its save dialog gives a name typed without an extension the language's, asking before it
+  replaces a file of that name;
 - its problem report hands the mail client registered in the prefix the encoded link, whose
   subject and body are the report's;
 - printing from its print sheet to a CUPS raw queue delivers exactly the bytes of `tagmoor job`
@@ -193,6 +195,46 @@ def open_file(program, path, work):
         raise Unanswered("the open dialog took none of five paths")
     program.shows("opened_csv_light.png", "the window after the dialog", os.path.join(work, "opened.xwd"))
     program.close()
+
+
+def visible_windows(name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True, text=True)
+    return found.stdout.split() if found.returncode == 0 else []
+
+
+def save_dialog(args, work):
+    """A name typed without an extension in the save dialog is the language's file: the dialog
+    itself adds ".zpl", so that it asks before it replaces the file of that name."""
+    job = os.path.join(work, "typed.zpl")
+    with open(job, "wb") as f:
+        f.write(b"kept until the dialog's question is answered")
+    with Program(args) as program:
+        title = "^Save the printer job$"
+        dialog = program.click(930, 30, lambda: find_window(title), "save dialog")  # "Save job…"
+        for _ in range(5):
+            xdotool("mousemove", "--window", dialog, 20, 20)
+            xdotool("key", "ctrl+a", "BackSpace")
+            xdotool("type", "--delay", "30", windows_path(os.path.join(work, "typed")))
+            xdotool("key", "Return")
+            # The replace question is a second window of the dialog's title.
+            if wait_for("the replace question", lambda: len(visible_windows(title)) > 1 or window_gone(title), 15,
+                        fatal=False):
+                break
+        else:
+            raise Unanswered("the save dialog took none of five names")
+        if window_gone(title):
+            fail("the save dialog took the bare name without asking before typed.zpl was replaced")
+        with open(job, "rb") as f:
+            if not f.read().startswith(b"kept"):
+                fail("the file was replaced before the dialog's question was answered")
+        xdotool("key", "Return")  # yes
+        wait_for("the dialog to close", lambda: window_gone(title), 30)
+        program.close()
+    with open(job, "rb") as f:
+        labels = f.read().count(b"^XZ")
+    if labels != 20:
+        fail(f"typed.zpl holds {labels} labels, not the sample's 20")
+    print("app_under_wine: the save dialog added .zpl to a bare name and asked before replacing the file")
 
 
 def percent_encoded(text):
@@ -403,7 +445,8 @@ def windows_path_if_file(word):
     return windows_path(word) if os.path.isabs(word) else word
 
 
-CASES = {"screenshot": screenshot, "open-dialog": open_dialog, "mail-client": mail_client, "print": print_to_queue,
+CASES = {"screenshot": screenshot, "open-dialog": open_dialog, "save-dialog": save_dialog, "mail-client": mail_client,
+         "print": print_to_queue,
          "first-size": first_size, "true-size": true_size, "resize-opengl": resize_opengl}
 
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/data_source.h"
@@ -24,7 +25,7 @@ struct chooser {
     std::string answer;
     int asked = 0;
     uint32_t kind = 99;
-    std::string title, default_name;
+    std::string title, default_name, default_extension;
     bool filtered = true;
 
     static bool choose(void* user, const qel_file_dialog_spec* dialog, char* path, size_t capacity)
@@ -34,6 +35,7 @@ struct chooser {
         c->kind = dialog->kind;
         c->title = dialog->title ? dialog->title : "";
         c->default_name = dialog->default_name ? dialog->default_name : "";
+        c->default_extension = dialog->default_extension ? dialog->default_extension : "";
         c->filtered = dialog->extensions != nullptr || dialog->filter_name != nullptr;
         if (c->answer.empty() || c->answer.size() >= capacity) return false;
         memcpy(path, c->answer.c_str(), c->answer.size() + 1);
@@ -121,8 +123,11 @@ TEST(AppSave, OffersAFileNamedForTheLanguage)
     const struct {
         const char* printer;
         const char* name;
-    } cases[] = {{"zebra-zd230", "labels.zpl"}, {"tsc-da310", "labels.tspl"}, {"brother-ql-800", "labels.bin"},
-                 {"dymo-lw-450", "labels.bin"}};
+        const char* extension;
+    } cases[] = {{"zebra-zd230", "labels.zpl", "zpl"},
+                 {"tsc-da310", "labels.tspl", "tspl"},
+                 {"brother-ql-800", "labels.bin", "bin"},
+                 {"dymo-lw-450", "labels.dymo", "dymo"}};
     for (const auto& c : cases) {
         app_fixture f;
         f.state->printer = app_printer_index(c.printer);
@@ -132,6 +137,7 @@ TEST(AppSave, OffersAFileNamedForTheLanguage)
         EXPECT_EQ(cancel.kind, QEL_FILE_SAVE);
         EXPECT_EQ(cancel.title, "Save the printer job");
         EXPECT_EQ(cancel.default_name, c.name);
+        EXPECT_EQ(cancel.default_extension, c.extension) << "the dialog adds it to a bare name";
         EXPECT_FALSE(cancel.filtered);
         // Cancelled: the status line is as it was.
         EXPECT_EQ(app_status(f.state), "20 sample rows. Open your CSV to replace them.");
@@ -150,7 +156,8 @@ TEST(AppSave, WritesTheJobOfEveryRowByItsQuantities)
 
     std::string bytes;
     ASSERT_TRUE(scratch_read(save.answer, &bytes));
-    EXPECT_EQ(app_status(f.state), std::to_string(bytes.size()) + " bytes of tspl written to " + save.answer);
+    EXPECT_EQ(app_status(f.state),
+              "Saved 3 labels (" + std::to_string(bytes.size()) + " bytes of tspl) to " + save.answer);
     EXPECT_EQ(f.state->status_kind, APP_STATUS_INFO);
 
     // The same job made from the catalogs by hand: three labels, for quantities 2, 0 and blank.
@@ -168,13 +175,43 @@ TEST(AppSave, WritesTheJobOfEveryRowByItsQuantities)
     free(data);
 }
 
+// A name typed without an extension gets the language's, as the dialog gives it on Windows; a
+// name with one, whatever it is, is written as typed.
+TEST(AppSave, ABareNameGetsTheLanguagesExtension)
+{
+    const std::string folder = scratch_path("named.v2");
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* printer;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"zebra-zd230", "labels", "labels.zpl"},    {"tsc-da210", "labels", "labels.tspl"},
+        {"brother-ql-800", "labels", "labels.bin"}, {"dymo-lw-450", "labels", "labels.dymo"},
+        {"zebra-zd230", "labels.", "labels.zpl"},   {"zebra-zd230", "shelf.txt", "shelf.txt"},
+        {"zebra-zd230", ".zpl", ".zpl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " " + c.typed);
+        app_fixture f;
+        f.state->printer = app_printer_index(c.printer);
+        chooser save;
+        save.answer = folder + "/" + c.typed;
+        const std::string written = folder + "/" + c.written;
+        std::filesystem::remove(written);
+        app_save_job(f.state, chooser::choose, &save);
+        EXPECT_TRUE(std::filesystem::exists(written));
+        EXPECT_NE(app_status(f.state).find(") to " + written), std::string::npos) << app_status(f.state);
+    }
+}
+
 TEST(AppSave, FailuresAreSaid)
 {
     app_fixture f;
-    chooser into_folder;
-    into_folder.answer = scratch_dir();
-    app_save_job(f.state, chooser::choose, &into_folder);
-    EXPECT_EQ(app_status(f.state), "Cannot write " + scratch_dir() + ": i/o error");
+    chooser into_nowhere;
+    into_nowhere.answer = scratch_path("no-such-folder") + "/labels.zpl";
+    app_save_job(f.state, chooser::choose, &into_nowhere);
+    EXPECT_EQ(app_status(f.state), "Cannot write " + into_nowhere.answer + ": i/o error");
     EXPECT_EQ(f.state->status_kind, APP_STATUS_ERROR);
 
     chooser never;

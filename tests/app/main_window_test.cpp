@@ -106,7 +106,7 @@ TEST(AppWindow, OpenAndSaveGoThroughTheChosenPaths)
     EXPECT_EQ(w.asked.back(), "Save the printer job");
     std::string bytes;
     ASSERT_TRUE(scratch_read(saved, &bytes));
-    EXPECT_EQ(status(w), std::to_string(bytes.size()) + " bytes of zpl written to " + saved);
+    EXPECT_EQ(status(w), "Saved 3 labels (" + std::to_string(bytes.size()) + " bytes of zpl) to " + saved);
 }
 
 // Save job never writes over the spreadsheet the window reads, under any spelling of its path:
@@ -514,4 +514,18 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("2 of 2"));
     }
+}
+
+// Save job gives a name typed without an extension the language's, and says how many labels it
+// wrote, as Print does.
+TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)
+{
+    window_rig w;
+    const std::string typed = scratch_path("typed-name"), written = typed + ".zpl";
+    std::filesystem::remove(written);
+    w.answer = typed;
+    w.click_text("Save job\u2026");
+    ASSERT_TRUE(std::filesystem::exists(written));
+    EXPECT_EQ(status(w), "Saved 20 labels (" + std::to_string(std::filesystem::file_size(written)) +
+                             " bytes of zpl) to " + written);
 }

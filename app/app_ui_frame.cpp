@@ -9,6 +9,7 @@
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
+#include "engine/quantity.h"
 #include "qel/qel.h"
 
 namespace {
@@ -26,21 +27,42 @@ void open_csv(app_state* state)
     if (app_ui_choose_file(nullptr, &dialog, path, sizeof path)) app_open_csv(state, path);
 }
 
+// Why Print is off, where the eye looks for it: in a room of its own between the title and the
+// buttons, as tall as the header, so that a reason of any length, or none, moves no button. A
+// reason longer than the room is cut.
+void header_reason(qel_context* ctx, const char* why)
+{
+    qel_style s = {};
+    s.name = "header-reason";
+    s.width = app_grow;
+    s.height = {QEL_SIZE_FIXED, app_header_height(ctx)};
+    s.justify = QEL_JUSTIFY_CENTER;
+    s.clip = 1;
+    qel_column_begin(ctx, &s);
+    qel_node_at(ctx, qel_node_parent(ctx))->flags |= QEL_NODE_MIN_FLOOR;
+    if (why[0]) {
+        qel_text_opts o = {};
+        o.color = qel_color_token(QEL_COLOR_TEXT_SECONDARY);
+        o.align = 4;  // its end by the buttons
+        qel_text_ex(ctx, why, &o);
+    }
+    qel_container_end(ctx);
+}
+
 void header(qel_context* ctx, app_state* state)
 {
     qel_style s = {};
     s.width = app_grow;
-    s.padding = 16;
+    s.height = {QEL_SIZE_FIXED, app_header_height(ctx)};
+    s.padding_x = 16;
     s.gap = 12;
     s.align = QEL_ALIGN_CENTER;
     qel_row_begin(ctx, &s);
     qel_heading(ctx, "Tagmoor", 4);
     app_small_badge(ctx, APP_VERSION, 0, false);
-    qel_spacer(ctx);
     char why[256];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
-    // Why Print is off, where the eye looks for it; a long reason is cut before the buttons are.
-    if (cannot_print) qel_text_muted(ctx, why);
+    header_reason(ctx, cannot_print ? why : "");
     if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(state);
     app_keep_width(ctx);
     if (app_small_button(ctx, "Save job\u2026", QEL_BUTTON_AUTO, cannot_print))
@@ -49,8 +71,11 @@ void header(qel_context* ctx, app_state* state)
     const int32_t total = app_label_total(state);
     const char* print = total >= 1 ? qel_arena_sprintf(ctx, "Print %d label%s###print", total, app_plural(total))
                                    : "Print###print";
-    if (app_small_button(ctx, print, QEL_BUTTON_PRIMARY, cannot_print)) state->print_sheet_open = 1;
-    app_keep_width(ctx);
+    // The print sheet stays open to quantities it can change: its quantity column decides them.
+    if (app_small_button(ctx, print, QEL_BUTTON_PRIMARY, cannot_print && !app_print_sheet_mends(state)))
+        state->print_sheet_open = 1;
+    // As wide as its longest label, so that its label changing moves neither button before it.
+    app_keep_width_of(ctx, qel_arena_sprintf(ctx, "Print %d labels", (int)QUANTITY_MAX_PER_JOB));
     qel_container_end(ctx);
 }
 

@@ -227,22 +227,30 @@ bool app_one_label_ready(const app_state* state)
     return one_label_gate(state, nullptr, 0);
 }
 
-bool app_print_gate(const app_state* state, char* msg, size_t msg_size)
+// Everything the print gate asks before it counts the labels.
+static bool job_gate(const app_state* state, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
     if (!state->loaded) {
         engine_message(msg, msg_size, "Open a CSV first.");
         return false;
     }
+    if (!app_check_stock(state, msg, msg_size)) return false;
     label_model model;
     if (app_build_label_model(state, &model) && !app_check_job(state, &model, msg, msg_size)) return false;
-    if (state->source == APP_SOURCE_ONE_LABEL) return one_label_gate(state, msg, msg_size);
-    job_options options;
-    app_make_job_options(&options, state);
-    if (quantity_job_total(&state->table, 0, state->table.rows, &options, msg, msg_size, nullptr, nullptr) >= 1)
-        return true;
-    if (msg && !msg[0]) engine_message(msg, msg_size, "There is nothing to print.");
-    return false;
+    return state->source != APP_SOURCE_ONE_LABEL || one_label_gate(state, msg, msg_size);
+}
+
+bool app_print_gate(const app_state* state, char* msg, size_t msg_size)
+{
+    if (!job_gate(state, msg, msg_size)) return false;
+    return state->source == APP_SOURCE_ONE_LABEL || app_count_job(state, msg, msg_size) >= 1;
+}
+
+bool app_print_sheet_mends(const app_state* state)
+{
+    return state->source == APP_SOURCE_FILE && state->quantity_column >= 0 && job_gate(state, nullptr, 0) &&
+           app_count_job(state, nullptr, 0) < 1;
 }
 
 bool app_can_print(const app_state* state)

@@ -57,9 +57,14 @@ void app_make_job_options(job_options* options, const app_state* state);
 bool app_one_label_ready(const app_state* state);
 
 // Whether the current source can print, else why not in msg (may be null): a table is loaded,
-// the job passes app_check_job when the model builds (an unbuilt one is the print action's to
-// name), and it prints at least one label within the job limits, or is a ready one-label table.
+// the printer is wide enough for the stock, the job passes app_check_job when the model builds
+// (an unbuilt one is the print action's to name), and it prints at least one label within the
+// job limits (app_count_job), or is a ready one-label table.
 bool app_print_gate(const app_state* state, char* msg, size_t msg_size);
+
+// True when only the counts of the file's quantity column stop the job: the print sheet, where
+// that column is chosen, is then the way to a job that prints.
+bool app_print_sheet_mends(const app_state* state);
 
 // The gate without its words.
 bool app_can_print(const app_state* state);

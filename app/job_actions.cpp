@@ -11,7 +11,6 @@
 #include "app/ui_parts.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
-#include "engine/quantity.h"
 #include "engine/spool.h"
 #include "files/file_io.h"
 
@@ -23,14 +22,10 @@ static uint32_t printer_language(const app_state* state)
 // The labels the job prints, or 0 after saying why there are none.
 static int32_t count_labels(app_state* state)
 {
-    job_options options;
-    app_make_job_options(&options, state);
-    char msg[256] = "";
-    int32_t total =
-        quantity_job_total(&state->table, 0, state->table.rows, &options, msg, sizeof msg, nullptr, nullptr);
-    if (total >= 1) return total;
-    app_status_error(state, "%s", msg[0] ? msg : "There is nothing to print.");
-    return 0;
+    char msg[APP_STATUS_SIZE];
+    const int32_t total = app_count_job(state, msg, sizeof msg);
+    if (total < 1) app_status_error(state, "%s", msg);
+    return total;
 }
 
 // The labels of the job once the model is built, when the console tool's checks pass; 0 after

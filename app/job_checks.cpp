@@ -1,9 +1,13 @@
 // The console tool's checks before a job, and the row that stops one.
 #include "app/job_checks.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/data_source.h"
 #include "app/preview.h"
 #include "engine/catalog.h"
+#include "engine/quantity.h"
 
 bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
 {
@@ -31,4 +35,74 @@ bool app_refuse_failing_row(app_state* state, const label_model* model, const jo
     app_status_error(state, "Row %d of %d cannot print: %s.", row + 1, state->table.rows, why);
     app_preview_show_failed_row(state, row);
     return true;
+}
+
+// What a sentence calls a catalog row: a stock by its description before the first comma ("A4
+// sheet"), a printer by its model, without the maker before it or the resolution after it
+// ("LabelWriter 450").
+static void short_name(const char* description, bool model, char* out, size_t out_size)
+{
+    const char* start = description;
+    const char* end = strstr(description, model ? " (" : ",");
+    if (!end) end = description + strlen(description);
+    const char* space = model ? (const char*)memchr(description, ' ', (size_t)(end - description)) : nullptr;
+    if (space) start = space + 1;
+    snprintf(out, out_size, "%.*s", (int)(end - start), start);
+}
+
+// A width of the catalogs as a sentence gives it: "63.5 mm", "62 mm".
+static void width_text(float mm, char* out, size_t out_size)
+{
+    snprintf(out, out_size, "%.1f", (double)mm);
+    const size_t n = strlen(out);
+    if (n > 2 && strcmp(out + n - 2, ".0") == 0) out[n - 2] = '\0';
+}
+
+bool app_check_stock(const app_state* state, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    const stock_def* stock = catalog_stock_at(state->stock);
+    const printer_def* printer = catalog_printer_at(state->printer);
+    if (!stock || !printer || stock->width_mm <= printer->max_width_mm) return true;
+    char stock_name[128], printer_name[128], stock_width[32], printer_width[32];
+    short_name(stock->description, false, stock_name, sizeof stock_name);
+    short_name(printer->description, true, printer_name, sizeof printer_name);
+    width_text(stock->width_mm, stock_width, sizeof stock_width);
+    width_text(printer->max_width_mm, printer_width, sizeof printer_width);
+    engine_message(msg, msg_size, "%s (%s mm) is wider than the %s takes (%s mm).", stock_name, stock_width,
+                   printer_name, printer_width);
+    return false;
+}
+
+int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    job_options options;
+    app_make_job_options(&options, state);
+    quantity_count count;
+    char why[256];
+    const csv_table* table = &state->table;
+    if (!quantity_count_rows(table, 0, table->rows, &options, &count, why, sizeof why)) {
+        const int32_t row = count.refused_row, column = state->quantity_column;
+        // The cell as the stepper and the header name it; what it may hold, whatever it holds.
+        if (row >= 0 && options.quantity_column) {
+            char cell[41];
+            app_copy_text(cell, sizeof cell, csv_cell(table, row, column));
+            engine_message(msg, msg_size,
+                           "Row %d of %d cannot print: the quantity \"%s\" in column %s is not a whole number "
+                           "from 0 to %d.",
+                           row + 1, table->rows, cell, options.quantity_column, QUANTITY_MAX_PER_ROW);
+        } else {
+            engine_message(msg, msg_size, "%s", why);
+        }
+        return 0;
+    }
+    if (count.labels > QUANTITY_MAX_PER_JOB) {
+        // The window prints a sheet whole: a shorter sheet is the way to a job within the limit.
+        engine_message(msg, msg_size, "This job would print %lld labels; %d is the limit. Open a shorter sheet.",
+                       (long long)count.labels, QUANTITY_MAX_PER_JOB);
+        return 0;
+    }
+    if (count.labels < 1) engine_message(msg, msg_size, "There is nothing to print.");
+    return (int32_t)count.labels;
 }

@@ -1,7 +1,8 @@
 // The checks a job passes before the program prints, saves or reports it, as the console tool
-// makes them: every column the template prints is in the header, the printer takes the label,
-// and every printing row lays out, with the row that stops a job and why. Each says why in words
-// for the status line, the header and the print sheet.
+// makes them: the printer is wide enough for the stock, every column the template prints is in
+// the header, the printer takes the label, the quantities count within the limits, and every
+// printing row lays out, with the row that stops a job and why. Each says why in words for the
+// status line, the header and the print sheet.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,15 @@
 // the current table holds a name, price or barcode it prints) or the printer's language refuses
 // the label (its size, the Brother QL line and media); msg may be null.
 bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size);
+
+// False with the reason in msg (may be null) when the stock is wider than the printer takes,
+// naming both by the catalogs' short names and with their widths.
+bool app_check_stock(const app_state* state, char* msg, size_t msg_size);
+
+// The labels the current table prints by the quantity rules; 0 with why in msg (may be null)
+// in the window's words: the row and cell of a quantity that cannot be counted, a job over the
+// limit and what to do about it, or nothing to print.
+int32_t app_count_job(const app_state* state, char* msg, size_t msg_size);
 
 // Refuses a job with a row that cannot print: the status line names the row (as the row stepper
 // counts it) and why, and the stepper goes there. False when every row of the job lays out.

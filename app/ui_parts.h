@@ -29,6 +29,11 @@ void app_small_badge(qel_context* ctx, const char* text, uint32_t kind, bool dot
 bool app_small_button(qel_context* ctx, const char* label, uint32_t variant, bool disabled);
 // The widget just made keeps its natural width when its row runs short.
 void app_keep_width(qel_context* ctx);
+// The button just made keeps the width it would have with the label `widest` (its digits at the
+// widest digit's width) or its own, whichever is wider, when its row runs short too.
+void app_keep_width_of(qel_context* ctx, const char* widest);
+// The header's height: its buttons and the padding above and below them.
+float app_header_height(qel_context* ctx);
 // A row of a muted caption and a text at its other end.
 void app_caption_row(qel_context* ctx, const char* caption, const char* text);
 

@@ -178,21 +178,22 @@ TEST(AppSources, OneLabelCanPrintWhenItsBarcodesHaveValues)
 {
     const struct {
         const char *name, *price, *barcode, *layout, *size;
-        bool ready;
+        bool ready, can_print;
     } cases[] = {
-        {"", "", "", "price", "2x1", false},
-        {"Tea", "", "", "price", "2x1", true},
-        {"Tea", "", "", "barcode", "2x1", false},
-        {"", "", "4006381333931", "barcode", "2x1", true},
-        {"", "9.50", "", "name", "2x1", true},
-        {"Tea", "", "", "barcode", "a4-3x8", true},  // wider than the printer: printing says so
+        {"", "", "", "price", "2x1", false, false},
+        {"Tea", "", "", "price", "2x1", true, true},
+        {"Tea", "", "", "barcode", "2x1", false, false},
+        {"", "", "4006381333931", "barcode", "2x1", true, true},
+        {"", "9.50", "", "name", "2x1", true, true},
+        // Typed in full, but wider than the printer: the stock stops printing.
+        {"Tea", "", "", "barcode", "a4-3x8", true, false},
     };
     for (const auto& c : cases) {
         app_fixture f({"--one", "--name", c.name, "--price", c.price, "--barcode", c.barcode, "--layout", c.layout});
         f.state->stock = app_stock_index(c.size);
         f.state->printer = app_printer_index("brother-ql-800");
         EXPECT_EQ(app_one_label_ready(f.state), c.ready) << c.name << "/" << c.barcode << "/" << c.layout;
-        EXPECT_EQ(app_can_print(f.state), c.ready);
+        EXPECT_EQ(app_can_print(f.state), c.can_print);
     }
 }
 

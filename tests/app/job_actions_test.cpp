@@ -78,11 +78,13 @@ TEST(AppPrint, WhatStopsAPrint)
         {"a label wider than the raster line", "", "a4-3x8", "brother-ql-1100", 1,
          "The printer cannot take this label: the label is 750 dots wide, more than the 720 of a 90-byte raster "
          "line."},
+        // The window has no console options to offer.
         {"over the limit", over, "2x1", "zebra-zd230", 1,
-         "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"},
+         "This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
         // The status line is one line, whatever the cell holds.
         {"a quantity of control characters", "Name,Price,Qty\nA,1.00,\"2\n\x1b[2J\"\n", "2x1", "zebra-zd230", 1,
-         "data row 1: quantity \"2\\n\\x1b[2J\" is not a number"},
+         "Row 1 of 1 cannot print: the quantity \"2\\n\\x1b[2J\" in column Qty is not a whole number from 0 to "
+         "500."},
     };
     for (const auto& c : cases) {
         app_fixture f({"--size", c.size, "--print-sheet"});

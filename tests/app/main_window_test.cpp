@@ -62,26 +62,27 @@ TEST(AppWindow, HeaderCountsTheLabelsAndGatesItsButtons)
     // 20 rows adding up to 35 labels; a file whose every quantity is 0 prints nothing.
     std::initializer_list<const char*> twenty = {"1", "2", "3", "1", "1", "1", "1", "1", "1", "1",
                                                  "1", "1", "1", "1", "1", "1", "1", "1", "1", "13"};
+    // Quantities of 0 print nothing, but the print sheet, which chooses the quantity column, opens.
     const struct {
         std::string path;
         const char* button;
-        bool enabled;
+        bool sheet, save;
     } cases[] = {
-        {"", "Print 20 labels", true},
-        {quantities_csv("35.csv", twenty), "Print 35 labels", true},
-        {quantities_csv("one.csv", {"1"}), "Print 1 label", true},
-        {quantities_csv("none.csv", {"0", "0"}), "Print", false},
+        {"", "Print 20 labels", true, true},
+        {quantities_csv("35.csv", twenty), "Print 35 labels", true, true},
+        {quantities_csv("one.csv", {"1"}), "Print 1 label", true, true},
+        {quantities_csv("none.csv", {"0", "0"}), "Print", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         window_rig w(c.path.empty() ? std::vector<const char*>{} : std::vector<const char*>{"--demo", c.path.c_str()});
         EXPECT_TRUE(w.shows(c.button));
         w.click_text(c.button);
-        EXPECT_EQ(w.state->print_sheet_open, c.enabled);
+        EXPECT_EQ(w.state->print_sheet_open, c.sheet);
         w.state->print_sheet_open = 0;
         w.answer = scratch_path("saved.job");
         w.click_text("Save job\u2026");
-        EXPECT_EQ(w.asked.size(), c.enabled ? 1u : 0u);
+        EXPECT_EQ(w.asked.size(), c.save ? 1u : 0u);
     }
 }
 
@@ -514,6 +515,147 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("2 of 2"));
     }
+}
+
+namespace {
+
+// What the header says beside its buttons; empty when nothing.
+std::string header_reason(window_rig& w)
+{
+    const qel_node* room = node_with_id(w.rig.h.ctx, w.id("header-reason"));
+    const qel_node* text = room ? inspect_node(w.rig.h.ctx, room->first_child) : nullptr;
+    return text && text->text ? std::string(text->text, (size_t)text->text_length) : "";
+}
+
+// Whether any text of the last frame holds the words.
+bool shows_anywhere(window_rig& w, const char* words)
+{
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx); i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text, (size_t)n->text_length).find(words) !=
+                                                          std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+const char* const a4_sheet = "A4 sheet, 3 \xC3\x97 8 grid (63.5 \xC3\x97 38.1 mm each)";
+const char* const dymo_450 = "DYMO LabelWriter 450 (300 dpi)";
+
+}  // namespace
+
+// Whatever the header says beside its buttons, from nothing to a reason that wraps, and whether
+// Print has a count or not, the buttons stay where a pointer found them.
+TEST(AppWindow, HeaderButtonsStayPutWhateverTheHeaderSays)
+{
+    const char* const buttons[] = {"Open CSV\u2026", "Save job\u2026", "###print"};
+    qel_rect before[3];
+    {
+        window_rig w;
+        for (int i = 0; i < 3; i++) before[i] = w.rig.h.rect(w.id(buttons[i]));
+    }
+    const std::string long_name = app_scratch_csv(
+        "inventory export from the till of the shop by the harbour, autumn.csv", "Artikel;Lagerort\n4711;B3\n");
+    const std::string bad_quantity = quantities_csv("bad-quantity.csv", {"1", "two", "3"});
+    for (int scene = 0; scene < 3; scene++) {
+        SCOPED_TRACE(scene);
+        window_rig w;
+        if (scene < 2) {
+            w.answer = scene == 0 ? long_name : bad_quantity;
+            w.click_text("Open CSV\u2026");
+        } else {
+            w.choose("printer", dymo_450);
+            w.choose("size", a4_sheet);
+        }
+        EXPECT_FALSE(header_reason(w).empty());
+        for (int i = 0; i < 3; i++) {
+            const qel_rect now = w.rig.h.rect(w.id(buttons[i]));
+            EXPECT_EQ(now.x, before[i].x) << buttons[i];
+            EXPECT_EQ(now.y, before[i].y) << buttons[i];
+            EXPECT_EQ(now.w, before[i].w) << buttons[i];
+            EXPECT_EQ(now.h, before[i].h) << buttons[i];
+        }
+    }
+}
+
+// A stock wider than the printer turns Print and Save job off before they are tried, and the
+// header says why, naming both with their widths; a stock that fits brings them back, and the
+// status line about the stock goes with it.
+TEST(AppWindow, AStockWiderThanThePrinterIsSaidBeforeTheClick)
+{
+    window_rig w;
+    w.choose("printer", dymo_450);
+    w.choose("size", a4_sheet);
+    EXPECT_EQ(header_reason(w), "A4 sheet (63.5 mm) is wider than the LabelWriter 450 takes (56.9 mm).");
+    w.click_text("Print 20 labels");
+    EXPECT_FALSE(w.state->print_sheet_open);
+    w.answer = scratch_path("wide.dymo");
+    w.click_text("Save job\u2026");
+    EXPECT_TRUE(w.asked.empty());
+    EXPECT_EQ(status(w), "This stock does not fit this printer.");
+
+    w.choose("size", "2 \xC3\x97 1 in, landscape price tag");
+    EXPECT_EQ(header_reason(w), "");
+    EXPECT_EQ(status(w), "");
+    w.click_text("Print 20 labels");
+    EXPECT_TRUE(w.state->print_sheet_open);
+}
+
+// Over the label limit the header says what a user of the window can do, and names no option of
+// the console tool: Print is off unless the quantity column the print sheet chooses makes the
+// count.
+TEST(AppWindow, OverTheLabelLimitSaysWhatTheWindowCanDo)
+{
+    std::string rows = "Name,Price,Barcode\n", quantities = "Name,Price,Barcode,Qty\n";
+    for (int i = 0; i < 5001; i++) rows += "Tea,1.00,4006381333931\n";
+    for (int i = 0; i < 11; i++) quantities += "Tea,1.00,4006381333931,500\n";
+    const struct {
+        std::string path;
+        const char* reason;
+        bool sheet;
+    } cases[] = {
+        {app_scratch_csv("long.csv", rows),
+         "This job would print 5001 labels; 5000 is the limit. Open a shorter sheet.", false},
+        {app_scratch_csv("many.csv", quantities),
+         "This job would print 5500 labels; 5000 is the limit. Open a shorter sheet.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        window_rig w({"--demo", c.path.c_str()});
+        EXPECT_EQ(header_reason(w), c.reason);
+        EXPECT_FALSE(shows_anywhere(w, "--rows"));
+        w.click_id("###print");
+        EXPECT_EQ(w.state->print_sheet_open, c.sheet);
+        EXPECT_FALSE(shows_anywhere(w, "--rows"));
+    }
+}
+
+// One quantity the count cannot read stops the job, and the header names its row and cell; Print
+// still opens the print sheet, where the quantity column is chosen, and "One each" there makes
+// the job print.
+TEST(AppWindow, ABadQuantityLeavesTheQuantityChoiceReachable)
+{
+    window_rig w({"--demo", quantities_csv("bad-quantity.csv", {"1", "two", "3"}).c_str()});
+    const char* reason =
+        "Row 2 of 3 cannot print: the quantity \"two\" in column Quantity is not a whole number from 0 to 500.";
+    EXPECT_EQ(header_reason(w), reason);
+    w.answer = scratch_path("bad-quantity.zpl");
+    w.click_text("Save job\u2026");
+    EXPECT_TRUE(w.asked.empty());
+    w.click_id("###print");
+    ASSERT_TRUE(w.state->print_sheet_open);
+    w.settle(30);
+    EXPECT_TRUE(w.shows(reason)) << "the sheet's alert";
+    // The select under its caption (its id is the sheet's own).
+    const qel_node* caption = node_with_text(w.rig.h.ctx, "Quantity column");
+    ASSERT_TRUE(caption);
+    w.rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
+    w.settle(30);
+    w.click_text("One each");
+    EXPECT_EQ(w.state->quantity_column, -1);
+    EXPECT_FALSE(w.shows(reason));
+    EXPECT_TRUE(w.shows("Print 3 labels"));
+    EXPECT_TRUE(app_can_print(w.state));
 }
 
 // Save job gives a name typed without an extension the language's, and says how many labels it

@@ -37,7 +37,7 @@ void app_copy_text(char* field, size_t capacity, const char* text)
     if (n >= (int)sizeof text) text[whole_characters(text, sizeof text - 1)] = '\0';
     engine_message_escape(state->status_text, sizeof state->status_text, text);
     state->status_kind = kind;
-    state->status_from_preview = 0;
+    state->status_fault = APP_FAULT_NONE;
 }
 
 void app_status_set(app_state* state, uint32_t kind, const char* format, ...)

@@ -32,6 +32,14 @@ enum app_status_kind : uint32_t {
     APP_STATUS_ERROR = 1,
 };
 
+// What a status line about a fault is about, so that it goes once the fault is mended.
+enum app_status_fault : uint8_t {
+    APP_FAULT_NONE = 0,
+    APP_FAULT_PREVIEW = 1,  // the preview could not show the current row
+    APP_FAULT_STOCK = 2,    // the stock is wider than the printer takes
+    APP_FAULT_ROW = 3,      // a row of the job cannot print: status_fault_row
+};
+
 enum { APP_MAX_QUEUES = 32, APP_STATUS_SIZE = 512 };
 
 // Allocated zeroed once at start and released at exit. It owns both tables, the raster's bits
@@ -69,7 +77,8 @@ struct app_state {
     problem_report report;  // the last problem report
     char status_text[APP_STATUS_SIZE];  // empty: no status line
     uint32_t status_kind;               // app_status_kind
-    uint8_t status_from_preview;        // the status line is the preview's, to be cleared by it
+    uint8_t status_fault;               // app_status_fault; any new line is about none
+    int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
 };
 
 // --- The status line ---

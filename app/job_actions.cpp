@@ -46,8 +46,11 @@ void app_print(app_state* state)
     state->print_sheet_open = 0;
     label_model model;
     if (!state->loaded) return app_status_error(state, "Open a CSV first.");
-    if (!app_build_label_model(state, &model))
-        return app_status_error(state, "This stock is wider than the printer takes.");
+    if (!app_build_label_model(state, &model)) {
+        app_status_error(state, "This stock is wider than the printer takes.");
+        state->status_fault = APP_FAULT_STOCK;
+        return;
+    }
     if (state->queue >= (uint32_t)state->queue_count)
         return app_status_error(state, "No printer queue. Choose one, or save the job and copy it to the printer.");
     job_options options;

@@ -33,6 +33,8 @@ bool app_refuse_failing_row(app_state* state, const label_model* model, const jo
     job_explain_rows(model, &state->table, 0, state->table.rows, options, &row, why, sizeof why);
     if (row < 0) return false;
     app_status_error(state, "Row %d of %d cannot print: %s.", row + 1, state->table.rows, why);
+    state->status_fault = APP_FAULT_ROW;
+    state->status_fault_row = row;
     app_preview_show_failed_row(state, row);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "app/data_source.h"
 #include "engine/catalog.h"
+#include "engine/job.h"
 #include "engine/render.h"
 #include "qel/color.h"
 #include "qel/draw.h"
@@ -67,6 +68,22 @@ static void say_why_not(app_state* state, const label_model* model, engine_error
     else app_status_error(state, "Row %d: %s.", state->row + 1, why);
 }
 
+// Clears a status line about a fault that is gone now that the choices or the table have
+// changed and the current row renders with model: the row shown before, the stock, or the row of
+// the job that could not print.
+static void clear_mended_fault(app_state* state, const label_model* model)
+{
+    bool gone = state->status_fault == APP_FAULT_PREVIEW || state->status_fault == APP_FAULT_STOCK;
+    if (state->status_fault == APP_FAULT_ROW) {
+        job_options options;
+        app_make_job_options(&options, state);
+        int32_t failing = -1;
+        job_explain_rows(model, &state->table, state->status_fault_row, 1, &options, &failing, nullptr, 0);
+        gone = failing < 0;
+    }
+    if (gone) app_status_clear(state);
+}
+
 // True when the raster is valid.
 static bool render(app_state* state)
 {
@@ -81,19 +98,19 @@ static bool render(app_state* state)
     label_model model;
     if (!app_build_label_model(state, &model)) {
         app_status_error(state, "This stock does not fit this printer.");
-        state->status_from_preview = 1;
+        state->status_fault = APP_FAULT_PREVIEW;
         return false;
     }
     engine_error e = rows ? label_render_row(&model, &state->table, state->row, &state->raster)
                           : label_render_literal(&model, &state->raster);
     state->raster_valid = e == ERR_OK;
     if (state->raster_valid) {
-        if (state->status_from_preview) app_status_clear(state);
+        clear_mended_fault(state, &model);
         return true;
     }
     if (!rows) return false;
     say_why_not(state, &model, e);
-    state->status_from_preview = 1;
+    state->status_fault = APP_FAULT_PREVIEW;
     return false;
 }
 

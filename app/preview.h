@@ -38,7 +38,8 @@ void app_preview_show_failed_row(app_state* state, int32_t row);
 // Renders the current row (or, without rows, the template's literal texts) when the stock,
 // template, row or table changed since the last render, clamping the row into the table; a
 // failure is said in the status line once, as the preview's, and a later render that succeeds
-// clears it. Then refits the view (Fit zoom, a canvas above 1 x 1 pixel) and brings the texture
+// clears it, as it clears an action's line about a stock or a row that no longer stops the job.
+// Then refits the view (Fit zoom, a canvas above 1 x 1 pixel) and brings the texture
 // in line with the raster through the context's renderer, at twice the pixels on screens of a
 // display scale above 1.5. True when the fit scale changed, so that what shows it needs another
 // frame.

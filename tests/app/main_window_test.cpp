@@ -658,6 +658,43 @@ TEST(AppWindow, ABadQuantityLeavesTheQuantityChoiceReachable)
     EXPECT_TRUE(app_can_print(w.state));
 }
 
+// A status line about a fault goes once the fault is mended: a row that could not print, once its
+// cell is typed again or the stock takes it, and a stock too wide, once one that fits is chosen.
+TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
+{
+    window_rig w({"--one", "--layout", "barcode", "--name", "Tea", "--barcode", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
+    w.set_queues({"tagmoor-no-such-queue"});
+    w.click_text("Print 1 label");
+    w.click_text("Print 1");
+    const std::string said = status(w);
+    EXPECT_EQ(said.rfind("Row 1 of 1 cannot print: the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0), 0u) << said;
+    w.settle(5);
+    EXPECT_EQ(status(w), said) << "while the fault lasts";
+    w.click_id("v-barcode");
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type("4006381333931");
+    w.settle();
+    EXPECT_EQ(status(w), "");
+
+    // The same row, mended by a stock that takes its barcode.
+    const std::string path = app_scratch_csv("long-code.csv", "Name,Price,Barcode\nTea,4.50,ABCDEFGHIJKLMN\n");
+    window_rig file({"--demo", path.c_str(), "--layout", "barcode"});
+    file.set_queues({"tagmoor-no-such-queue"});
+    file.click_text("Print 1 label");
+    file.click_text("Print 1");
+    EXPECT_EQ(status(file).rfind("Row 1 of 1 cannot print: ", 0), 0u) << status(file);
+    file.choose("size", "2.25 \xC3\x97 1.25 in, landscape price tag");
+    EXPECT_EQ(status(file), "");
+
+    window_rig wide({"--size", "a4-3x8"});
+    wide.state->printer = app_printer_index("brother-ql-800");
+    app_print(wide.state);
+    wide.settle();
+    EXPECT_EQ(status(wide), "This stock is wider than the printer takes.");
+    wide.choose("size", "2 \xC3\x97 1 in, landscape price tag");
+    EXPECT_EQ(status(wide), "");
+}
+
 // Save job gives a name typed without an extension the language's, and says how many labels it
 // wrote, as Print does.
 TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)

@@ -49,6 +49,7 @@ struct app_state {
     int32_t loaded;         // the current table holds data
     csv_table saved_table;  // the file table kept aside while the one-label source is shown
     int32_t saved;
+    int32_t saved_row;      // the row shown when the file table was set aside
     uint32_t source;           // app_source
     int32_t quantity_column;   // column of the per-row quantity in the current table; -1 none
     char name[96];             // the typed fields of the one-label source

@@ -122,7 +122,8 @@ void app_rebuild_one_label_table(app_state* state)
 static void return_to_file(app_state* state)
 {
     drop_current_table(state);
-    if (state->saved) {
+    const bool kept = state->saved;
+    if (kept) {
         take_table(state, &state->saved_table);
         state->saved_table = {};
         state->saved = 0;
@@ -133,6 +134,8 @@ static void return_to_file(app_state* state)
     // A column chosen by hand belonged to the table as it was shown before.
     state->quantity_column = state->loaded ? find_quantity_column(&state->table) : -1;
     start_at_first_row(state);
+    // The row the user had reached; the preview holds it within the table.
+    if (kept) state->row = state->saved_row;
 }
 
 void app_switch_source(app_state* state, uint32_t source)
@@ -146,6 +149,7 @@ void app_switch_source(app_state* state, uint32_t source)
     if (state->loaded) {
         state->saved_table = state->table;
         state->saved = 1;
+        state->saved_row = state->row;
         state->table = {};
         state->loaded = 0;
     }

@@ -34,7 +34,8 @@ void app_open_csv(app_state* state, const char* path);
 void app_rebuild_one_label_table(app_state* state);
 
 // Switches to the source (an app_source) when it differs from the current one, keeping the
-// file table aside while one label is shown and bringing it back (or the sample) after.
+// file table and its row aside while one label is shown and bringing them back (or the sample
+// at its first row) after.
 void app_switch_source(app_state* state, uint32_t source);
 
 // Which typed fields the one-label source shows: those whose column the current label model

@@ -128,7 +128,7 @@ TEST(AppSources, OneLabelAndBackKeepsTheFileTable)
     EXPECT_EQ(s->table.rows, 3);
     EXPECT_FALSE(s->saved);
     EXPECT_EQ(s->quantity_column, 2);  // found again
-    EXPECT_EQ(s->row, 0);
+    EXPECT_EQ(s->row, 2) << "the row shown before";
     EXPECT_EQ(s->raster_key, -1);
 
     // Opening a file from the one-label source drops the table set aside.

@@ -695,6 +695,17 @@ TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
     EXPECT_EQ(status(wide), "");
 }
 
+// Leaving the one-label source and coming back to the file shows the row that was shown.
+TEST(AppWindow, BackFromOneLabelKeepsTheRow)
+{
+    window_rig w;
+    for (int i = 0; i < 4; i++) w.click_text("\u203A");
+    EXPECT_TRUE(w.shows("5 of 20"));
+    w.click_text("One label");
+    w.click_text("From a file");
+    EXPECT_TRUE(w.shows("5 of 20"));
+}
+
 // Save job gives a name typed without an extension the language's, and says how many labels it
 // wrote, as Print does.
 TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)

@@ -2,54 +2,23 @@
 // reordering mixed Hebrew, Arabic and Latin paragraphs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "qel/bidi.h"
 #include "qel/shaper.h"
+#include "shaping_texts.h"
 
 namespace {
 
 constexpr uint32_t ARAB = 0x61726162;
 
-uint32_t next_random(uint32_t* state)
-{
-    *state = *state * 1664525u + 1013904223u;
-    return *state >> 8;
-}
-
-// Seeded words of 2 to 7 Arabic letters, some with a haraka, some with lam-alef.
-std::vector<std::vector<uint32_t>> arabic_words(int count)
-{
-    uint32_t seed = 20261210;
-    std::vector<std::vector<uint32_t>> words(count);
-    for (std::vector<uint32_t>& word : words) {
-        for (int n = 2 + (int)(next_random(&seed) % 6); n > 0; n--) {
-            uint32_t r = next_random(&seed) % 100;
-            if (r < 10) {
-                word.insert(word.end(), {0x0644, 0x0627});
-            } else {
-                uint32_t letter = 0x0621 + next_random(&seed) % 42;
-                word.push_back(letter > 0x063A ? letter + 6 : letter);
-            }
-            if (r > 60) word.push_back(0x064B + next_random(&seed) % 8);
-        }
-    }
-    return words;
-}
-
 struct naskh {
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes = shaping_font(SHAPING_NASKH);
     qel_shaper shaper = {};
 
     naskh()
     {
-        FILE* f = fopen("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", "rb");
-        if (!f) abort();
-        int c;
-        while ((c = fgetc(f)) != EOF) bytes.push_back((uint8_t)c);
-        fclose(f);
         if (!qel_shaper_init(&shaper, bytes.data(), bytes.size(), 0)) abort();
     }
 };
@@ -63,7 +32,7 @@ void fill(std::vector<qel_shaped_glyph>* glyphs, const std::vector<uint32_t>& te
 void shape_words_one_per_call(benchmark::State& state)
 {
     naskh font;
-    std::vector<std::vector<uint32_t>> words = arabic_words(10000);
+    std::vector<std::vector<uint32_t>> words = shaping_arabic_words(10000);
     std::vector<qel_shaped_glyph> glyphs;
     for (auto _ : state) {
         for (const std::vector<uint32_t>& word : words) {
@@ -78,11 +47,7 @@ BENCHMARK(shape_words_one_per_call)->Unit(benchmark::kMillisecond);
 void shape_words_as_one_run(benchmark::State& state)
 {
     naskh font;
-    std::vector<uint32_t> run;
-    for (const std::vector<uint32_t>& word : arabic_words(10000)) {
-        if (!run.empty()) run.push_back(' ');
-        run.insert(run.end(), word.begin(), word.end());
-    }
+    std::vector<uint32_t> run = shaping_run(shaping_arabic_words(10000));
     std::vector<qel_shaped_glyph> glyphs;
     for (auto _ : state) {
         fill(&glyphs, run);
@@ -101,16 +66,16 @@ std::vector<std::vector<qel_bidi_char>> mixed_paragraphs()
     std::vector<std::vector<qel_bidi_char>> paragraphs(1);
     size_t bytes = 0;
     while (bytes < (1u << 20)) {
-        uint32_t kind = next_random(&seed) % 10;
+        uint32_t kind = shaping_random(&seed) % 10;
         uint32_t first = kind < 3 ? 0x05D0 : kind < 6 ? 0x0627 : kind < 9 ? 'a' : '0';
         uint32_t span = kind < 3 ? 27 : kind < 6 ? 20 : 10;
-        for (int n = 1 + (int)(next_random(&seed) % 8); n > 0; n--) {
-            uint32_t cp = first + next_random(&seed) % span;
+        for (int n = 1 + (int)(shaping_random(&seed) % 8); n > 0; n--) {
+            uint32_t cp = first + shaping_random(&seed) % span;
             paragraphs.back().push_back({cp, 0, 0, 0, 0});
             bytes += cp < 0x80 ? 1 : 2;
         }
         static const uint32_t between[] = {' ', ' ', ' ', ' ', ',', '(', ')', '.', '-', ' '};
-        paragraphs.back().push_back({between[next_random(&seed) % 10], 0, 0, 0, 0});
+        paragraphs.back().push_back({between[shaping_random(&seed) % 10], 0, 0, 0, 0});
         bytes++;
         if (paragraphs.back().size() >= 1000) paragraphs.emplace_back();
     }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint32_t MAX_SEQUENCE = 256;
 constexpr uint32_t RECENT_CLASSES = QEL_LOOKUP_RECENT_CLASSES;
+constexpr uint32_t STARTS = QEL_LOOKUP_STARTS;
+constexpr uint32_t START_STAMPS = 0x7FFF;
+constexpr uint32_t CAN_START = 1u << 31;
 
 enum {
     MAX_DEPTH = 12,
@@ -566,15 +569,23 @@ int mark_attachment(qel_lookup_context* c, uint32_t type, uint32_t sub, lookup_f
 
 // --- Dispatch ---
 
-int apply_subtable(qel_lookup_context* c, uint32_t type, uint32_t sub, lookup_flags f, int at, int depth)
+// The extension subtable's target and its lookup type; false when it leads nowhere.
+bool follow_extension(const qel_lookup_context* c, uint32_t* type, uint32_t* sub)
 {
     uint32_t extension = c->positioning ? GPOS_EXTENSION : GSUB_EXTENSION;
-    if (type == extension) {
-        uint32_t inner = u16(c, sub + 2ull);
-        uint64_t target = (uint64_t)sub + qel_opentype_u32(c->font, sub + 4ull);
-        if (u16(c, sub) != 1 || inner == extension || target == sub || target >= c->font.length) return 0;
-        if (depth + 1 > MAX_DEPTH) return 0;
-        return apply_subtable(c, inner, (uint32_t)target, f, at, depth + 1);
+    uint32_t inner = u16(c, *sub + 2ull);
+    uint64_t target = (uint64_t)*sub + qel_opentype_u32(c->font, *sub + 4ull);
+    if (u16(c, *sub) != 1 || inner == extension || target == *sub || target >= c->font.length) return false;
+    *type = inner;
+    *sub = (uint32_t)target;
+    return true;
+}
+
+int apply_subtable(qel_lookup_context* c, uint32_t type, uint32_t sub, lookup_flags f, int at, int depth)
+{
+    if (type == (c->positioning ? GPOS_EXTENSION : GSUB_EXTENSION)) {
+        if (!follow_extension(c, &type, &sub) || depth + 1 > MAX_DEPTH) return 0;
+        return apply_subtable(c, type, sub, f, at, depth + 1);
     }
     if (c->positioning) {
         switch (type) {
@@ -642,16 +653,50 @@ int apply_lookup(qel_lookup_context* c, uint32_t index, int at, int depth)
     return apply_read_lookup(c, h, at, depth);
 }
 
+// The coverage table that the current glyph must be in for the subtable to apply at all: for
+// contexts of coverages their first input's, for every other subtable the one it starts with.
+uint32_t first_coverage(const qel_lookup_context* c, uint32_t type, uint32_t sub)
+{
+    if (type == (c->positioning ? GPOS_EXTENSION : GSUB_EXTENSION) && !follow_extension(c, &type, &sub)) return 0;
+    if (u16(c, sub) == 3 && type == (c->positioning ? 7u : 5u)) return off16(c, sub, sub + 6ull);
+    if (u16(c, sub) == 3 && type == (c->positioning ? 8u : 6u)) return off16(c, sub, sub + 6ull + 2ull * u16(c, sub + 2ull));
+    return off16(c, sub, sub + 2ull);
+}
+
+// Whether a subtable of the lookup covers the glyph, found once per glyph id for each lookup
+// applied over the run.
+bool can_start(qel_lookup_context* c, const lookup_header& h, uint32_t glyph)
+{
+    uint32_t& start = c->starts[glyph % STARTS];
+    uint32_t key = c->start_stamp << 16 | glyph;
+    if (glyph <= 0xFFFF && (start & ~CAN_START) == key) return start & CAN_START;
+    bool covered = false;
+    for (uint32_t i = 0; i < h.subtables && !covered && step(c); i++) {
+        uint32_t sub = off16(c, h.at, h.at + 6ull + 2ull * i);
+        covered = sub && qel_opentype_coverage(c->font, first_coverage(c, h.type, sub), glyph) >= 0;
+    }
+    if (glyph <= 0xFFFF) start = key | (covered ? CAN_START : 0);
+    return covered;
+}
+
 // One lookup over the whole run, or over the glyphs of one shaping form.
 void apply_over_run(qel_lookup_context* c, uint32_t lookup, uint32_t form_filter)
 {
     lookup_header h;
     if (!read_lookup(c, lookup, &h)) return;
+    if (++c->start_stamp > START_STAMPS) {
+        memset(c->starts, 0, sizeof c->starts);
+        c->start_stamp = 1;
+    }
     int at = 0;
     while (at < c->count && step(c)) {
         if (form_filter != 0xffffffff) {
             while (at < c->count && step(c) && glyph_at(c, at).shaping_form != form_filter) at++;
             if (at >= c->count || c->error) break;
+        }
+        if (!can_start(c, h, glyph_at(c, at).glyph)) {
+            at++;
+            continue;
         }
         gap_move(c, at);
         int consumed = apply_read_lookup(c, h, at, 0);

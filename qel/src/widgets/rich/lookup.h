@@ -10,7 +10,7 @@
 #include "text/byte_span.h"
 #include "qel/shaper.h"
 
-enum { QEL_LOOKUP_RECENT_CLASSES = 64, QEL_LOOKUP_LISTED_FEATURES = 32 };
+enum { QEL_LOOKUP_RECENT_CLASSES = 64, QEL_LOOKUP_LISTED_FEATURES = 32, QEL_LOOKUP_STARTS = 256 };
 
 // A feature of a language system: its tag and the position of its Feature table.
 struct qel_lookup_feature {
@@ -48,6 +48,11 @@ struct qel_lookup_context {
     qel_lookup_feature listed[QEL_LOOKUP_LISTED_FEATURES];
     // GDEF classes of recent glyphs, by glyph id modulo the size: glyph id << 16 | class.
     uint32_t recent_classes[QEL_LOOKUP_RECENT_CLASSES];
+    // Whether the lookup being applied over the run can start at a glyph, found once per glyph
+    // id, since a long run meets the same few glyphs again and again: by glyph id modulo the
+    // size, 1 << 31 when it can | the lookup's stamp << 16 | glyph id.
+    uint32_t start_stamp;
+    uint32_t starts[QEL_LOOKUP_STARTS];
 };
 
 // Starts a pass of the GSUB table (positioning false) or the GPOS table over the run.

@@ -70,6 +70,7 @@ static bool step_button(qel_context* ctx, int32_t box, const char* glyph, const 
     qel_button_opts b = {};
     b.tooltip = tooltip;
     b.disabled = disabled;
+    b.repeat = 1;
     return qel_field_button(ctx, box, glyph, b, 26);
 }
 

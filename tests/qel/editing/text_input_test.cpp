@@ -338,6 +338,22 @@ TEST(NumberStepper, KeysAndButtonsStepWithinTheRange)
     EXPECT_DOUBLE_EQ(s.value, 9.5);
 }
 
+TEST(NumberStepper, AHeldButtonStepsOnUpToTheRange)
+{
+    stepper s(0, 0, 10);
+    qel_vec2 up = s.button(true);
+    s.rig.h.move(up.x, up.y);
+    s.rig.h.run();
+    s.rig.h.button(0, true);
+    s.rig.h.run(30);  // 0.5 s
+    EXPECT_DOUBLE_EQ(s.value, 3);  // as pressed, and at 0.4 and 0.45 s
+    s.rig.h.run(60);
+    EXPECT_DOUBLE_EQ(s.value, 10);
+    s.rig.h.button(0, false);
+    s.rig.h.run();
+    EXPECT_DOUBLE_EQ(s.value, 10);
+}
+
 TEST(NumberStepper, RangesTheWrongWayRoundAndOutOfRangeValues)
 {
     const struct {

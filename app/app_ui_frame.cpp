@@ -1,6 +1,7 @@
 // The main window's frame: containers, widgets and what their reports change.
 #include "app/app_ui_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app_sheets.h"
@@ -216,12 +217,36 @@ void zoom_choice(qel_context* ctx, app_state* state)
     state->texture_key = -1;
 }
 
+// A button of the row stepper: it steps as it is pressed, and on while it is held.
+bool step_button(qel_context* ctx, const char* label, bool disabled)
+{
+    qel_button_opts o = {};
+    o.size = 1;
+    o.disabled = disabled;
+    o.repeat = 1;
+    return qel_button(ctx, label, &o);
+}
+
 void row_stepper(qel_context* ctx, app_state* state)
 {
     const int32_t rows = state->loaded ? state->table.rows : 0;
-    if (app_small_button(ctx, "\u2039", QEL_BUTTON_AUTO, state->row <= 0)) state->row--;
+    if (step_button(ctx, "\u2039", state->row <= 0)) state->row--;
     qel_textf(ctx, "%d of %d", rows > 0 ? state->row + 1 : 0, rows);
-    if (app_small_button(ctx, "\u203A", QEL_BUTTON_AUTO, state->row + 1 >= rows)) state->row++;
+    if (step_button(ctx, "\u203A", state->row + 1 >= rows)) state->row++;
+}
+
+// Left and Right step through the rows while the preview has the keyboard, Home and End go to
+// the first and the last.
+void row_keys(qel_context* ctx, app_state* state)
+{
+    const int32_t last = state->loaded ? state->table.rows - 1 : -1;
+    if (state->source != APP_SOURCE_FILE || last < 0) return;
+    int32_t row = state->row;
+    if (qel_key_pressed(ctx, QEL_KEY_LEFT)) row--;
+    if (qel_key_pressed(ctx, QEL_KEY_RIGHT)) row++;
+    if (qel_key_pressed(ctx, QEL_KEY_HOME)) row = 0;
+    if (qel_key_pressed(ctx, QEL_KEY_END)) row = last;
+    state->row = std::clamp(row, 0, last);
 }
 
 void zoom_badge(qel_context* ctx, const app_state* state)
@@ -277,7 +302,10 @@ void preview_column(qel_context* ctx, app_state* state)
     toolbar(ctx, state);
     app_preview_payload payload;
     app_preview_payload_fill(ctx, &payload, state);
-    qel_canvas(ctx, "preview", app_grow, app_grow, app_preview_draw, &payload, sizeof payload);
+    const qel_canvas_result canvas = qel_canvas_ex(ctx, "preview", app_grow, app_grow, app_preview_draw, &payload,
+                                                   sizeof payload, QEL_INTERACT_FOCUSABLE);
+    for (float& r : app_last_node(ctx)->radii) r = APP_PREVIEW_RADIUS;  // the focus ring's corners
+    if (canvas.focused && canvas.focus_visible) row_keys(ctx, state);
     status_row(ctx, state);
     qel_container_end(ctx);
 }

@@ -69,9 +69,14 @@ bool app_small_button(qel_context* ctx, const char* label, uint32_t variant, boo
 
 void app_keep_width(qel_context* ctx)
 {
-    const qel_node* parent = qel_node_at(ctx, qel_node_parent(ctx));
-    qel_node* last = parent ? qel_node_at(ctx, parent->last_child) : nullptr;
+    qel_node* last = app_last_node(ctx);
     if (last) last->flags |= QEL_NODE_NO_SHRINK;
+}
+
+qel_node* app_last_node(qel_context* ctx)
+{
+    const qel_node* parent = qel_node_at(ctx, qel_node_parent(ctx));
+    return parent ? qel_node_at(ctx, parent->last_child) : nullptr;
 }
 
 void app_caption_row(qel_context* ctx, const char* caption, const char* text)

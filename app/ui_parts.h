@@ -29,6 +29,8 @@ void app_small_badge(qel_context* ctx, const char* text, uint32_t kind, bool dot
 bool app_small_button(qel_context* ctx, const char* label, uint32_t variant, bool disabled);
 // The widget just made keeps its natural width when its row runs short.
 void app_keep_width(qel_context* ctx);
+// The node of the widget just made (the current container's last child), for a look of its own.
+qel_node* app_last_node(qel_context* ctx);
 // A row of a muted caption and a text at its other end.
 void app_caption_row(qel_context* ctx, const char* caption, const char* text);
 

@@ -1,7 +1,7 @@
 // The main window as a user sees and drives it: the header's counts and gated buttons, the
 // settings column for each source with its column roles, stepping through rows, the zoom and its
-// badge following the window, the status row, and the open and save dialogs; pictures of the
-// sample shop in light and dark.
+// badge following the window, the status row, and the open and save dialogs; choosing by keys
+// alone and a row stepper that repeats while held; pictures of the sample shop in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -514,4 +514,138 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("2 of 2"));
     }
+}
+
+// --- By keys, and where the pointer is ---
+
+namespace {
+
+// Tab until the id has the focus; false when it never comes.
+bool tab_to(window_rig& w, uint32_t id)
+{
+    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle(1);
+    }
+    return qel_focused_id(w.rig.h.ctx) == id;
+}
+
+// Space as the Win32 shell hands it over: the key and the blank it types in one frame.
+void press_space(window_rig& w)
+{
+    w.rig.h.key(QEL_KEY_SPACE, true);
+    w.rig.h.type(" ");
+    w.settle(1);
+    w.rig.h.key(QEL_KEY_SPACE, false);
+    w.settle();
+}
+
+}  // namespace
+
+// Each select, reached by Tab: Space opens its whole list, a search and Enter choose the first
+// row it leaves, and the focus stays on the select, so the next Tab goes on from there.
+TEST(AppWindow, SelectsChooseByKeysAlone)
+{
+    const struct {
+        const char* select;
+        const char* search;
+        uint32_t* (*index)(app_state*);
+        uint32_t chosen;
+    } cases[] = {
+        {"size", "portrait", [](app_state* s) { return &s->stock; }, app_stock_index("1x2")},
+        {"layout", "bar", [](app_state* s) { return &s->layout; }, app_layout_index("barcode")},
+        {"printer", "DA210", [](app_state* s) { return &s->printer; }, app_printer_index("tsc-da210")},
+        {"printer", "zeb", [](app_state* s) { return &s->printer; }, app_printer_index("zebra-zd230")},
+        {"printer", "brother", [](app_state* s) { return &s->printer; }, app_printer_index("brother-ql-800")},
+        {"queue", "shop", [](app_state* s) { return &s->queue; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + " " + c.search);
+        window_rig w;
+        w.set_queues({"Front desk", "Shop counter", "Office laser"});
+        w.state->printer = app_printer_index("zebra-zd421-300");
+        w.settle();
+        const uint32_t select = w.id(c.select);
+        ASSERT_TRUE(tab_to(w, select));
+        press_space(w);
+        w.rig.h.type(c.search);
+        w.settle();
+        EXPECT_FALSE(w.shows("No results")) << "the blank of Space is no part of the search";
+        w.rig.h.tap(QEL_KEY_ENTER);
+        w.settle();
+        EXPECT_EQ(*c.index(w.state), c.chosen);
+        EXPECT_EQ(qel_focused_id(w.rig.h.ctx), select) << "the focus is back on the select";
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle();
+        EXPECT_NE(qel_focused_id(w.rig.h.ctx), w.id("Open CSV\u2026")) << "Tab goes on from the select";
+    }
+
+    // Escape closes the list and leaves the focus there too; Tab goes on to the next select.
+    window_rig w;
+    ASSERT_TRUE(tab_to(w, w.id("size")));
+    press_space(w);
+    w.rig.h.type("portrait");
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle();
+    EXPECT_EQ(w.state->stock, app_stock_index("2x1"));
+    EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("size"));
+    w.rig.h.tap(QEL_KEY_TAB);
+    w.settle();
+    EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("layout"));
+}
+
+// The preview, reached by Tab or a click, steps through the rows with Left and Right and goes to
+// the first and last with Home and End; it keeps to the table's ends.
+TEST(AppWindow, PreviewStepsThroughTheRowsByKeys)
+{
+    window_rig w;
+    ASSERT_TRUE(tab_to(w, w.id("preview")));
+    const struct {
+        int32_t key;
+        int32_t row;
+    } steps[] = {{QEL_KEY_RIGHT, 1}, {QEL_KEY_RIGHT, 2}, {QEL_KEY_LEFT, 1},  {QEL_KEY_END, 19},
+                 {QEL_KEY_RIGHT, 19}, {QEL_KEY_HOME, 0}, {QEL_KEY_LEFT, 0}};
+    for (const auto& s : steps) {
+        w.rig.h.tap(s.key);
+        w.settle();
+        EXPECT_EQ(w.state->row, s.row) << "after key " << s.key;
+    }
+    EXPECT_TRUE(w.shows("1 of 20"));
+    w.click_id("preview");
+    w.rig.h.tap(QEL_KEY_END);
+    w.settle();
+    EXPECT_TRUE(w.shows("20 of 20"));
+    EXPECT_TRUE(w.state->raster_valid);
+
+    // Keys step nothing while the preview does not have the keyboard.
+    w.click_id("size");
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.rig.h.tap(QEL_KEY_HOME);
+    w.settle();
+    EXPECT_EQ(w.state->row, 19);
+}
+
+// Held down, the next-row button steps as it is pressed, then after a pause on and on, and stops
+// when it is let go.
+TEST(AppWindow, HoldingTheNextRowButtonRepeats)
+{
+    window_rig w;
+    const qel_node* next = node_with_text(w.rig.h.ctx, "\u203A");
+    ASSERT_TRUE(next);
+    w.rig.h.move(next->rect.x + next->rect.w / 2, next->rect.y + next->rect.h / 2);
+    w.settle(1);
+    w.rig.h.button(0, true);
+    w.settle(1);
+    EXPECT_EQ(w.state->row, 1) << "a step as it is pressed";
+    w.settle(18);  // 0.3 s
+    EXPECT_EQ(w.state->row, 1) << "then a pause";
+    w.settle(42);  // 1 s held
+    EXPECT_GE(w.state->row, 10);
+    const float wake = qel_wake_timeout(w.rig.h.ctx);
+    EXPECT_TRUE(wake >= 0 && wake <= 0.05f) << "the held button asks for the frames it steps in";
+    w.rig.h.button(0, false);
+    w.settle(1);
+    const int32_t row = w.state->row;
+    w.settle(30);
+    EXPECT_EQ(w.state->row, row);
 }

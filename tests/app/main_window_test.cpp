@@ -1,7 +1,8 @@
 // The main window as a user sees and drives it: the header's counts and gated buttons, the
 // settings column for each source with its column roles, stepping through rows, the zoom and its
 // badge following the window, the status row, and the open and save dialogs; choosing by keys
-// alone and a row stepper that repeats while held; pictures of the sample shop in light and dark.
+// alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
+// in the least window; pictures of the sample shop in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "app/data_source.h"
 #include "app/job_actions.h"
+#include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/ui_parts.h"
 #include "support/scratch.h"
@@ -648,4 +650,82 @@ TEST(AppWindow, HoldingTheNextRowButtonRepeats)
     const int32_t row = w.state->row;
     w.settle(30);
     EXPECT_EQ(w.state->row, row);
+}
+
+// A row that cannot be drawn takes the zoom badge away, but not the stepper's place: two clicks
+// at one spot step two rows, and the counter's width does not move it either.
+TEST(AppWindow, TwoClicksAtOneSpotStepTwoRows)
+{
+    std::string csv = "Name,Price,Barcode\n";
+    for (int i = 0; i < 12; i++)
+        csv += "Tea " + std::to_string(i) + (i == 1 || i == 9 ? ",4.50,\n" : ",4.50,4006381333931\n");
+    window_rig w({"--demo", app_scratch_csv("gaps.csv", csv).c_str(), "--layout", "barcode"});
+    const qel_node* next = node_with_text(w.rig.h.ctx, "\u203A");
+    ASSERT_TRUE(next);
+    const float x = next->rect.x + next->rect.w / 2, y = next->rect.y + next->rect.h / 2;
+    for (int32_t row = 1; row <= 11; row++) {
+        w.rig.h.click(x, y);
+        w.settle();
+        EXPECT_EQ(w.state->row, row);
+        EXPECT_EQ(w.state->raster_valid, row != 1 && row != 9);
+    }
+}
+
+// Every item of the preview's toolbar keeps its text whole and within the toolbar, in the least
+// window and in the 1366 x 768 screen at 150 %, at every display scale worth trying, with the
+// widest counts, stock sizes and badges: the label's facts then take a line of their own.
+TEST(AppWindow, ToolbarKeepsEveryTextWholeInTheLeastWindow)
+{
+    std::string long_csv = "Name,Price,Barcode\n";
+    for (int i = 0; i < 1200; i++) long_csv += "Tea,4.50,4006381333931\n";
+    const std::string long_sheet = app_scratch_csv("long.csv", long_csv);
+    const struct {
+        std::vector<const char*> words;
+        const char* printer;
+    } cases[] = {
+        {{}, "zebra-zd230"},
+        {{"--zoom", "1"}, "zebra-zd230"},
+        {{"--zoom", "3"}, "zebra-zd230"},
+        {{"--demo", long_sheet.c_str(), "--size", "2.25x1.25"}, "zebra-zd421-300"},
+        {{"--size", "jewelry-tail"}, "tsc-da310"},
+    };
+    const struct {
+        float width, height;
+    } windows[] = {{900, 620}, {904, 487}};
+    for (const auto& c : cases) {
+        for (const auto& size : windows) {
+            for (float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+                SCOPED_TRACE(std::to_string(c.words.size()) + " words, " + c.printer + ", " +
+                             std::to_string((int)size.width) + " at " + std::to_string(scale));
+                window_rig w(c.words);
+                w.state->printer = app_printer_index(c.printer);
+                app_preview_forget(w.state);
+                w.state->screen_dpi = 96 * scale;
+                qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, scale);
+                w.settle(6);
+                qel_context* ctx = w.rig.h.ctx;
+                const qel_node* zoom = node_with_id(ctx, w.id("zoom"));
+                ASSERT_TRUE(zoom);
+                const qel_node* bar = inspect_node(ctx, zoom->parent);
+                int32_t texts = 0;
+                for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+                    const qel_node* n = inspect_node(ctx, i);
+                    if (!(n->flags & QEL_NODE_TEXT)) continue;
+                    bool inside = false, seen = true;
+                    for (const qel_node* p = n; p; p = inspect_node(ctx, p->parent)) {
+                        inside |= p == bar;
+                        seen &= p->opacity > 0;
+                    }
+                    if (!inside || !seen) continue;
+                    texts++;
+                    const std::string text(n->text, (size_t)n->text_length);
+                    EXPECT_LE(n->line_count, 1) << text;
+                    EXPECT_GE(n->rect.w, n->text_w - 0.5f) << text;
+                    EXPECT_GE(n->rect.x, bar->rect.x) << text;
+                    EXPECT_LE(n->rect.x + n->rect.w, bar->rect.x + bar->rect.w + 0.5f) << text;
+                }
+                EXPECT_GE(texts, 7);
+            }
+        }
+    }
 }

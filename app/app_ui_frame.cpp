@@ -1,6 +1,7 @@
 // The main window's frame: containers, widgets and what their reports change.
 #include "app/app_ui_frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app_sheets.h"
@@ -241,39 +242,115 @@ void zoom_choice(qel_context* ctx, app_state* state)
     state->texture_key = -1;
 }
 
+// A button of the row stepper: it steps as it is pressed, and on while it is held.
+bool step_button(qel_context* ctx, const char* label, bool disabled)
+{
+    qel_button_opts o = {};
+    o.size = 1;
+    o.disabled = disabled;
+    o.repeat = 1;
+    return qel_button(ctx, label, &o);
+}
+
+// "N of M", as wide as the table's widest count in digits of one width, so that the buttons
+// beside it stay where they are from row to row.
+void row_counter(qel_context* ctx, int32_t shown, int32_t rows)
+{
+    qel_textf(ctx, "%d of %d", shown, rows);
+    qel_node* n = app_last_node(ctx);
+    n->flags |= QEL_NODE_TABULAR | QEL_NODE_NO_SHRINK;
+    n->content_align = 1;
+    const char* widest = qel_arena_sprintf(ctx, "%d of %d", rows, rows);
+    n->min_w = qel_text_width_font(ctx, (int32_t)n->font, n->font_size, widest, -1, 1);
+}
+
 void row_stepper(qel_context* ctx, app_state* state)
 {
     const int32_t rows = state->loaded ? state->table.rows : 0;
-    if (app_small_button(ctx, "\u2039", QEL_BUTTON_AUTO, state->row <= 0)) state->row--;
-    qel_textf(ctx, "%d of %d", rows > 0 ? state->row + 1 : 0, rows);
-    if (app_small_button(ctx, "\u203A", QEL_BUTTON_AUTO, state->row + 1 >= rows)) state->row++;
+    qel_style s = {};
+    s.gap = 10;
+    s.align = QEL_ALIGN_CENTER;
+    qel_row_begin(ctx, &s);
+    if (step_button(ctx, "\u2039", state->row <= 0)) state->row--;
+    row_counter(ctx, rows > 0 ? state->row + 1 : 0, rows);
+    if (step_button(ctx, "\u203A", state->row + 1 >= rows)) state->row++;
+    qel_container_end(ctx);
 }
 
+// Left and Right step through the rows while the preview has the keyboard, Home and End go to
+// the first and the last.
+void row_keys(qel_context* ctx, app_state* state)
+{
+    const int32_t last = state->loaded ? state->table.rows - 1 : -1;
+    if (state->source != APP_SOURCE_FILE || last < 0) return;
+    int32_t row = state->row;
+    if (qel_key_pressed(ctx, QEL_KEY_LEFT)) row--;
+    if (qel_key_pressed(ctx, QEL_KEY_RIGHT)) row++;
+    if (qel_key_pressed(ctx, QEL_KEY_HOME)) row = 0;
+    if (qel_key_pressed(ctx, QEL_KEY_END)) row = last;
+    state->row = std::clamp(row, 0, last);
+}
+
+// The badge of the zoom; in Fit it reads the percent given.
+void zoom_badge_of(qel_context* ctx, uint32_t zoom, int percent)
+{
+    if (zoom == APP_ZOOM_FIT)
+        app_small_badge(ctx, qel_arena_sprintf(ctx, "fitted %d%%", percent), QEL_SEMANTIC_SUCCESS, true);
+    else if (zoom == APP_ZOOM_1X)
+        app_small_badge(ctx, "true size", QEL_SEMANTIC_SUCCESS, true);
+    else
+        app_small_badge(ctx, "zoomed", 0, false);
+}
+
+// The zoom badge, at the end of a slot that an unseen widest badge holds open, also while no
+// row can be drawn: the stepper beside it keeps its place whatever the badge says, and the
+// toolbar breaks into lines alike at any fit.
 void zoom_badge(qel_context* ctx, const app_state* state)
 {
-    if (!state->raster_valid) return;
-    if (state->zoom == APP_ZOOM_FIT) {
-        const int percent = (int)std::floor(state->fit_scale * 100 + 0.5f);
-        app_small_badge(ctx, qel_arena_sprintf(ctx, "fitted %d%%", percent), QEL_SEMANTIC_SUCCESS, true);
-    } else if (state->zoom == APP_ZOOM_1X) {
-        app_small_badge(ctx, "true size", QEL_SEMANTIC_SUCCESS, true);
-    } else {
-        app_small_badge(ctx, "zoomed", 0, false);
-    }
+    static const int WIDEST_PERCENT = 4444;  // four of the widest digit: room up to 9999 %
+    qel_style slot = {};
+    slot.direction = QEL_DIR_STACK;
+    slot.align = QEL_ALIGN_END;
+    slot.justify = QEL_JUSTIFY_CENTER;
+    qel_container_begin(ctx, &slot);
+    zoom_badge_of(ctx, APP_ZOOM_FIT, WIDEST_PERCENT);
+    app_last_node(ctx)->opacity = 0;
+    if (state->raster_valid)
+        zoom_badge_of(ctx, state->zoom, (int)std::floor(state->fit_scale * 100 + 0.5f));
+    qel_container_end(ctx);
 }
 
-void toolbar(qel_context* ctx, app_state* state)
+// What the preview shows: the label's size and the printer's dots, and the zoom badge.
+void label_facts(qel_context* ctx, const app_state* state)
 {
-    app_centred_row_begin(ctx, 10);
-    zoom_choice(ctx, state);
-    qel_spacer(ctx);
-    if (state->source == APP_SOURCE_FILE) row_stepper(ctx, state);
+    qel_style s = {};
+    s.gap = 10;
+    s.align = QEL_ALIGN_CENTER;
+    qel_row_begin(ctx, &s);
     const stock_def* stock = catalog_stock_at(state->stock);
     const printer_def* printer = catalog_printer_at(state->printer);
     if (stock && printer)
         qel_text_muted(ctx, qel_arena_sprintf(ctx, "%.1f \u00D7 %.1f mm \u00B7 %d dpi", (double)stock->width_mm,
                                               (double)stock->height_mm, (int)printer->dpi));
     zoom_badge(ctx, state);
+    qel_container_end(ctx);
+}
+
+// One line while the column is wide enough, else the label's facts on a second, at its end:
+// every item keeps its text whole.
+void toolbar(qel_context* ctx, app_state* state)
+{
+    qel_style s = {};
+    s.width = app_grow;
+    s.gap = 10;
+    s.align = QEL_ALIGN_CENTER;
+    s.justify = QEL_JUSTIFY_END;
+    s.wrap = 1;
+    qel_row_begin(ctx, &s);
+    zoom_choice(ctx, state);
+    qel_spacer(ctx);
+    if (state->source == APP_SOURCE_FILE) row_stepper(ctx, state);
+    label_facts(ctx, state);
     qel_container_end(ctx);
 }
 
@@ -302,7 +379,10 @@ void preview_column(qel_context* ctx, app_state* state)
     toolbar(ctx, state);
     app_preview_payload payload;
     app_preview_payload_fill(ctx, &payload, state);
-    qel_canvas(ctx, "preview", app_grow, app_grow, app_preview_draw, &payload, sizeof payload);
+    const qel_canvas_result canvas = qel_canvas_ex(ctx, "preview", app_grow, app_grow, app_preview_draw, &payload,
+                                                   sizeof payload, QEL_INTERACT_FOCUSABLE);
+    for (float& r : app_last_node(ctx)->radii) r = APP_PREVIEW_RADIUS;  // the focus ring's corners
+    if (canvas.focused && canvas.focus_visible) row_keys(ctx, state);
     status_row(ctx, state);
     qel_container_end(ctx);
 }

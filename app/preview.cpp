@@ -210,7 +210,7 @@ static void note_canvas_size(qel_context* ctx, app_state* state, qel_rect rect)
 void app_preview_draw(qel_context* ctx, qel_rect rect, const void* user)
 {
     const auto* p = (const app_preview_payload*)user;
-    const float background_radii[4] = {6, 6, 6, 6};
+    const float r = APP_PREVIEW_RADIUS, background_radii[4] = {r, r, r, r};
     qel_draw_rect(ctx, &rect, background_radii, qel_color_token(QEL_COLOR_SUBTLE));
     if (p->state) note_canvas_size(ctx, p->state, rect);
     if (!p->has_texture || p->printer_dpi <= 0) return;

@@ -12,6 +12,8 @@
 
 // --- Records ---
 
+enum { APP_PREVIEW_RADIUS = 6 };  // corners of the canvas's background, in logical pixels
+
 // What the preview canvas draws with, copied for the frame. The texture, raster size and flag
 // are filled only while the raster is valid and a texture exists.
 struct app_preview_payload {

@@ -67,21 +67,14 @@ bool app_small_button(qel_context* ctx, const char* label, uint32_t variant, boo
     return qel_button(ctx, label, &o);
 }
 
-// The node made last under the current parent, or null.
-static qel_node* last_made(qel_context* ctx)
-{
-    const qel_node* parent = qel_node_at(ctx, qel_node_parent(ctx));
-    return parent ? qel_node_at(ctx, parent->last_child) : nullptr;
-}
-
 void app_keep_width(qel_context* ctx)
 {
-    if (qel_node* last = last_made(ctx)) last->flags |= QEL_NODE_NO_SHRINK;
+    if (qel_node* last = app_last_node(ctx)) last->flags |= QEL_NODE_NO_SHRINK;
 }
 
 void app_keep_width_of(qel_context* ctx, const char* widest)
 {
-    qel_node* button = last_made(ctx);
+    qel_node* button = app_last_node(ctx);
     if (!button) return;
     button->flags |= QEL_NODE_NO_SHRINK;
     const qel_node* label = qel_node_at(ctx, button->first_child);
@@ -93,6 +86,12 @@ void app_keep_width_of(qel_context* ctx, const char* widest)
 float app_header_height(qel_context* ctx)
 {
     return 2 * 16 + qel_control_height(ctx, 1);
+}
+
+qel_node* app_last_node(qel_context* ctx)
+{
+    const qel_node* parent = qel_node_at(ctx, qel_node_parent(ctx));
+    return parent ? qel_node_at(ctx, parent->last_child) : nullptr;
 }
 
 void app_caption_row(qel_context* ctx, const char* caption, const char* text)

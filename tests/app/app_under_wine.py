@@ -10,7 +10,8 @@
 - printing from its print sheet to a CUPS raw queue delivers exactly the bytes of `tagmoor job`
   for the same choices;
 - its first window lies inside the work area of a 1366 x 768 screen, and of a 1920 x 1080 one at
-  150 % (LogPixels 144), where 1:1 shows the 2-inch label 2 inches (288 pixels) wide;
+  150 % (LogPixels 144), where 1:1 shows the 2-inch label 2 inches (288 pixels) wide; on screens
+  too small for its least size (1024 x 600, and 1366 x 768 at 150 %) it fills the work area;
 - with OpenGL, dragging its bottom border keeps the frame at the top, with no band above it.
 The screens are Wine virtual desktops, which give windows frames and work areas. Run by the
 build's wine-session on the test run's virtual display, in a prefix of its own."""
@@ -370,6 +371,30 @@ def first_size(args, work):
     fits_work_area(program.place, 1120, 620, 759, "1366 x 768")
 
 
+def fills_work_area(place, what):
+    """A screen too small for the least window: the first window, frame and title bar included,
+    is the work area."""
+    outer, area = tuple(place[:4]), tuple(place[6:])
+    if outer != area:
+        fail(f"{what}: the window {outer} is not the work area {area}")
+    print(f"app_under_wine: {what}: the first window, {place[4]} x {place[5]}, fills the work area")
+
+
+def small_screens(args, work):
+    program = Placed(args, "1024x600", work)
+    program.close("1024 x 600")
+    fills_work_area(program.place, "1024 x 600")
+    kept = dots_per_inch(args)
+    try:
+        dots_per_inch(args, 144)
+        os.mkdir(os.path.join(work, "dense"))
+        program = Placed(args, "1366x768", os.path.join(work, "dense"))
+        program.close("1366 x 768 at 150 %")
+    finally:
+        put_back_dots_per_inch(args, kept)
+    fills_work_area(program.place, "1366 x 768 at 150 %")
+
+
 def dots_per_inch(args, value=None):
     """The prefix's LogPixels (None: unset); given a value, sets it first (None: removes it)."""
     if value is not None:
@@ -379,6 +404,14 @@ def dots_per_inch(args, value=None):
                            text=True).stdout
     line = next((line for line in shown.splitlines() if "REG_DWORD" in line), None)
     return int(line.split()[-1], 16) if line else None
+
+
+def put_back_dots_per_inch(args, kept):
+    """The prefix's LogPixels as dots_per_inch read it before a case changed it."""
+    if kept is None:
+        subprocess.run([args.emulator, "reg", "delete", DPI_KEY, "/v", "LogPixels", "/f"], capture_output=True)
+    else:
+        dots_per_inch(args, kept)
 
 
 def card_interior(shot):
@@ -414,10 +447,7 @@ def true_size(args, work):
                              {"QEL_SCREENSHOT": windows_path(shot), "QEL_SCREENSHOT_FRAMES": "20"})
         ended(program, "1:1 at 150 %")
     finally:
-        if kept is None:
-            subprocess.run([args.emulator, "reg", "delete", DPI_KEY, "/v", "LogPixels", "/f"], capture_output=True)
-        else:
-            dots_per_inch(args, kept)
+        put_back_dots_per_inch(args, kept)
     # 2 inches of a 144-dpi screen, less the hairline border: 1.5 logical pixels each side.
     interior = card_interior(png_pixels.read(shot))
     if abs(interior - (288 - 4)) > 1:
@@ -446,8 +476,8 @@ def windows_path_if_file(word):
 
 
 CASES = {"screenshot": screenshot, "open-dialog": open_dialog, "save-dialog": save_dialog, "mail-client": mail_client,
-         "print": print_to_queue,
-         "first-size": first_size, "true-size": true_size, "resize-opengl": resize_opengl}
+         "print": print_to_queue, "first-size": first_size, "small-screens": small_screens, "true-size": true_size,
+         "resize-opengl": resize_opengl}
 
 
 def main():

@@ -1,7 +1,8 @@
 // The main window as a user sees and drives it: the header's counts and gated buttons, the
 // settings column for each source with its column roles, stepping through rows, the zoom and its
-// badge following the window, the status row, and the open and save dialogs; pictures of the
-// sample shop in light and dark.
+// badge following the window, the status row, and the open and save dialogs; choosing by keys
+// alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
+// in the least window; pictures of the sample shop in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "app/data_source.h"
 #include "app/job_actions.h"
+#include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/ui_parts.h"
 #include "support/scratch.h"
@@ -718,4 +720,216 @@ TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)
     ASSERT_TRUE(std::filesystem::exists(written));
     EXPECT_EQ(status(w), "Saved 20 labels (" + std::to_string(std::filesystem::file_size(written)) +
                              " bytes of zpl) to " + written);
+}
+
+// --- By keys, and where the pointer is ---
+
+namespace {
+
+// Tab until the id has the focus; false when it never comes.
+bool tab_to(window_rig& w, uint32_t id)
+{
+    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle(1);
+    }
+    return qel_focused_id(w.rig.h.ctx) == id;
+}
+
+// Space as the Win32 shell hands it over: the key and the blank it types in one frame.
+void press_space(window_rig& w)
+{
+    w.rig.h.key(QEL_KEY_SPACE, true);
+    w.rig.h.type(" ");
+    w.settle(1);
+    w.rig.h.key(QEL_KEY_SPACE, false);
+    w.settle();
+}
+
+}  // namespace
+
+// Each select, reached by Tab: Space opens its whole list, a search and Enter choose the first
+// row it leaves, and the focus stays on the select, so the next Tab goes on from there.
+TEST(AppWindow, SelectsChooseByKeysAlone)
+{
+    const struct {
+        const char* select;
+        const char* search;
+        uint32_t* (*index)(app_state*);
+        uint32_t chosen;
+    } cases[] = {
+        {"size", "portrait", [](app_state* s) { return &s->stock; }, app_stock_index("1x2")},
+        {"layout", "bar", [](app_state* s) { return &s->layout; }, app_layout_index("barcode")},
+        {"printer", "DA210", [](app_state* s) { return &s->printer; }, app_printer_index("tsc-da210")},
+        {"printer", "zeb", [](app_state* s) { return &s->printer; }, app_printer_index("zebra-zd230")},
+        {"printer", "brother", [](app_state* s) { return &s->printer; }, app_printer_index("brother-ql-800")},
+        {"queue", "shop", [](app_state* s) { return &s->queue; }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + " " + c.search);
+        window_rig w;
+        w.set_queues({"Front desk", "Shop counter", "Office laser"});
+        w.state->printer = app_printer_index("zebra-zd421-300");
+        w.settle();
+        const uint32_t select = w.id(c.select);
+        ASSERT_TRUE(tab_to(w, select));
+        press_space(w);
+        w.rig.h.type(c.search);
+        w.settle();
+        EXPECT_FALSE(w.shows("No results")) << "the blank of Space is no part of the search";
+        w.rig.h.tap(QEL_KEY_ENTER);
+        w.settle();
+        EXPECT_EQ(*c.index(w.state), c.chosen);
+        EXPECT_EQ(qel_focused_id(w.rig.h.ctx), select) << "the focus is back on the select";
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle();
+        EXPECT_NE(qel_focused_id(w.rig.h.ctx), w.id("Open CSV\u2026")) << "Tab goes on from the select";
+    }
+
+    // Escape closes the list and leaves the focus there too; Tab goes on to the next select.
+    window_rig w;
+    ASSERT_TRUE(tab_to(w, w.id("size")));
+    press_space(w);
+    w.rig.h.type("portrait");
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle();
+    EXPECT_EQ(w.state->stock, app_stock_index("2x1"));
+    EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("size"));
+    w.rig.h.tap(QEL_KEY_TAB);
+    w.settle();
+    EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("layout"));
+}
+
+// The preview, reached by Tab or a click, steps through the rows with Left and Right and goes to
+// the first and last with Home and End; it keeps to the table's ends.
+TEST(AppWindow, PreviewStepsThroughTheRowsByKeys)
+{
+    window_rig w;
+    ASSERT_TRUE(tab_to(w, w.id("preview")));
+    const struct {
+        int32_t key;
+        int32_t row;
+    } steps[] = {{QEL_KEY_RIGHT, 1}, {QEL_KEY_RIGHT, 2}, {QEL_KEY_LEFT, 1},  {QEL_KEY_END, 19},
+                 {QEL_KEY_RIGHT, 19}, {QEL_KEY_HOME, 0}, {QEL_KEY_LEFT, 0}};
+    for (const auto& s : steps) {
+        w.rig.h.tap(s.key);
+        w.settle();
+        EXPECT_EQ(w.state->row, s.row) << "after key " << s.key;
+    }
+    EXPECT_TRUE(w.shows("1 of 20"));
+    w.click_id("preview");
+    w.rig.h.tap(QEL_KEY_END);
+    w.settle();
+    EXPECT_TRUE(w.shows("20 of 20"));
+    EXPECT_TRUE(w.state->raster_valid);
+
+    // Keys step nothing while the preview does not have the keyboard.
+    w.click_id("size");
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.rig.h.tap(QEL_KEY_HOME);
+    w.settle();
+    EXPECT_EQ(w.state->row, 19);
+}
+
+// Held down, the next-row button steps as it is pressed, then after a pause on and on, and stops
+// when it is let go.
+TEST(AppWindow, HoldingTheNextRowButtonRepeats)
+{
+    window_rig w;
+    const qel_node* next = node_with_text(w.rig.h.ctx, "\u203A");
+    ASSERT_TRUE(next);
+    w.rig.h.move(next->rect.x + next->rect.w / 2, next->rect.y + next->rect.h / 2);
+    w.settle(1);
+    w.rig.h.button(0, true);
+    w.settle(1);
+    EXPECT_EQ(w.state->row, 1) << "a step as it is pressed";
+    w.settle(18);  // 0.3 s
+    EXPECT_EQ(w.state->row, 1) << "then a pause";
+    w.settle(42);  // 1 s held
+    EXPECT_GE(w.state->row, 10);
+    const float wake = qel_wake_timeout(w.rig.h.ctx);
+    EXPECT_TRUE(wake >= 0 && wake <= 0.05f) << "the held button asks for the frames it steps in";
+    w.rig.h.button(0, false);
+    w.settle(1);
+    const int32_t row = w.state->row;
+    w.settle(30);
+    EXPECT_EQ(w.state->row, row);
+}
+
+// A row that cannot be drawn takes the zoom badge away, but not the stepper's place: two clicks
+// at one spot step two rows, and the counter's width does not move it either.
+TEST(AppWindow, TwoClicksAtOneSpotStepTwoRows)
+{
+    std::string csv = "Name,Price,Barcode\n";
+    for (int i = 0; i < 12; i++)
+        csv += "Tea " + std::to_string(i) + (i == 1 || i == 9 ? ",4.50,\n" : ",4.50,4006381333931\n");
+    window_rig w({"--demo", app_scratch_csv("gaps.csv", csv).c_str(), "--layout", "barcode"});
+    const qel_node* next = node_with_text(w.rig.h.ctx, "\u203A");
+    ASSERT_TRUE(next);
+    const float x = next->rect.x + next->rect.w / 2, y = next->rect.y + next->rect.h / 2;
+    for (int32_t row = 1; row <= 11; row++) {
+        w.rig.h.click(x, y);
+        w.settle();
+        EXPECT_EQ(w.state->row, row);
+        EXPECT_EQ(w.state->raster_valid, row != 1 && row != 9);
+    }
+}
+
+// Every item of the preview's toolbar keeps its text whole and within the toolbar, in the least
+// window and in the 1366 x 768 screen at 150 %, at every display scale worth trying, with the
+// widest counts, stock sizes and badges: the label's facts then take a line of their own.
+TEST(AppWindow, ToolbarKeepsEveryTextWholeInTheLeastWindow)
+{
+    std::string long_csv = "Name,Price,Barcode\n";
+    for (int i = 0; i < 1200; i++) long_csv += "Tea,4.50,4006381333931\n";
+    const std::string long_sheet = app_scratch_csv("long.csv", long_csv);
+    const struct {
+        std::vector<const char*> words;
+        const char* printer;
+    } cases[] = {
+        {{}, "zebra-zd230"},
+        {{"--zoom", "1"}, "zebra-zd230"},
+        {{"--zoom", "3"}, "zebra-zd230"},
+        {{"--demo", long_sheet.c_str(), "--size", "2.25x1.25"}, "zebra-zd421-300"},
+        {{"--size", "jewelry-tail"}, "tsc-da310"},
+    };
+    const struct {
+        float width, height;
+    } windows[] = {{900, 620}, {904, 487}};
+    for (const auto& c : cases) {
+        for (const auto& size : windows) {
+            for (float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+                SCOPED_TRACE(std::to_string(c.words.size()) + " words, " + c.printer + ", " +
+                             std::to_string((int)size.width) + " at " + std::to_string(scale));
+                window_rig w(c.words);
+                w.state->printer = app_printer_index(c.printer);
+                app_preview_forget(w.state);
+                w.state->screen_dpi = 96 * scale;
+                qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, scale);
+                w.settle(6);
+                qel_context* ctx = w.rig.h.ctx;
+                const qel_node* zoom = node_with_id(ctx, w.id("zoom"));
+                ASSERT_TRUE(zoom);
+                const qel_node* bar = inspect_node(ctx, zoom->parent);
+                int32_t texts = 0;
+                for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+                    const qel_node* n = inspect_node(ctx, i);
+                    if (!(n->flags & QEL_NODE_TEXT)) continue;
+                    bool inside = false, seen = true;
+                    for (const qel_node* p = n; p; p = inspect_node(ctx, p->parent)) {
+                        inside |= p == bar;
+                        seen &= p->opacity > 0;
+                    }
+                    if (!inside || !seen) continue;
+                    texts++;
+                    const std::string text(n->text, (size_t)n->text_length);
+                    EXPECT_LE(n->line_count, 1) << text;
+                    EXPECT_GE(n->rect.w, n->text_w - 0.5f) << text;
+                    EXPECT_GE(n->rect.x, bar->rect.x) << text;
+                    EXPECT_LE(n->rect.x + n->rect.w, bar->rect.x + bar->rect.w + 0.5f) << text;
+                }
+                EXPECT_GE(texts, 7);
+            }
+        }
+    }
 }

@@ -30,6 +30,7 @@ struct qel_button_opts {
     uint8_t loading;            // a spinner, and no click
     uint8_t full_width;
     uint8_t selected;  // ghost and secondary show a selected fill
+    uint8_t repeat;    // a stepper's button: clicks as it is pressed and again while held (qel_press_repeats)
     const char* tooltip;  // an icon button's id comes from it when given
     const char* shortcut;
     qel_size width;         // kind fit: not given
@@ -43,8 +44,8 @@ struct qel_button_style {
 
 // --- Buttons ---
 
-// True in the frame the button is clicked (pointer or Enter and Space while focused), never
-// while disabled or loading.
+// True in the frame the button is clicked (pointer or Enter and Space while focused), or with
+// repeat in the frames its press repeats; never while disabled or loading.
 bool qel_button(qel_context* ctx, const char* label, const qel_button_opts* options);
 bool qel_icon_button(qel_context* ctx, const char* icon, const qel_button_opts* options);
 

@@ -20,6 +20,8 @@ struct qel_canvas_result {
     uint8_t held;  // also while a press that began on it is dragged outside
     uint8_t clicked;
     float pointer_x, pointer_y;  // relative to the rectangle's top-left
+    uint8_t focused;        // a focusable canvas holding the keyboard focus
+    uint8_t focus_visible;  // and keys brought or used it there: its ring shows, keys are its own
 };
 
 // --- Canvases ---
@@ -30,3 +32,9 @@ struct qel_canvas_result {
 // last item.
 qel_canvas_result qel_canvas(qel_context* ctx, const char* label, qel_size width, qel_size height, qel_canvas_fn draw,
                              const void* user, size_t user_size);
+
+// The same with interaction flags (qel_interact_flags) added: with QEL_INTERACT_FOCUSABLE the
+// canvas joins the Tab order, a press focuses it, and a focus shown by keys draws the focus ring
+// around it, on the node's corner radii.
+qel_canvas_result qel_canvas_ex(qel_context* ctx, const char* label, qel_size width, qel_size height,
+                                qel_canvas_fn draw, const void* user, size_t user_size, uint32_t interact_flags);

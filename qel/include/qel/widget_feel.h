@@ -50,6 +50,12 @@ qel_interaction qel_interact_item(qel_context* ctx, uint32_t id, uint32_t intera
 qel_widget_motion qel_widget_motion_update(qel_context* ctx, uint32_t id, const qel_interaction* interaction,
                                            float pressed_scale);
 
+// A press that repeats while it is held, for steppers: true in the frame the pointer presses the
+// item and again every 0.05 s once it has been held 0.4 s over it, asking for the frames that
+// take the repeats; and whenever keys activate it (their own repeat counts). Keeps its timing
+// under the id XOR 0x5E9EA7.
+bool qel_press_repeats(qel_context* ctx, uint32_t id, const qel_interaction* interaction);
+
 // --- Nodes ---
 
 // Makes the node the widget's clickable, focusable hit area and gives it the pointer's look: the

@@ -264,7 +264,8 @@ bool qel_button_ex(qel_context* ctx, const char* label, const char* icon, const 
     qel_set_last_item(ctx, id);
     if (o->tooltip)
         qel_tooltip(ctx, o->shortcut ? qel_arena_sprintf(ctx, "%s  \xC2\xB7  %s", o->tooltip, o->shortcut) : o->tooltip);
-    return it.clicked && !disabled && !o->loading;
+    bool clicked = o->repeat ? qel_press_repeats(ctx, id, &it) : it.clicked != 0;
+    return clicked && !disabled && !o->loading;
 }
 
 bool qel_button(qel_context* ctx, const char* label, const qel_button_opts* options)

@@ -11,6 +11,7 @@
 #include "qel/arena.h"
 #include "qel/color.h"
 #include "qel/draw.h"
+#include "qel/frame.h"
 #include "qel/state.h"
 #include "qel/theme.h"
 
@@ -18,6 +19,8 @@ static const float EASE_SECONDS = 0.14f;
 static const float PRESS_PERIOD = 0.26f, PRESS_BOUNCE = 0.12f;
 static const float DISABLED_OPACITY = 0.45f;
 static const float VISIBLE = 0.01f;
+static const double REPEAT_DELAY = 0.4, REPEAT_INTERVAL = 0.05;
+static const uint32_t REPEAT_KEY = 0x5E9EA7u;
 
 static float unit(float t)
 {
@@ -77,6 +80,23 @@ qel_widget_motion qel_widget_motion_update(qel_context* ctx, uint32_t id, const 
     qel_anim_exp(ctx, &m->focus, it->focused && it->focus_visible ? 1.0f : 0.0f, EASE_SECONDS);
     qel_anim_spring(ctx, m->press, it->held ? pressed_scale : 1.0f, PRESS_PERIOD, PRESS_BOUNCE);
     return *m;
+}
+
+bool qel_press_repeats(qel_context* ctx, uint32_t id, const qel_interaction* it)
+{
+    if (it->activated_by_key) return true;
+    if (!it->held || !it->hovered) return false;
+    auto* due = (double*)qel_state_get(ctx, id ^ REPEAT_KEY, sizeof(double));
+    const double now = ctx->clock.time;
+    bool fire = qel_mouse_pressed(ctx, 0);
+    if (fire) {
+        *due = now + REPEAT_DELAY;
+    } else if (now >= *due) {
+        fire = true;
+        *due = now + REPEAT_INTERVAL;
+    }
+    qel_request_redraw_in(ctx, (float)(*due - now));
+    return fire;
 }
 
 // --- Nodes ---

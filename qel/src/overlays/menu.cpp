@@ -134,6 +134,12 @@ struct select_state {
 static void select_open_close(qel_context* ctx, qel_popup_slot* slot, select_state* st, const qel_interaction& it)
 {
     if (it.clicked && !(slot->open && it.activated_by_key)) {
+        // The shell hands over Space and the character it types in one frame: the key opens
+        // the list, and its blank must not become the search.
+        if (!slot->open && it.activated_by_key) {
+            ctx->input.text[0] = 0;
+            ctx->input.text_length = 0;
+        }
         qel_popup_set_open(ctx, slot->id, !slot->open);
         slot->at_point = 0;
         st->search[0] = 0;
@@ -163,7 +169,8 @@ static void select_trigger_content(qel_context* ctx, const char* const* items, u
     qel_icon(ctx, QEL_ICON_CHEVRONS_UP_DOWN, ICON_SIZE, qel_color_token(QEL_COLOR_TEXT_MUTED));
 }
 
-static void select_search(qel_context* ctx, const qel_popup_slot* slot, select_state* st)
+// The search field; true when its text changed.
+static bool select_search(qel_context* ctx, const qel_popup_slot* slot, select_state* st)
 {
     qel_style box = {};
     box.padding_top = 2;
@@ -176,19 +183,34 @@ static void select_search(qel_context* ctx, const qel_popup_slot* slot, select_s
     in.placeholder = "Search";
     in.autofocus = 1;
     in.size = 1;
-    qel_input_text_ex(ctx, field, st->search, (int32_t)sizeof st->search, &in, false, false, QEL_ICON_SEARCH);
+    uint32_t result = qel_input_text_ex(ctx, field, st->search, (int32_t)sizeof st->search, &in, false, false,
+                                        QEL_ICON_SEARCH);
     qel_container_end(ctx);
+    return (result & QEL_INPUT_CHANGED) != 0;
 }
 
-// The rows of the items that match the search, or a line saying there are none.
-static void select_list(qel_context* ctx, const char* const* items, uint32_t count, int32_t* selected,
+// A search highlights the first row it leaves, for Enter to choose; an empty one, or one that
+// leaves none, highlights nothing.
+static void highlight_first_match(qel_context* ctx, uint32_t popup, const char* const* items, uint32_t count,
+                                  const char* search)
+{
+    qel_popup_nav* nav = qel_popup_nav_of(ctx, popup);
+    nav->highlighted = -1;
+    nav->moved_by_keyboard = 1;
+    for (uint32_t i = 0; i < count && items && search[0] && nav->highlighted < 0; i++)
+        if (qel_str_contains_nocase(items[i] ? items[i] : "", search)) nav->highlighted = 0;
+}
+
+// The rows of the items that match the search, or a line saying there are none; true when a
+// row was chosen.
+static bool select_list(qel_context* ctx, const char* const* items, uint32_t count, int32_t* selected,
                         const qel_select_options* o, const char* search)
 {
     qel_style list = {};
     list.max_h = LIST_MAX_HEIGHT;
     list.width = {QEL_SIZE_GROW, 1};
     qel_scroll_begin(ctx, qel_id(ctx, "#list"), &list, false);
-    bool shown = false;
+    bool shown = false, chosen = false;
     for (uint32_t i = 0; i < count && items; i++) {
         const char* text = items[i] ? items[i] : "";
         if (o->searchable && !qel_str_contains_nocase(text, search)) continue;
@@ -197,7 +219,10 @@ static void select_list(qel_context* ctx, const char* const* items, uint32_t cou
         qel_menu_item_options row = {};
         row.icon = o->item_icons ? o->item_icons[i] : nullptr;
         row.checked = (int64_t)i == *selected;
-        if (qel_menu_item(ctx, text, &row)) *selected = (int32_t)i;
+        if (qel_menu_item(ctx, text, &row)) {
+            *selected = (int32_t)i;
+            chosen = true;
+        }
         qel_pop_id(ctx);
     }
     if (!shown) {
@@ -209,6 +234,27 @@ static void select_list(qel_context* ctx, const char* const* items, uint32_t cou
         qel_container_end(ctx);
     }
     qel_scroll_end(ctx);
+    return chosen;
+}
+
+// The list while it shows: the search and the rows. A chosen row or Escape gives the focus back
+// to the select that opened it (shown when keys closed the list), after the contents, which
+// drop the focus as they fade.
+static void select_popup(qel_context* ctx, uint32_t id, qel_popup_slot* slot, select_state* st,
+                         const char* const* items, uint32_t count, int32_t* selected, const qel_select_options* o)
+{
+    const bool open = slot->open;
+    const bool escape = qel_key_pressed(ctx, QEL_KEY_ESCAPE), enter = qel_key_pressed(ctx, QEL_KEY_ENTER);
+    const bool shown = qel_popup_begin(ctx, slot->id, id, QEL_PLACE_BELOW_START, 0, 6, 0, true);
+    const bool escaped = open && !slot->open && escape && !qel_key_pressed(ctx, QEL_KEY_ESCAPE);  // the list took it
+    bool chosen = false;
+    if (shown) {
+        if (o->searchable && select_search(ctx, slot, st))
+            highlight_first_match(ctx, slot->id, items, count, st->search);
+        chosen = select_list(ctx, items, count, selected, o, st->search);
+        qel_popup_end(ctx);
+    }
+    if (escaped || chosen) qel_set_focus(ctx, id, escaped || enter);
 }
 
 bool qel_select(qel_context* ctx, const char* label, const char* const* items, uint32_t count, int32_t* selected,
@@ -233,9 +279,6 @@ bool qel_select(qel_context* ctx, const char* label, const char* const* items, u
     select_trigger_content(ctx, items, count, *selected, o);
     qel_field_trigger_end(ctx, &f, node, it.focused && it.focus_visible ? 1.0f : 0.0f);
     qel_set_last_item(ctx, id);
-    if (!slot || !qel_popup_begin(ctx, slot->id, id, QEL_PLACE_BELOW_START, 0, 6, 0, true)) return *selected != before;
-    if (o->searchable) select_search(ctx, slot, st);
-    select_list(ctx, items, count, selected, o, st->search);
-    qel_popup_end(ctx);
+    if (slot) select_popup(ctx, id, slot, st, items, count, selected, o);
     return *selected != before;
 }

@@ -47,9 +47,14 @@ float qel_app_settings_scale(const char* env_scale, uint32_t dpi)
     return dpi ? (float)dpi / 96.0f : 1.0f;
 }
 
-int32_t qel_app_settings_fit(int32_t wanted, int32_t least, int32_t frame, int32_t room)
+int32_t qel_app_settings_fit(int32_t wanted, int32_t frame, int32_t room)
 {
-    return std::min(wanted, std::max(room - frame, least));
+    return std::max(1, std::min(wanted, room - frame));
+}
+
+int32_t qel_app_settings_least(int32_t least, int32_t frame, int32_t room)
+{
+    return std::min(least + frame, room);
 }
 
 int32_t qel_app_settings_place(int32_t start, int32_t size, int32_t low, int32_t high)

@@ -20,10 +20,15 @@ uint32_t qel_app_settings_accent(uint32_t configured, const char* env_accent);
 // QEL_SCALE when strictly between 0.25 and 8, else dpi / 96 (1 for an unknown dpi of 0).
 float qel_app_settings_scale(const char* env_scale, uint32_t dpi);
 
-// One side of the first window, in pixels: the wanted client size where the window (frame
-// pixels more) fits the room of the work area, else as much as fits but no less than the least
-// (a wanted size below the least stays as it is).
-int32_t qel_app_settings_fit(int32_t wanted, int32_t least, int32_t frame, int32_t room);
+// One side of the first window's client area, in pixels: the wanted size where the window
+// (frame pixels more: borders, and the title bar on the height) fits the room of the work area,
+// else as much as fits, also below the least size on a screen too small for that; at least 1.
+int32_t qel_app_settings_fit(int32_t wanted, int32_t frame, int32_t room);
+
+// One side of the least window the user can size it to, frame included, in pixels: the least
+// client size and the frame, or the room of the work area where that is less, so that a window
+// fitted to a small screen is not pushed out of it again.
+int32_t qel_app_settings_least(int32_t least, int32_t frame, int32_t room);
 
 // Where a window side of size pixels starting at start goes within the work area's low to high:
 // where it is when it lies inside, else moved in, and to low when it cannot fit.

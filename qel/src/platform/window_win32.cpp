@@ -3,6 +3,7 @@
 // oldest supported Windows are looked up by name, and each has a fallback.
 #include "platform/shell_win32.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,22 +101,28 @@ static void resize_client(qel_app* app, int32_t width, int32_t height)
     SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// The first window fits the work area of its monitor: the configured size where it fits, else
-// as much as fits but never less than the least size, and moved in where it sticks out.
+// The work area of the monitor that holds most of the window; false when it cannot be had.
+static bool work_area(HWND window, RECT* area)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) return false;
+    *area = monitor.rcWork;
+    return true;
+}
+
+// The first window fits the work area of its monitor, frame and title bar included: the
+// configured size where it fits, else as much as fits, and moved in where it sticks out.
 static void fit_first_window(qel_app* app)
 {
     HWND window = app->window->window;
     const float scale = app->window->scale;
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
-    const RECT& work = monitor.rcWork;
+    RECT work;
+    if (!work_area(window, &work)) return;
     const SIZE frame = outer_size((DWORD)GetWindowLongW(window, GWL_STYLE), 0, 0, scale);
     const qel_app_config& c = app->config;
-    const int32_t width = qel_app_settings_fit((int32_t)((float)c.width * scale), (int32_t)((float)c.min_width * scale),
-                                               frame.cx, work.right - work.left);
-    const int32_t height = qel_app_settings_fit((int32_t)((float)c.height * scale),
-                                                (int32_t)((float)c.min_height * scale), frame.cy, work.bottom - work.top);
+    const int32_t width = qel_app_settings_fit((int32_t)((float)c.width * scale), frame.cx, work.right - work.left);
+    const int32_t height = qel_app_settings_fit((int32_t)((float)c.height * scale), frame.cy, work.bottom - work.top);
     RECT outer;
     GetWindowRect(window, &outer);
     const int32_t x = qel_app_settings_place(outer.left, width + frame.cx, work.left, work.right);
@@ -364,12 +371,18 @@ static void follow_system_theme(qel_app* app, LPARAM lparam)
     qel_win32_set_dark_title_bar(app->window->window, dark == 1);
 }
 
-static void set_min_track_size(qel_app* app, MINMAXINFO* info)
+// The least size, frame included, within the work area: the system holds every size change of
+// the window to it, the first fitting too.
+static void set_min_track_size(qel_app* app, HWND window, MINMAXINFO* info)
 {
-    SIZE size = outer_size((DWORD)GetWindowLongW(app->window->window, GWL_STYLE), app->config.min_width,
-                           app->config.min_height, app->window->scale);
-    info->ptMinTrackSize.x = size.cx;
-    info->ptMinTrackSize.y = size.cy;
+    const float scale = app->window->scale;
+    const SIZE frame = outer_size((DWORD)GetWindowLongW(window, GWL_STYLE), 0, 0, scale);
+    const int32_t width = (int32_t)((float)app->config.min_width * scale);
+    const int32_t height = (int32_t)((float)app->config.min_height * scale);
+    RECT work = {0, 0, INT32_MAX / 2, INT32_MAX / 2};  // no monitor: no bound
+    work_area(window, &work);
+    info->ptMinTrackSize.x = qel_app_settings_least(width, frame.cx, work.right - work.left);
+    info->ptMinTrackSize.y = qel_app_settings_least(height, frame.cy, work.bottom - work.top);
 }
 
 static void dpi_changed(qel_app* app, WPARAM wparam, const RECT* suggested)
@@ -423,7 +436,7 @@ LRESULT CALLBACK qel_win32_window_proc(HWND window, UINT message, WPARAM wparam,
         if (LOWORD(lparam) != HTCLIENT) break;
         SetCursor(w->cursors[w->cursor]);
         return 1;
-    case WM_GETMINMAXINFO: set_min_track_size(app, reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
+    case WM_GETMINMAXINFO: set_min_track_size(app, window, reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
     case WM_ENTERSIZEMOVE: w->in_size_move = 1; return 0;
     case WM_EXITSIZEMOVE: w->in_size_move = 0; return 0;
     case WM_DPICHANGED: dpi_changed(app, wparam, reinterpret_cast<const RECT*>(lparam)); return 0;

@@ -1,6 +1,7 @@
-// Buttons driven over scripted frames: a click fires once, keys activate a focused button, the
-// ring shows only for keyboard focus, disabled and loading buttons never fire, the press shrinks
-// and darkens the button, variants resolve as the toolkit promises, and icons cross-fade.
+// Buttons driven over scripted frames: a click fires once, a stepper's button repeats while held,
+// keys activate a focused button, the ring shows only for keyboard focus, disabled and loading
+// buttons never fire, the press shrinks and darkens the button, variants resolve as the toolkit
+// promises, and icons cross-fade.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +52,38 @@ TEST(Button, ClickFiresOnceOnTheReleaseOverIt)
     b.rig.h.button(0, false);
     b.rig.h.run();
     EXPECT_EQ(b.clicks, 1);
+}
+
+// A stepper's button: it clicks as it is pressed, then after a pause on and on while the pointer
+// holds it, and not again when it is let go; keys click it once a press.
+TEST(Button, ARepeatButtonClicksAsPressedAndOnWhileHeld)
+{
+    one_button b;
+    b.opts.repeat = 1;
+    b.rig.move_to(id_of(b.rig, "Print"));
+    b.rig.h.run();
+    b.rig.h.button(0, true);
+    b.rig.h.run();
+    EXPECT_EQ(b.clicks, 1) << "as it is pressed";
+    b.rig.h.run(18);  // 0.3 s
+    EXPECT_EQ(b.clicks, 1) << "a pause";
+    b.rig.h.run(42);  // 1 s: a click each 0.05 s from 0.4 s on
+    EXPECT_GE(b.clicks, 12);
+    EXPECT_LE(b.clicks, 14);
+    const float wake = qel_wake_timeout(b.rig.h.ctx);
+    EXPECT_TRUE(wake >= 0 && wake <= 0.05f) << "it asks for the frames it clicks in";
+    b.rig.h.move(390, 290);  // the pointer slides off: no more
+    b.rig.h.run(10);
+    const int held = b.clicks;
+    b.rig.move_to(id_of(b.rig, "Print"));
+    b.rig.h.button(0, false);
+    b.rig.h.run(3);
+    EXPECT_EQ(b.clicks, held) << "nothing on the release";
+
+    qel_set_focus(b.rig.h.ctx, id_of(b.rig, "Print"), true);
+    b.rig.h.tap(QEL_KEY_ENTER);
+    b.rig.h.tap(QEL_KEY_SPACE);
+    EXPECT_EQ(b.clicks, held + 2);
 }
 
 TEST(Button, KeysActivateTheFocusedButtonAndShowItsRing)

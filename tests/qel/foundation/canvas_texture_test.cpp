@@ -1,5 +1,6 @@
 // Canvases and textures: a canvas paints inside a clip of its box with the caller's data (copied
-// when asked, so the caller's buffer may go), reports the pointer against last frame's box; and
+// when asked, so the caller's buffer may go), reports the pointer against last frame's box, and
+// takes the focus and its keys when asked to; and
 // textures made from pixels and from PNG and JPEG files reach the renderer as 8-bit RGBA, while
 // other formats, damaged files and images past the size limits are refused with their reason.
 #include <gtest/gtest.h>
@@ -86,6 +87,38 @@ TEST(Canvas, ReportsThePointerAndKeepsAPressDraggedOutside)
     h.button(0, false);
     h.run();
     EXPECT_TRUE(r.clicked);
+}
+
+// A focusable canvas joins the Tab order, takes the focus from a press, and shows its ring and
+// takes keys only once keys are used on it; a plain one does neither.
+TEST(Canvas, AFocusableCanvasTakesTheFocusAndItsKeys)
+{
+    qel_headless h(400, 300);
+    qel_canvas_result plain = {}, keyed = {};
+    h.ui = [&](qel_context* ctx) {
+        plain = qel_canvas(ctx, "plain", {QEL_SIZE_FIXED, 100}, {QEL_SIZE_FIXED, 100}, nullptr, nullptr, 0);
+        keyed = qel_canvas_ex(ctx, "keyed", {QEL_SIZE_FIXED, 100}, {QEL_SIZE_FIXED, 100}, nullptr, nullptr, 0,
+                              QEL_INTERACT_FOCUSABLE);
+    };
+    h.run(2);
+    const uint32_t id = qel_id(h.ctx, "keyed");
+    h.tap(QEL_KEY_TAB);
+    h.run();
+    EXPECT_EQ(qel_focused_id(h.ctx), id) << "the plain canvas is no stop";
+    EXPECT_TRUE(keyed.focused && keyed.focus_visible);
+    EXPECT_NE(node_with_id(h.ctx, id)->draw, nullptr) << "the ring is drawn";
+    EXPECT_FALSE(plain.focused);
+
+    h.click(50, 50);  // the plain canvas: the focus goes
+    EXPECT_EQ(qel_focused_id(h.ctx), 0u);
+    const qel_rect r = h.rect(id);
+    h.click(r.x + 10, r.y + 10);
+    EXPECT_TRUE(keyed.focused);
+    EXPECT_FALSE(keyed.focus_visible) << "a press focuses without a ring";
+    EXPECT_EQ(node_with_id(h.ctx, id)->draw, nullptr);
+    h.key(QEL_KEY_RIGHT, true);
+    h.run();
+    EXPECT_TRUE(keyed.focused && keyed.focus_visible) << "a key used on it shows it";
 }
 
 // --- Textures ---

@@ -1,6 +1,7 @@
 // Menu rows and the select driven as a user drives them: disabled rows that never fire, the
 // highlight shared by the keys and a pointer that only takes it back when it moves, and the
-// select's placeholder, choice, search with its empty result, and its keyboard opening.
+// select's placeholder, choice, search with its empty result, and choosing by keys alone: Space
+// opens the whole list, Enter takes the first match, and the focus comes back to the select.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -133,10 +134,11 @@ TEST(Select, SearchFiltersTheRowsAndAnEmptyResultLeavesNothingToNavigate)
     EXPECT_NE(node_with_text(s.ctx(), "Dymo"), nullptr);
     EXPECT_EQ(node_with_text(s.ctx(), "Zebra"), nullptr);
     EXPECT_EQ(node_with_text(s.ctx(), "Citizen"), nullptr);
+    EXPECT_EQ(qel_popup_nav_of(s.ctx(), s.popup())->highlighted, 0) << "the first shown row is highlighted";
     s.rig.h.tap(QEL_KEY_DOWN);
     s.rig.h.tap(QEL_KEY_ENTER);
     s.rig.h.run();
-    EXPECT_EQ(s.selected, 1) << "Down highlights the first shown row";
+    EXPECT_EQ(s.selected, 2) << "Down goes on to the second shown row";
 
     s.click_trigger();
     s.rig.h.run();
@@ -176,4 +178,62 @@ TEST(Select, TheKeyboardOpensItAndEnterLeavesItOpen)
     s.rig.h.tap(QEL_KEY_SPACE);
     s.rig.h.run();
     EXPECT_TRUE(s.open()) << "Space on the focused trigger leaves it open";
+}
+
+// Keys as the Win32 shell hands them over: a key and the character it types arrive in one frame.
+static void key_with_char(qel_headless& h, int32_t key, const char* typed)
+{
+    h.key(key, true);
+    h.type(typed);
+    h.run();
+    h.key(key, false);
+}
+
+TEST(Select, ChoosingByKeysAloneOpensTheWholeListTakesTheFirstMatchAndKeepsTheFocus)
+{
+    // (search typed, the row Enter takes)
+    const struct {
+        const char* search;
+        int32_t chosen;
+    } cases[] = {{"dy", 2}, {"BROTHER", 1}, {"o", 1}, {"er", 1}, {"z", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        select_rig s;  // never opened: its search field is made, and focused, as Space opens it
+        qel_set_focus(s.ctx(), s.id(), true);
+        key_with_char(s.rig.h, QEL_KEY_SPACE, " ");
+        ASSERT_TRUE(s.open());
+        s.rig.h.run();
+        for (const char* item : s.items) EXPECT_NE(node_with_text(s.ctx(), item), nullptr) << "whole list: " << item;
+        s.rig.h.type(c.search);
+        s.rig.h.run();
+        s.rig.h.tap(QEL_KEY_ENTER);
+        s.rig.h.run();
+        EXPECT_EQ(s.selected, c.chosen);
+        EXPECT_FALSE(s.open());
+        EXPECT_EQ(qel_focused_id(s.ctx()), s.id()) << "the focus is back on the select";
+        EXPECT_TRUE(inspect_focus_visible(s.ctx()));
+    }
+}
+
+TEST(Select, EscapeAndAChoiceByPointerGiveTheFocusBackToTheSelect)
+{
+    select_rig s;
+    qel_set_focus(s.ctx(), s.id(), true);
+    key_with_char(s.rig.h, QEL_KEY_SPACE, " ");
+    s.rig.h.run(2);
+    ASSERT_NE(qel_focused_id(s.ctx()), s.id()) << "the search has the focus";
+    s.rig.h.tap(QEL_KEY_ESCAPE);
+    s.rig.h.run();
+    EXPECT_FALSE(s.open());
+    EXPECT_EQ(qel_focused_id(s.ctx()), s.id());
+    s.rig.h.run(20);  // the list fades out
+    EXPECT_EQ(qel_focused_id(s.ctx()), s.id());
+
+    s.click_trigger();
+    s.rig.h.run();
+    qel_vec2 dymo = s.rig.centre(s.row(2, "Dymo"));
+    s.rig.h.click(dymo.x, dymo.y);
+    EXPECT_EQ(s.selected, 2);
+    EXPECT_EQ(qel_focused_id(s.ctx()), s.id());
+    EXPECT_FALSE(inspect_focus_visible(s.ctx())) << "no ring after the pointer chose";
 }

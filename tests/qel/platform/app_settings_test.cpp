@@ -80,15 +80,24 @@ TEST(AppSettings, ScaleFromEnvironmentWithinExclusiveBoundsElseDpi)
 
 TEST(AppSettings, FirstWindowFitsTheWorkArea)
 {
-    // (wanted, least, frame, room) -> client pixels of one side
-    const int32_t sides[][5] = {
-        {1120, 900, 16, 1920, 1120},  // fits as wanted
-        {760, 620, 39, 728, 689},     // 1366 x 768 less a taskbar: as much as fits
-        {1140, 930, 58, 1040, 982},   // 1920 x 1080 at 150 %
-        {1680, 1350, 24, 1366, 1350}, // not even the least fits: the least
-        {320, 360, 16, 1920, 320},    // below the least by choice
+    // (wanted, frame, room) -> client pixels of one side
+    const int32_t sides[][4] = {
+        {1120, 16, 1920, 1120},  // fits as wanted
+        {760, 39, 728, 689},     // 1366 x 768 less a taskbar: as much as fits
+        {1140, 58, 1040, 982},   // 1920 x 1080 at 150 %
+        {1680, 24, 1366, 1342},  // 1366 x 768 at 150 %: not even the least fits, the window still does
+        {760, 27, 600, 573},     // 1024 x 600
+        {320, 16, 1920, 320},    // small by choice
+        {760, 39, 20, 1},        // no room at all
     };
-    for (const auto& r : sides) EXPECT_EQ(qel_app_settings_fit(r[0], r[1], r[2], r[3]), r[4]) << r[0] << " in " << r[3];
+    for (const auto& r : sides) EXPECT_EQ(qel_app_settings_fit(r[0], r[1], r[2]), r[3]) << r[0] << " in " << r[2];
+    // (least, frame, room) -> the least outer pixels of one side
+    const int32_t least[][4] = {
+        {620, 39, 1040, 659},   // the least client size and the frame
+        {930, 32, 728, 728},    // 620 at 150 % on 1366 x 768 less a taskbar: the work area
+        {900, 16, 1024, 916},
+    };
+    for (const auto& r : least) EXPECT_EQ(qel_app_settings_least(r[0], r[1], r[2]), r[3]) << r[0] << " in " << r[2];
     // (start, size, low, high) -> start
     const int32_t places[][5] = {
         {26, 1136, 0, 1366, 26}, {300, 1136, 0, 1366, 230}, {-50, 100, 0, 1366, 0}, {10, 1400, 0, 1366, 0},

@@ -1,6 +1,6 @@
 // Window messages posted to the shell's own hidden window, and what reaches the toolkit: typed
-// characters, keys with modifiers, both wheels, the pointer, dropped files, the minimum size and
-// the clipboard. The display scale is 2, so positions arrive halved.
+// characters, keys with modifiers and the characters they type, both wheels, the pointer, dropped
+// files, the minimum size and the clipboard. The display scale is 2, so positions arrive halved.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "core/core.h"
 #include "platform/shell_win32.h"
+#include "qel/menu.h"
+#include "support/qel_inspect.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -104,6 +106,32 @@ TEST_F(ShellInput, KeysCarryTheModifiersHeld)
     ASSERT_TRUE(step());
     EXPECT_FALSE(qel_key_down(ctx, QEL_KEY_A + ('S' - 'A')));
     EXPECT_EQ(qel_modifiers(ctx), 0u);
+}
+
+// Space on a focused searchable select: the key and the blank it types come in one frame, and
+// the list opens whole, with nothing searched.
+TEST_F(ShellInput, SpaceOnAFocusedSelectOpensItsWholeList)
+{
+    static const char* const printers[] = {"Zebra", "Brother"};  // no blank: a search of one finds nothing
+    int32_t chosen = -1;
+    qel_select_options o = {};
+    o.searchable = 1;
+    auto select = [&] { qel_select(ctx, "printer", printers, 2, &chosen, &o); };
+    select();
+    ASSERT_TRUE(step());
+    qel_set_focus(ctx, qel_id(ctx, "printer"), true);
+    post(WM_KEYDOWN, VK_SPACE, 1);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(qel_key_pressed(ctx, QEL_KEY_SPACE));
+    EXPECT_EQ(std::string(ctx->input.text, (size_t)ctx->input.text_length), " ") << "in the key's frame";
+    for (int frame = 0; frame < 3; frame++) {
+        select();
+        ASSERT_TRUE(step());
+    }
+    post(WM_KEYUP, VK_SPACE, 1);
+    select();
+    for (const char* printer : printers) EXPECT_NE(node_with_text(ctx, printer), nullptr) << printer;
+    EXPECT_EQ(node_with_text(ctx, "No results"), nullptr);
 }
 
 TEST_F(ShellInput, AltF4IsAKeyAndClosesTheWindow)

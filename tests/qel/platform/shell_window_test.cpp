@@ -1,6 +1,7 @@
 // The shell on a real window under Wine and Xvfb: screenshots through the software renderer and
-// through OpenGL (Mesa), both themes and a doubled display scale, and a repaint of the software
-// picture. The PNGs are decoded by stb_image, a decoder apart from the encoder.
+// through OpenGL (Mesa), both themes and a doubled display scale, a repaint of the software
+// picture, and a first window on a screen too small for it. The PNGs are decoded by stb_image, a
+// decoder apart from the encoder.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -229,4 +230,30 @@ TEST(ShellWindow, SoftwareRepaintShowsTheLastFrameAgain)
     ReleaseDC(window, dc);
     qel_app_destroy(app);
     set_env("QEL_RENDERER", nullptr);
+}
+
+// A window asked to be larger than the screen, its least size too: it comes up inside the work
+// area with its frame and title bar, and the least size it can be dragged to is no larger.
+TEST(ShellWindow, FirstWindowFitsAScreenSmallerThanItsLeastSize)
+{
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    qel_app_config config = {};
+    config.width = config.min_width = work.right - work.left + 100;  // logical pixels are pixels at scale 1
+    config.height = config.min_height = work.bottom - work.top + 100;
+    config.start_hidden = 1;
+    qel_app* app = qel_app_create(&config);
+    ASSERT_NE(app, nullptr);
+    HWND window = (HWND)qel_app_native_handle(app);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+    MINMAXINFO info = {};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    EXPECT_LE(info.ptMinTrackSize.x, work.right - work.left);
+    EXPECT_LE(info.ptMinTrackSize.y, work.bottom - work.top);
+    qel_app_destroy(app);
 }

@@ -648,12 +648,7 @@ TEST(AppWindow, ABadQuantityLeavesTheQuantityChoiceReachable)
     ASSERT_TRUE(w.state->print_sheet_open);
     w.settle(30);
     EXPECT_TRUE(w.shows(reason)) << "the sheet's alert";
-    // The select under its caption (its id is the sheet's own).
-    const qel_node* caption = node_with_text(w.rig.h.ctx, "Quantity column");
-    ASSERT_TRUE(caption);
-    w.rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
-    w.settle(30);
-    w.click_text("One each");
+    w.choose_quantity("One each");
     EXPECT_EQ(w.state->quantity_column, -1);
     EXPECT_FALSE(w.shows(reason));
     EXPECT_TRUE(w.shows("Print 3 labels"));

@@ -125,13 +125,7 @@ TEST(AppPrintSheet, QuantitySelectListsTheColumnInUse)
 
     // Choosing "One each" by the select forgets the column and the preview.
     w.state->print_sheet_open = 1;
-    w.settle(30);
-    // The select under its caption (its id is the sheet's own).
-    const qel_node* caption = node_with_text(w.rig.h.ctx, "Quantity column");
-    ASSERT_TRUE(caption);
-    w.rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
-    w.settle(30);
-    w.click_text("One each");
+    w.choose_quantity("One each");
     EXPECT_EQ(w.state->quantity_column, -1);
     EXPECT_EQ(app_quantity_choices(w.state, items, columns, &chosen), 17u);
     EXPECT_EQ(chosen, 0);

@@ -67,6 +67,17 @@ void window_rig::click_text(const char* text)
     settle();
 }
 
+void window_rig::choose_quantity(const char* item)
+{
+    settle(30);
+    // The select under its caption (its id is the sheet's own).
+    const qel_node* caption = node_with_text(rig.h.ctx, "Quantity column");
+    ASSERT_TRUE(caption) << "no print sheet is open";
+    rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
+    settle(30);
+    click_text(item);
+}
+
 bool window_rig::shows(const char* text)
 {
     return node_with_text(rig.h.ctx, text) != nullptr;

@@ -31,6 +31,8 @@ struct window_rig {
     void set_queues(std::vector<const char*> names);
     // Opens the select with the id and chooses the item showing the text.
     void choose(const char* select, const char* item);
+    // In the open print sheet, chooses the quantity column's item showing the text.
+    void choose_quantity(const char* item);
     // Whether the last frame has a text node of exactly this text.
     bool shows(const char* text);
     uint32_t id(const char* label);  // the id of a label at the window's top level

@@ -150,7 +150,7 @@ qel_markdown_line* item_lines(qel_context* ctx, const qel_markdown_line* lines, 
 void task_box(qel_markdown_render* r, const list_item& item)
 {
     bool checked = item.checked;
-    if (!qel_checkbox(r->ctx, qel_arena_sprintf(r->ctx, "##task%d", item.task_offset), &checked, nullptr)) return;
+    if (!qel_checkbox(r->ctx, qel_markdown_numbered(r->ctx, "##task", item.task_offset, 0), &checked, nullptr)) return;
     int32_t line = 1;
     for (int32_t i = 0; i < item.task_offset && i < r->length; i++) line += r->text[i] == '\n';
     r->result->task_offset = item.task_offset;
@@ -238,7 +238,7 @@ float qel_markdown_list(qel_markdown_render* r, const qel_markdown_block_ctx* bl
             task_box(r, it);
         } else {
             qel_markdown_marker mk = {first.ordered, block->depth, r->marker, nullptr, body};
-            if (first.ordered) mk.number = qel_arena_sprintf(ctx, "%d%c", first.number + i, first.character);
+            if (first.ordered) mk.number = qel_markdown_numbered(ctx, "", first.number + i, first.character);
             qel_node_draw_with(ctx, cell, qel_markdown_draw_marker, &mk, sizeof mk, false);
         }
         qel_node_pop(ctx);

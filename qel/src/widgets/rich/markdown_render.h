@@ -114,6 +114,10 @@ bool qel_markdown_rule(const qel_markdown_line* line);
 // with content after it (an ordered one numbered 1): such a line ends a paragraph.
 bool qel_markdown_starts_block(const qel_markdown_line* line);
 
+// prefix, the number in decimal and the suffix character (0 none), in the frame arena: the names
+// of the parts of a document, made many times a frame.
+const char* qel_markdown_numbered(qel_context* ctx, const char* prefix, int32_t number, char suffix);
+
 // --- Standing in ---
 // Nodes far from the display may stand in as a spacer of their height: not while the keyboard
 // moves through the items (Tab goes through the items built) or a focused item lies in the area.

@@ -286,7 +286,7 @@ float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* b
     }
     qel_table_opts options = {};
     options.compact = r->compact;
-    const char* name = qel_arena_sprintf(ctx, "table%d", r->tables++);
+    const char* name = qel_markdown_numbered(ctx, "table", r->tables++, 0);
     uint32_t id = qel_id(ctx, name);
     qel_rect last = qel_id_rect(ctx, id);
     float least = r->compact ? 36 : 44, reach = ctx->clock.display_h;

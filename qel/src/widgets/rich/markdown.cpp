@@ -373,9 +373,9 @@ int32_t one_block(qel_markdown_render* r, const qel_markdown_line* lines, int32_
     } else if (qel_markdown_list_marker(rest.text, rest.length, &m)) {
         spacer(r, gap_before(r, previous, kind = KIND_LIST, 0, block->tight));
         w = qel_markdown_list(r, block, lines, count, i, &used);
-    } else if (qel_markdown_table_start(r, lines, count, i, alignments)) {
+    } else if (int32_t header = qel_markdown_table_start(r, lines, count, i, alignments)) {
         spacer(r, gap_before(r, previous, kind = KIND_TABLE, 0, block->tight));
-        w = qel_markdown_table(r, block, lines, count, i, &used);
+        w = qel_markdown_table(r, block, lines, count, i, header, alignments, &used);
     } else {
         used = paragraph(r, block, lines, count, i, previous, &w, &kind);
     }

@@ -792,12 +792,19 @@ qel_markdown_inline_result qel_markdown_inline(qel_context* ctx, const char* tex
 {
     qel_markdown_inline_result r = {};
     if (!text || length <= 0) return r;
+    bounds b0 = bounds_of(text, length);
+    // No byte may start a construct, as in most table cells and short items: one plain span.
+    if (b0.tokens == 1) {
+        r.spans = (qel_markdown_span*)qel_arena_alloc(ctx, sizeof(qel_markdown_span));
+        r.spans[0] = {text, length, 0, -1};
+        r.span_count = 1;
+        return r;
+    }
     parser p;
     p.ctx = ctx;
     p.t = text;
     p.n = length;
     p.streaming = streaming;
-    bounds b0 = bounds_of(text, length);
     p.capacity = 2 * b0.tokens;
     p.tokens = (token*)qel_arena_alloc(ctx, sizeof(token) * (size_t)p.capacity);
     p.delims = (int32_t*)qel_arena_alloc(ctx, sizeof(int32_t) * (size_t)(b0.delims + 1));

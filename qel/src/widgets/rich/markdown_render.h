@@ -134,9 +134,11 @@ int32_t qel_markdown_delimiter_row(const qel_markdown_line* line, uint8_t alignm
                                    bool lenient);
 int32_t qel_markdown_table_start(const qel_markdown_render* r, const qel_markdown_line* lines, int32_t count,
                                  int32_t index, uint8_t alignments[QEL_MARKDOWN_MAX_CELLS]);
-// Draws the table starting at lines[index]; *used gets the lines it took. Returns the natural width.
+// Draws the table starting at lines[index], with the header's cell count and the alignments its
+// start found; *used gets the lines it took. Returns the natural width.
 float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* block, const qel_markdown_line* lines,
-                         int32_t count, int32_t index, int32_t* used);
+                         int32_t count, int32_t index, int32_t header_count,
+                         const uint8_t alignments[QEL_MARKDOWN_MAX_CELLS], int32_t* used);
 
 // --- Lists ---
 

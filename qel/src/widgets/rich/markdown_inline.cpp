@@ -73,13 +73,15 @@ struct bare_memo {
 
 enum link_parse : uint8_t { LINK_VALID, LINK_INVALID, LINK_UNFINISHED };
 
-// The text's backtick runs of up to MAX_TICKS, each with the next run of its own length, found in
-// one pass when a code span first looks for its closer. Spans are looked for in text order, so
-// each length's cursor only moves forward: every search together takes one walk of the runs.
+// The text's backtick runs, found in one pass at the first backtick, each of up to MAX_TICKS with
+// the next run of its own length. The scan and the code spans' searches go through the text in
+// order, so their cursors only move forward: all of them together take one walk of the runs.
 struct tick_runs {
     int32_t* at = nullptr;    // where each run starts
+    int32_t* end = nullptr;   // and ends
     int32_t* next = nullptr;  // the next run of the same length; -1 none
     int32_t count = 0;
+    int32_t scan = 0;  // the first run the scan has not passed
     int32_t cursor[MAX_TICKS + 1];  // per length: the first run not yet passed; -1 none; set when indexed
     bool indexed = false;
 };
@@ -163,7 +165,8 @@ bounds bounds_of(const char* t, int32_t n)
         char c = t[i];
         uint8_t k = CLASSES.of[(uint8_t)c];
         if (!k) continue;
-        if ((k & RUNS) && i > 0 && t[i - 1] == c) continue;
+        if (k & RUNS)
+            while (i + 1 < n && t[i + 1] == c) i++;
         if (k & COUNTED) b.tokens++;
         b.links += c == '<' || c == ']';
         b.delims += c == '*' || c == '_' || c == '~';
@@ -522,29 +525,41 @@ void index_ticks(parser& p)
 {
     tick_runs& r = p.ticks;
     r.indexed = true;
-    r.at = (int32_t*)qel_arena_alloc(p.ctx, sizeof(int32_t) * (size_t)p.tick_capacity);
-    r.next = (int32_t*)qel_arena_alloc(p.ctx, sizeof(int32_t) * (size_t)p.tick_capacity);
+    size_t bytes = sizeof(int32_t) * (size_t)p.tick_capacity;
+    r.at = (int32_t*)qel_arena_alloc(p.ctx, bytes);
+    r.end = (int32_t*)qel_arena_alloc(p.ctx, bytes);
+    r.next = (int32_t*)qel_arena_alloc(p.ctx, bytes);
     int32_t last[MAX_TICKS + 1];
     for (int32_t l = 0; l <= MAX_TICKS; l++) r.cursor[l] = last[l] = -1;
-    for (const char* at = (const char*)memchr(p.t, '`', (size_t)p.n); at;) {
+    for (const char* at = (const char*)memchr(p.t, '`', (size_t)p.n); at && r.count < p.tick_capacity;) {
         int32_t j = (int32_t)(at - p.t), k = j;
         while (k < p.n && p.t[k] == '`') k++;
         int32_t length = k - j;
-        if (length <= MAX_TICKS && r.count < p.tick_capacity) {
-            r.at[r.count] = j;
-            r.next[r.count] = -1;
+        r.at[r.count] = j;
+        r.end[r.count] = k;
+        r.next[r.count] = -1;
+        if (length <= MAX_TICKS) {
             if (last[length] < 0) r.cursor[length] = r.count;
             else r.next[last[length]] = r.count;
-            last[length] = r.count++;
+            last[length] = r.count;
         }
+        r.count++;
         at = k < p.n ? (const char*)memchr(p.t + k, '`', (size_t)(p.n - k)) : nullptr;
     }
+}
+
+// The backticks from i, which the scan has reached, to the end of their run.
+int32_t ticks_at(parser& p, int32_t i)
+{
+    if (!p.ticks.indexed) index_ticks(p);
+    tick_runs& r = p.ticks;
+    while (r.end[r.scan] <= i) r.scan++;
+    return r.end[r.scan] - i;
 }
 
 // The start of the first run of exactly ticks backticks at or after from; -1 none.
 int32_t closing_ticks(parser& p, int32_t from, int32_t ticks)
 {
-    if (!p.ticks.indexed) index_ticks(p);
     tick_runs& r = p.ticks;
     int32_t& c = r.cursor[ticks];
     while (c >= 0 && r.at[c] < from) c = r.next[c];
@@ -634,11 +649,7 @@ int32_t construct(parser& p, int32_t i)
         }
         return i + 1;
     }
-    if (c == '`') {
-        int32_t run = 1;
-        while (i + run < p.n && p.t[i + run] == '`') run++;
-        return code_span(p, i, run);
-    }
+    if (c == '`') return code_span(p, i, ticks_at(p, i));
     if ((c == 'h' || c == 'w') && autolink_may_start(byte_at(p, i - 1)) && p.link_count < p.link_capacity) {
         int32_t length = bare_autolink(p, i);
         if (!length) return i + 1;

@@ -1,6 +1,5 @@
 // Markdown lists: markers, the items of one list with their continuation and nested lines, tight
 // and loose lists, the marker column and the task boxes whose toggles the viewer reports.
-#include <cstdio>
 #include <cstring>
 
 #include "markdown_render.h"
@@ -124,9 +123,8 @@ float marker_width(qel_markdown_render* r, const qel_markdown_fonts& body, const
 {
     float u = r->unit, w = 18 * u;
     if (first.ordered) {
-        char number[24];
-        int32_t n = snprintf(number, sizeof number, "%d%c", first.number + items - 1, first.character);
-        float text = qel_text_width(r->ctx, (int32_t)body.regular, body.size, number, n, 0);
+        const char* number = qel_markdown_numbered(r->ctx, "", first.number + items - 1, first.character);
+        float text = qel_text_width(r->ctx, (int32_t)body.regular, body.size, number, -1, 0);
         if (18 * u <= text + 9 * u) w = text + 9 * u;
     }
     float task = 26 * (u > 1 ? u : 1);

@@ -133,17 +133,18 @@ void break_part(layout& l, const word_part& part)
     float* widths = byte_widths(l, s.style);
     const bool code = (s.style & QEL_MD_CODE) != 0;
     const float W = l.W;
+    const int32_t to = part.to;
     int32_t start = part.from, at = part.from;
     float x = l.x, run_x = x;
-    while (at < part.to) {
+    while (at < to) {
         int32_t next = at + 1;
-        bool continued = next < part.to && (t[next] & 0xC0) == 0x80;
+        bool continued = next < to && (t[next] & 0xC0) == 0x80;
         float w = widths[t[at]];
-        if (w == 0 || continued || code) {
-            if (continued) next = qel_utf8_next(s.text, part.to, at);
+        if (!(w > 0) || continued || code) [[unlikely]] {
+            if (continued) next = qel_utf8_next(s.text, to, at);
             w = char_width(l, s, widths, at, next);
         }
-        if (x + w > W && x > 0) {
+        if (x + w > W && x > 0) [[unlikely]] {
             end_run(l, part.span, s.text + start, at - start, run_x, x);
             end_line(l);
             x = run_x = 0;

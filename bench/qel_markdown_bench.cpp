@@ -8,59 +8,32 @@
 
 #include "core/core.h"
 #include "frame_timing.h"
+#include "markdown_documents.h"
 #include "qel/qel.h"
 
 namespace {
-
-const char* const MIXED =
-    "## Labels for the tea shop\n"
-    "Every row prints **one label** with the *name*, the `price` and a [barcode](https://example.org/code128).\n"
-    "Rows without a price are skipped; see www.example.org/help for ~~old~~ new rules.\n"
-    "\n"
-    "> The printer must be loaded with 2x1 stock.\n"
-    "\n"
-    "1. Open the sheet\n"
-    "2. Check the columns\n"
-    "   - [x] name\n"
-    "   - [ ] price\n"
-    "\n"
-    "| Tea | Price | Stock |\n"
-    "|:----|:-----:|------:|\n"
-    "| Sencha | 4.50 | 12 |\n"
-    "| Oolong | 5.20 | 3 |\n"
-    "\n"
-    "```c\n"
-    "int main(void) { return print_labels(); }\n"
-    "```\n"
-    "---\n";
-
-std::string repeated(const char* unit, size_t size)
-{
-    std::string s;
-    while (s.size() < size) s += unit;
-    return s;
-}
 
 std::string hostile(int which)
 {
     const size_t mb = 1u << 20;
     switch (which) {
-    case 0: return repeated("[a](b (", mb);
-    case 1: return repeated("[a](x", mb);
-    case 2: return repeated("[a](<", mb);
-    case 3: return repeated("- a\n* b\n", mb);
+    case 0: return markdown_repeated("[a](b (", mb);
+    case 1: return markdown_repeated("[a](x", mb);
+    case 2: return markdown_repeated("[a](<", mb);
+    case 3: return markdown_repeated("- a\n* b\n", mb);
     case 4: return std::string(200000, '>') + " a";
-    case 5: return repeated((repeated("- ", 6000) + "a\n").c_str(), mb);
-    case 6: return repeated("*", mb);
-    case 7: return repeated("`a", mb);
-    case 8: return repeated("\\", mb);
-    case 9: return repeated("![", mb);
+    case 5: return markdown_repeated((markdown_repeated("- ", 6000) + "a\n").c_str(), mb);
+    case 6: return markdown_repeated("*", mb);
+    case 7: return markdown_repeated("`a", mb);
+    case 8: return markdown_repeated("\\", mb);
+    case 9: return markdown_repeated("![", mb);
     case 10: {
         std::string row = "|";
         for (int i = 0; i < 40; i++) row += " c |";
-        return repeated((row + "\n" + repeated("|---", 160) + "|\n").c_str(), 1) + repeated((row + "\n").c_str(), mb);
+        std::string head = row + "\n" + markdown_repeated("|---", 160) + "|\n";
+        return head + markdown_repeated((row + "\n").c_str(), mb);
     }
-    default: return repeated("word", mb);
+    default: return markdown_repeated("word", mb);
     }
 }
 
@@ -87,13 +60,13 @@ void markdown_frames(benchmark::State& state, const std::string& text)
 
 static void markdown_chat_message(benchmark::State& state)
 {
-    markdown_frames(state, repeated(MIXED, 10u << 10));
+    markdown_frames(state, markdown_repeated(MARKDOWN_MIXED, 10u << 10));
 }
 BENCHMARK(markdown_chat_message)->Unit(benchmark::kMicrosecond);
 
 static void markdown_mixed_megabyte(benchmark::State& state)
 {
-    markdown_frames(state, repeated(MIXED, 1u << 20));
+    markdown_frames(state, markdown_repeated(MARKDOWN_MIXED, 1u << 20));
 }
 BENCHMARK(markdown_mixed_megabyte)->Unit(benchmark::kMillisecond);
 

@@ -320,8 +320,11 @@ int32_t qel_glyph_iter_skip_ascii(qel_glyph_iter* it)
         int32_t glyph = f->ascii_glyph[c];
         if (!glyph && c != ' ') break;
         bool digit = qel_is_digit(c);
-        if (f->ascii_glyph[prev] > 0 && glyph > 0 && (!tabular_pairs || (!digit && !qel_is_digit(prev))))
-            pen += kern[(prev - 32) * 95 + (c - 32)] * size;
+        // Most pairs do not kern: adding their zero would leave the pen as it is, yet make the
+        // next character wait for the add.
+        float k = kern[(prev - 32) * 95 + (c - 32)];
+        if (k != 0 && f->ascii_glyph[prev] > 0 && glyph > 0 && (!tabular_pairs || (!digit && !qel_is_digit(prev))))
+            pen += k * size;
         advance = f->ascii_advance[c] * size;
         x_offset = 0;
         if (tabular && digit) {

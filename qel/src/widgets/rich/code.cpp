@@ -337,7 +337,6 @@ int32_t qel_code_tokenize(const char* language, const char* line, int32_t length
 
 void qel_code_palette(qel_context* ctx, qel_color out[QEL_CODE_CLASS_COUNT])
 {
-    bool dark = qel_theme_get_mode(ctx) == QEL_THEME_DARK;
     struct lch {
         float l, c, h;
     };
@@ -346,16 +345,27 @@ void qel_code_palette(qel_context* ctx, qel_color out[QEL_CODE_CLASS_COUNT])
                                 {0.58f, 0.16f, 50},  {0.50f, 0.17f, 255}, {0.52f, 0.18f, 355}};
     static const lch DARK[] = {{0.76f, 0.14f, 305}, {0.80f, 0.11f, 195}, {0.80f, 0.13f, 145},
                                {0.80f, 0.13f, 60},  {0.78f, 0.12f, 250}, {0.76f, 0.12f, 350}};
-    const lch* t = dark ? DARK : LIGHT;
-    auto oklch = [](lch v) { return qel_color_oklch(v.l, v.c, v.h, 1); };
+    // Converted once: every code block and editor asks for them each frame.
+    struct converted {
+        qel_color light[6], dark[6];
+    };
+    static const converted COLORS = [] {
+        converted c;
+        for (int i = 0; i < 6; i++) {
+            c.light[i] = qel_color_oklch(LIGHT[i].l, LIGHT[i].c, LIGHT[i].h, 1);
+            c.dark[i] = qel_color_oklch(DARK[i].l, DARK[i].c, DARK[i].h, 1);
+        }
+        return c;
+    }();
+    const qel_color* t = qel_theme_get_mode(ctx) == QEL_THEME_DARK ? COLORS.dark : COLORS.light;
     out[QEL_CODE_PLAIN] = qel_theme_color(ctx, QEL_COLOR_TEXT);
-    out[QEL_CODE_KEYWORD] = oklch(t[0]);
-    out[QEL_CODE_TYPE] = oklch(t[1]);
-    out[QEL_CODE_STRING] = oklch(t[2]);
-    out[QEL_CODE_NUMBER] = oklch(t[3]);
+    out[QEL_CODE_KEYWORD] = t[0];
+    out[QEL_CODE_TYPE] = t[1];
+    out[QEL_CODE_STRING] = t[2];
+    out[QEL_CODE_NUMBER] = t[3];
     out[QEL_CODE_COMMENT] = qel_theme_color(ctx, QEL_COLOR_TEXT_MUTED);
-    out[QEL_CODE_FUNCTION] = oklch(t[4]);
-    out[QEL_CODE_DIRECTIVE] = oklch(t[5]);
+    out[QEL_CODE_FUNCTION] = t[4];
+    out[QEL_CODE_DIRECTIVE] = t[5];
     out[QEL_CODE_PUNCT] = qel_theme_color(ctx, QEL_COLOR_TEXT_SECONDARY);
     out[QEL_CODE_LITERAL] = out[QEL_CODE_NUMBER];
 }

@@ -3,6 +3,7 @@
 // write-back of toggled task boxes.
 #include "qel/markdown.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "core/array_grow.h"
@@ -178,7 +179,7 @@ float code_block(qel_markdown_render* r, const qel_markdown_line* lines, int32_t
     o.language = lang;
     float size = r->size * qel_theme_block_get(ctx)->ui_scale;
     o.font_size = size;
-    qel_code_block(ctx, qel_arena_sprintf(ctx, "code%d", r->code_blocks++), code, &o);
+    qel_code_block(ctx, qel_markdown_numbered(ctx, "code", r->code_blocks++, 0), code, &o);
     if (!r->fit) return 0;
     float widest = 0;
     for (int32_t i = 0; i < count; i++) {
@@ -290,19 +291,24 @@ int32_t trimmed_length(const char* text, int32_t length)
     return length;
 }
 
+// The line feed at or after from, or length.
+int32_t line_end(const char* text, int32_t length, int32_t from)
+{
+    const char* feed = (const char*)memchr(text + from, '\n', (size_t)(length - from));
+    return feed ? (int32_t)(feed - text) : length;
+}
+
 qel_markdown_line* split_lines(qel_context* ctx, const char* text, int32_t length, int32_t* count)
 {
     int32_t feeds = 0;
-    for (int32_t i = 0; i < length; i++) feeds += text[i] == '\n';
+    for (int32_t i = 0; (i = line_end(text, length, i)) < length; i++) feeds++;
     auto* lines = (qel_markdown_line*)qel_arena_alloc(ctx, sizeof(qel_markdown_line) * (size_t)(feeds + 1));
-    int32_t n = 0, start = 0;
-    for (int32_t i = 0; i <= length; i++) {
-        if (i < length && text[i] != '\n') continue;
-        if (i == length && start == length) break;
-        int32_t l = i - start;
+    int32_t n = 0;
+    for (int32_t start = 0, end; start < length; start = end + 1) {
+        end = line_end(text, length, start);
+        int32_t l = end - start;
         if (l > 0 && text[start + l - 1] == '\r') l--;
         lines[n++] = {text + start, l, start};
-        start = i + 1;
     }
     *count = n;
     return lines;
@@ -367,9 +373,9 @@ int32_t one_block(qel_markdown_render* r, const qel_markdown_line* lines, int32_
     } else if (qel_markdown_list_marker(rest.text, rest.length, &m)) {
         spacer(r, gap_before(r, previous, kind = KIND_LIST, 0, block->tight));
         w = qel_markdown_list(r, block, lines, count, i, &used);
-    } else if (qel_markdown_table_start(r, lines, count, i, alignments)) {
+    } else if (int32_t header = qel_markdown_table_start(r, lines, count, i, alignments)) {
         spacer(r, gap_before(r, previous, kind = KIND_TABLE, 0, block->tight));
-        w = qel_markdown_table(r, block, lines, count, i, &used);
+        w = qel_markdown_table(r, block, lines, count, i, header, alignments, &used);
     } else {
         used = paragraph(r, block, lines, count, i, previous, &w, &kind);
     }
@@ -672,6 +678,16 @@ bool qel_markdown_may_stand_in(qel_context* ctx, qel_rect area)
     if (!s->focused) return true;
     qel_rect f = qel_id_rect(ctx, s->focused);
     return f.y + f.h < area.y || f.y > area.y + area.h;
+}
+
+const char* qel_markdown_numbered(qel_context* ctx, const char* prefix, int32_t number, char suffix)
+{
+    size_t length = strlen(prefix);
+    char* out = (char*)qel_arena_alloc(ctx, length + 14);
+    memcpy(out, prefix, length);
+    char* end = std::to_chars(out + length, out + length + 12, number).ptr;
+    *end = suffix;
+    return out;
 }
 
 bool qel_markdown_beyond(qel_context* ctx, float top, float bottom, float d)

@@ -43,8 +43,8 @@ struct scan_memo {
 // count, so older ones make room when it is full.
 struct open_list {
     enum { KEPT = MAX_NESTING + 1, SIZE = 2 * KEPT };
-    int32_t at[SIZE];
-    int32_t count;
+    int32_t at[SIZE];  // the first count in use
+    int32_t count = 0;
 };
 
 void add_opens(open_list& l, const int32_t* at, int32_t n)
@@ -73,24 +73,40 @@ struct bare_memo {
 
 enum link_parse : uint8_t { LINK_VALID, LINK_INVALID, LINK_UNFINISHED };
 
+// The text's backtick runs, found in one pass at the first backtick, each of up to MAX_TICKS with
+// the next run of its own length. The scan and the code spans' searches go through the text in
+// order, so their cursors only move forward: all of them together take one walk of the runs.
+struct tick_runs {
+    int32_t* at = nullptr;    // where each run starts
+    int32_t* end = nullptr;   // and ends
+    int32_t* next = nullptr;  // the next run of the same length; -1 none
+    int32_t count = 0;
+    int32_t scan = 0;  // the first run the scan has not passed
+    int32_t cursor[MAX_TICKS + 1];  // per length: the first run not yet passed; -1 none; set when indexed
+    bool indexed = false;
+};
+
+// A parse's state. Its arrays are read only as far as they are filled, so a parse of a short
+// text does not begin by clearing them.
 struct parser {
-    qel_context* ctx;
-    const char* t;
-    int32_t n;
-    bool streaming;
-    token* tokens;
-    int32_t count, capacity;
-    int32_t* delims;  // token indices of the delimiter runs, in order
-    int32_t delim_count;
-    qel_markdown_link* links;
-    int32_t link_count, link_capacity;
-    int32_t brackets[MAX_BRACKETS];
-    int32_t bracket_depth;
-    bool tick_failed[MAX_TICKS + 1];
+    qel_context* ctx = nullptr;
+    const char* t = nullptr;
+    int32_t n = 0;
+    bool streaming = false;
+    token* tokens = nullptr;
+    int32_t count = 0, capacity = 0;
+    int32_t* delims = nullptr;  // token indices of the delimiter runs, in order
+    int32_t delim_count = 0;
+    qel_markdown_link* links = nullptr;
+    int32_t link_count = 0, link_capacity = 0;
+    int32_t brackets[MAX_BRACKETS];  // the first bracket_depth in use
+    int32_t bracket_depth = 0;
+    tick_runs ticks;
+    int32_t tick_capacity = 0;  // runs the text can hold
     scan_memo angle, titles[3];
     bare_memo bare;
     open_list opens[2];  // the memo's and the running scan's
-    int32_t pending;  // start of text not yet in a token
+    int32_t pending = 0;  // start of text not yet in a token
 };
 
 bool is_blank(int32_t c)
@@ -119,34 +135,42 @@ bool autolink_may_start(int32_t before)
            before == '~';
 }
 
-// Bytes that may start a construct, and those of them the token bound counts.
-enum : uint8_t { STARTS = 1, COUNTED = 2 };
+// Bytes that may start a construct, those of them the token bound counts, and those that count
+// once per run: a run makes one construct at most, or two when an escape splits it, and then the
+// backslash pays for the second.
+enum : uint8_t { STARTS = 1, COUNTED = 2, RUNS = 4 };
 
 struct byte_classes {
     uint8_t of[256] = {};
     byte_classes()
     {
         for (const char* c = "\n!&*<[\\]_`~"; *c; c++) of[(uint8_t)*c] = STARTS | COUNTED;
+        for (const char* c = "*_`~"; *c; c++) of[(uint8_t)*c] |= RUNS;
         of[(uint8_t)'h'] = of[(uint8_t)'w'] = STARTS;
     }
 };
 
 const byte_classes CLASSES;
 
-// The token bound, and the most links and delimiter runs the text can make: a link only at "<",
-// "]" or an autolink's first byte, a run only at "*", "_" or "~".
+// The token bound, and the most links, delimiter runs and backtick runs the text can make: a link
+// only at "<", "]" or an autolink's first byte, a delimiter run only at "*", "_" or "~".
 struct bounds {
-    int32_t tokens, links, delims;
+    int32_t tokens, links, delims, ticks;
 };
 
 bounds bounds_of(const char* t, int32_t n)
 {
-    bounds b = {1, 0, 0};
+    bounds b = {1, 0, 0, 0};
     for (int32_t i = 0; i < n; i++) {
         char c = t[i];
-        if (CLASSES.of[(uint8_t)c] & COUNTED) b.tokens++;
+        uint8_t k = CLASSES.of[(uint8_t)c];
+        if (!k) continue;
+        if (k & RUNS)
+            while (i + 1 < n && t[i + 1] == c) i++;
+        if (k & COUNTED) b.tokens++;
         b.links += c == '<' || c == ']';
         b.delims += c == '*' || c == '_' || c == '~';
+        b.ticks += c == '`';
         if ((c == 'h' || c == 'w') && (i == 0 || autolink_may_start((uint8_t)t[i - 1]))) {
             b.tokens++;
             b.links++;
@@ -497,34 +521,68 @@ int32_t close_bracket(parser& p, int32_t i)
     return i + 1;
 }
 
+void index_ticks(parser& p)
+{
+    tick_runs& r = p.ticks;
+    r.indexed = true;
+    size_t bytes = sizeof(int32_t) * (size_t)p.tick_capacity;
+    r.at = (int32_t*)qel_arena_alloc(p.ctx, bytes);
+    r.end = (int32_t*)qel_arena_alloc(p.ctx, bytes);
+    r.next = (int32_t*)qel_arena_alloc(p.ctx, bytes);
+    int32_t last[MAX_TICKS + 1];
+    for (int32_t l = 0; l <= MAX_TICKS; l++) r.cursor[l] = last[l] = -1;
+    for (const char* at = (const char*)memchr(p.t, '`', (size_t)p.n); at && r.count < p.tick_capacity;) {
+        int32_t j = (int32_t)(at - p.t), k = j;
+        while (k < p.n && p.t[k] == '`') k++;
+        int32_t length = k - j;
+        r.at[r.count] = j;
+        r.end[r.count] = k;
+        r.next[r.count] = -1;
+        if (length <= MAX_TICKS) {
+            if (last[length] < 0) r.cursor[length] = r.count;
+            else r.next[last[length]] = r.count;
+            last[length] = r.count;
+        }
+        r.count++;
+        at = k < p.n ? (const char*)memchr(p.t + k, '`', (size_t)(p.n - k)) : nullptr;
+    }
+}
+
+// The backticks from i, which the scan has reached, to the end of their run.
+int32_t ticks_at(parser& p, int32_t i)
+{
+    if (!p.ticks.indexed) index_ticks(p);
+    tick_runs& r = p.ticks;
+    while (r.end[r.scan] <= i) r.scan++;
+    return r.end[r.scan] - i;
+}
+
+// The start of the first run of exactly ticks backticks at or after from; -1 none.
+int32_t closing_ticks(parser& p, int32_t from, int32_t ticks)
+{
+    tick_runs& r = p.ticks;
+    int32_t& c = r.cursor[ticks];
+    while (c >= 0 && r.at[c] < from) c = r.next[c];
+    return c >= 0 ? r.at[c] : -1;
+}
+
 // A code span from the run of ticks at i; returns where scanning goes on.
 int32_t code_span(parser& p, int32_t i, int32_t ticks)
 {
     int32_t open_end = i + ticks;
-    if (ticks <= MAX_TICKS && !p.tick_failed[ticks]) {
-        for (int32_t j = open_end; j < p.n;) {
-            if (p.t[j] != '`') {
-                j++;
-                continue;
-            }
-            int32_t k = j;
-            while (k < p.n && p.t[k] == '`') k++;
-            if (k - j == ticks) {
-                int32_t s = open_end, e = j;
-                bool only_spaces = true;
-                for (int32_t m = s; m < e && only_spaces; m++) only_spaces = p.t[m] == ' ';
-                if (e - s >= 2 && p.t[s] == ' ' && p.t[e - 1] == ' ' && !only_spaces) {
-                    s++;
-                    e--;
-                }
-                flush_text(p, i);
-                push(p, TOK_CODE, p.t + s, e - s);
-                p.pending = k;
-                return k;
-            }
-            j = k;
+    int32_t j = ticks <= MAX_TICKS ? closing_ticks(p, open_end, ticks) : -1;
+    if (j >= 0) {
+        int32_t s = open_end, e = j;
+        bool only_spaces = true;
+        for (int32_t m = s; m < e && only_spaces; m++) only_spaces = p.t[m] == ' ';
+        if (e - s >= 2 && p.t[s] == ' ' && p.t[e - 1] == ' ' && !only_spaces) {
+            s++;
+            e--;
         }
-        p.tick_failed[ticks] = true;
+        flush_text(p, i);
+        push(p, TOK_CODE, p.t + s, e - s);
+        p.pending = j + ticks;
+        return j + ticks;
     }
     if (p.streaming && ticks <= MAX_TICKS) {
         flush_text(p, i);
@@ -591,11 +649,7 @@ int32_t construct(parser& p, int32_t i)
         }
         return i + 1;
     }
-    if (c == '`') {
-        int32_t run = 1;
-        while (i + run < p.n && p.t[i + run] == '`') run++;
-        return code_span(p, i, run);
-    }
+    if (c == '`') return code_span(p, i, ticks_at(p, i));
     if ((c == 'h' || c == 'w') && autolink_may_start(byte_at(p, i - 1)) && p.link_count < p.link_capacity) {
         int32_t length = bare_autolink(p, i);
         if (!length) return i + 1;
@@ -637,7 +691,9 @@ void scan(parser& p)
 {
     int32_t i = 0;
     while (i < p.n) {
-        if (!may_start(p.t[i]) || !room(p, 2)) {
+        while (i < p.n && !may_start(p.t[i])) i++;
+        if (i >= p.n) break;
+        if (!room(p, 2)) {
             i++;
             continue;
         }
@@ -747,16 +803,24 @@ qel_markdown_inline_result qel_markdown_inline(qel_context* ctx, const char* tex
 {
     qel_markdown_inline_result r = {};
     if (!text || length <= 0) return r;
-    parser p = {};
+    bounds b0 = bounds_of(text, length);
+    // No byte may start a construct, as in most table cells and short items: one plain span.
+    if (b0.tokens == 1) {
+        r.spans = (qel_markdown_span*)qel_arena_alloc(ctx, sizeof(qel_markdown_span));
+        r.spans[0] = {text, length, 0, -1};
+        r.span_count = 1;
+        return r;
+    }
+    parser p;
     p.ctx = ctx;
     p.t = text;
     p.n = length;
     p.streaming = streaming;
-    bounds b0 = bounds_of(text, length);
     p.capacity = 2 * b0.tokens;
     p.tokens = (token*)qel_arena_alloc(ctx, sizeof(token) * (size_t)p.capacity);
     p.delims = (int32_t*)qel_arena_alloc(ctx, sizeof(int32_t) * (size_t)(b0.delims + 1));
     p.link_capacity = b0.links;
+    p.tick_capacity = b0.ticks;
     p.links = (qel_markdown_link*)qel_arena_alloc(ctx, sizeof(qel_markdown_link) * (size_t)(b0.links + 1));
     scan(p);
     match_delimiters(p, 0, p.delim_count);

@@ -1,6 +1,5 @@
 // Markdown lists: markers, the items of one list with their continuation and nested lines, tight
 // and loose lists, the marker column and the task boxes whose toggles the viewer reports.
-#include <cstdio>
 #include <cstring>
 
 #include "markdown_render.h"
@@ -124,9 +123,8 @@ float marker_width(qel_markdown_render* r, const qel_markdown_fonts& body, const
 {
     float u = r->unit, w = 18 * u;
     if (first.ordered) {
-        char number[24];
-        int32_t n = snprintf(number, sizeof number, "%d%c", first.number + items - 1, first.character);
-        float text = qel_text_width(r->ctx, (int32_t)body.regular, body.size, number, n, 0);
+        const char* number = qel_markdown_numbered(r->ctx, "", first.number + items - 1, first.character);
+        float text = qel_text_width(r->ctx, (int32_t)body.regular, body.size, number, -1, 0);
         if (18 * u <= text + 9 * u) w = text + 9 * u;
     }
     float task = 26 * (u > 1 ? u : 1);
@@ -150,7 +148,7 @@ qel_markdown_line* item_lines(qel_context* ctx, const qel_markdown_line* lines, 
 void task_box(qel_markdown_render* r, const list_item& item)
 {
     bool checked = item.checked;
-    if (!qel_checkbox(r->ctx, qel_arena_sprintf(r->ctx, "##task%d", item.task_offset), &checked, nullptr)) return;
+    if (!qel_checkbox(r->ctx, qel_markdown_numbered(r->ctx, "##task", item.task_offset, 0), &checked, nullptr)) return;
     int32_t line = 1;
     for (int32_t i = 0; i < item.task_offset && i < r->length; i++) line += r->text[i] == '\n';
     r->result->task_offset = item.task_offset;
@@ -238,7 +236,7 @@ float qel_markdown_list(qel_markdown_render* r, const qel_markdown_block_ctx* bl
             task_box(r, it);
         } else {
             qel_markdown_marker mk = {first.ordered, block->depth, r->marker, nullptr, body};
-            if (first.ordered) mk.number = qel_arena_sprintf(ctx, "%d%c", first.number + i, first.character);
+            if (first.ordered) mk.number = qel_markdown_numbered(ctx, "", first.number + i, first.character);
             qel_node_draw_with(ctx, cell, qel_markdown_draw_marker, &mk, sizeof mk, false);
         }
         qel_node_pop(ctx);

@@ -114,6 +114,10 @@ bool qel_markdown_rule(const qel_markdown_line* line);
 // with content after it (an ordered one numbered 1): such a line ends a paragraph.
 bool qel_markdown_starts_block(const qel_markdown_line* line);
 
+// prefix, the number in decimal and the suffix character (0 none), in the frame arena: the names
+// of the parts of a document, made many times a frame.
+const char* qel_markdown_numbered(qel_context* ctx, const char* prefix, int32_t number, char suffix);
+
 // --- Standing in ---
 // Nodes far from the display may stand in as a spacer of their height: not while the keyboard
 // moves through the items (Tab goes through the items built) or a focused item lies in the area.
@@ -130,9 +134,11 @@ int32_t qel_markdown_delimiter_row(const qel_markdown_line* line, uint8_t alignm
                                    bool lenient);
 int32_t qel_markdown_table_start(const qel_markdown_render* r, const qel_markdown_line* lines, int32_t count,
                                  int32_t index, uint8_t alignments[QEL_MARKDOWN_MAX_CELLS]);
-// Draws the table starting at lines[index]; *used gets the lines it took. Returns the natural width.
+// Draws the table starting at lines[index], with the header's cell count and the alignments its
+// start found; *used gets the lines it took. Returns the natural width.
 float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* block, const qel_markdown_line* lines,
-                         int32_t count, int32_t index, int32_t* used);
+                         int32_t count, int32_t index, int32_t header_count,
+                         const uint8_t alignments[QEL_MARKDOWN_MAX_CELLS], int32_t* used);
 
 // --- Lists ---
 

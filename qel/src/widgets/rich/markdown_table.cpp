@@ -223,14 +223,16 @@ int32_t qel_markdown_table_start(const qel_markdown_render* r, const qel_markdow
     int32_t bytes = 0;
     if (qel_markdown_blank(&head) || qel_markdown_indent(&head, &bytes) > 3 || !has_pipe(head)) return 0;
     qel_markdown_line cells[QEL_MARKDOWN_MAX_CELLS];
-    int32_t columns = qel_markdown_split_row(&head, cells);
     for (int32_t c = 0; c < QEL_MARKDOWN_MAX_CELLS; c++) alignments[c] = 3;
     if (index + 1 < count && qel_markdown_indent(&lines[index + 1], &bytes) < 4) {
         const qel_markdown_line& next = lines[index + 1];
         bool lenient = r->streaming && next.offset + next.length >= r->trimmed;
         uint8_t found[QEL_MARKDOWN_MAX_CELLS];
+        // No delimiter row, no table: a header has a cell at least, so its cells need no count.
         int32_t n = qel_markdown_delimiter_row(&next, found, lenient);
-        if (n == columns || (lenient && n > 0 && n <= columns)) {
+        if (n == 0) return 0;
+        int32_t columns = qel_markdown_split_row(&head, cells);
+        if (n == columns || (lenient && n <= columns)) {
             memcpy(alignments, found, (size_t)(n < QEL_MARKDOWN_MAX_CELLS ? n : QEL_MARKDOWN_MAX_CELLS));
             return columns;
         }
@@ -238,16 +240,15 @@ int32_t qel_markdown_table_start(const qel_markdown_render* r, const qel_markdow
     }
     qel_markdown_line trimmed = slice(head, 0, head.length);
     if (r->streaming && head.offset + head.length >= r->trimmed && trimmed.length > 0 && trimmed.text[0] == '|')
-        return columns;
+        return qel_markdown_split_row(&head, cells);
     return 0;
 }
 
 float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* block, const qel_markdown_line* lines,
-                         int32_t count, int32_t index, int32_t* used)
+                         int32_t count, int32_t index, int32_t header_count,
+                         const uint8_t alignments[QEL_MARKDOWN_MAX_CELLS], int32_t* used)
 {
     qel_context* ctx = r->ctx;
-    uint8_t alignments[QEL_MARKDOWN_MAX_CELLS];
-    int32_t header_count = qel_markdown_table_start(r, lines, count, index, alignments);
     int32_t columns = header_count < QEL_MARKDOWN_MAX_CELLS ? header_count : QEL_MARKDOWN_MAX_CELLS;
     // A started table has its delimiter row whenever a next line could be one.
     int32_t bytes = 0, first_body = index + 1;
@@ -286,7 +287,7 @@ float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* b
     }
     qel_table_opts options = {};
     options.compact = r->compact;
-    const char* name = qel_arena_sprintf(ctx, "table%d", r->tables++);
+    const char* name = qel_markdown_numbered(ctx, "table", r->tables++, 0);
     uint32_t id = qel_id(ctx, name);
     qel_rect last = qel_id_rect(ctx, id);
     float least = r->compact ? 36 : 44, reach = ctx->clock.display_h;

@@ -34,7 +34,7 @@ struct layout {
     int32_t line_first;  // the current line's first run
     float widest, x, W;
     int32_t alignment;
-    float* byte_widths;  // of single ASCII bytes by font, taken once a word is broken; 0 not known
+    float* byte_widths;  // of single bytes, 256 a font, taken once a word is broken; 0 not known
     float spaces[3];     // a space's width by font; 0 not known
 };
 
@@ -90,14 +90,20 @@ struct word_part {
     float width;
 };
 
-// A character of a span as qel_markdown_span_width measures it; a single ASCII byte is measured
-// once per font in the block.
-float char_width(layout& l, const qel_markdown_span& s, int32_t at, int32_t next)
+// The widths of single ASCII bytes in the span's font, each measured once per block.
+float* byte_widths(layout& l, uint8_t style)
+{
+    if (!l.byte_widths) l.byte_widths = (float*)qel_arena_alloc(l.ctx, sizeof(float) * 3 * 256);
+    return l.byte_widths + (style & QEL_MD_CODE ? 2 : style & QEL_MD_STRONG ? 1 : 0) * 256;
+}
+
+// A character of a span as qel_markdown_span_width measures it; a single ASCII byte through the
+// span's byte widths.
+float char_width(layout& l, const qel_markdown_span& s, float* widths, int32_t at, int32_t next)
 {
     uint8_t c = (uint8_t)s.text[at];
     if (next != at + 1 || c >= 0x80) return qel_markdown_span_width(l.ctx, l.fonts, &s, at, next);
-    if (!l.byte_widths) l.byte_widths = (float*)qel_arena_alloc(l.ctx, sizeof(float) * 3 * 128);
-    float& w = l.byte_widths[(s.style & QEL_MD_CODE ? 2 : s.style & QEL_MD_STRONG ? 1 : 0) * 128 + c];
+    float& w = widths[c];
     if (w == 0) w = qel_text_width(l.ctx, font_of(l.fonts, s.style), size_of(l.fonts, s.style), s.text + at, 1, 0);
     float width = w;
     if (s.style & QEL_MD_CODE) {
@@ -107,37 +113,47 @@ float char_width(layout& l, const qel_markdown_span& s, int32_t at, int32_t next
     return width;
 }
 
+// Ends the run of the characters placed from x position from to to, when there are any; the
+// line goes on at to.
+void end_run(layout& l, int32_t span, const char* text, int32_t length, float from, float to)
+{
+    if (length > 0) {
+        l.x = from;
+        place_run(l, span, text, length, to - from);
+    }
+    l.x = to;
+}
+
 // A part too wide for what is left of the line, broken at character boundaries; each character
-// is measured once.
+// is measured once, a known ASCII byte straight from the table.
 void break_part(layout& l, const word_part& part)
 {
     const qel_markdown_span& s = l.parsed->spans[part.span];
+    const uint8_t* t = (const uint8_t*)s.text;
+    float* widths = byte_widths(l, s.style);
+    const bool code = (s.style & QEL_MD_CODE) != 0;
+    const float W = l.W;
+    const int32_t to = part.to;
     int32_t start = part.from, at = part.from;
-    float run_x = l.x;
-    while (at < part.to) {
-        int32_t next = qel_utf8_next(s.text, part.to, at);
-        if (next <= at) next = at + 1;
-        float w = char_width(l, s, at, next);
-        if (l.x + w > l.W && l.x > 0) {
-            if (at > start) {
-                float x_after = l.x;
-                l.x = run_x;
-                place_run(l, part.span, s.text + start, at - start, x_after - run_x);
-                l.x = x_after;
-            }
+    float x = l.x, run_x = x;
+    while (at < to) {
+        int32_t next = at + 1;
+        bool continued = next < to && (t[next] & 0xC0) == 0x80;
+        float w = widths[t[at]];
+        if (!(w > 0) || continued || code) [[unlikely]] {
+            if (continued) next = qel_utf8_next(s.text, to, at);
+            w = char_width(l, s, widths, at, next);
+        }
+        if (x + w > W && x > 0) [[unlikely]] {
+            end_run(l, part.span, s.text + start, at - start, run_x, x);
             end_line(l);
-            run_x = 0;
+            x = run_x = 0;
             start = at;
         }
-        l.x += w;
+        x += w;
         at = next;
     }
-    if (at > start) {
-        float x_after = l.x;
-        l.x = run_x;
-        place_run(l, part.span, s.text + start, at - start, x_after - run_x);
-        l.x = x_after;
-    }
+    end_run(l, part.span, s.text + start, at - start, run_x, x);
 }
 
 void place_word(layout& l, const word_part* parts, int32_t count, float word)

@@ -65,6 +65,10 @@ TEST_F(MarkdownInline, EscapesEntitiesCodeAndBreaks)
         {"` a `` b", ":` a `` b"},
         {"`  `", "C:  "},
         {"*`a*`*", "EC:a*"},
+        // Each span closes at the next run of its own length, past runs of other lengths.
+        {"``a` `b`` `c`", "C:a` `b|: |C:c"},
+        {"`a ``b`` c", ":`a |C:b|: c"},
+        {"\\``a`", ":`|C:a"},
     };
     expect_cases(ctx, cases, std::size(cases), false);
 }

@@ -135,7 +135,9 @@ bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1)
 
 void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most)
 {
-    *q = {&ctx->draw, top_clip(&ctx->draw), nullptr, most};
+    const qel_rect* c = top_clip(&ctx->draw);
+    if (c->w <= 0 || c->h <= 0) *q = {&ctx->draw, INFINITY, INFINITY, -INFINITY, -INFINITY, nullptr, most};
+    else *q = {&ctx->draw, c->x, c->y, c->x + c->w, c->y + c->h, nullptr, most};
 }
 
 void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx)

@@ -96,7 +96,7 @@ bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1);
 // arrays make room for the whole run then, so each quad costs its stores and little more.
 struct qel_glyph_quads {
     qel_draw_list* list;
-    const qel_rect* clip;
+    float left, top, right, bottom;  // of the clip; an empty clip lets nothing in
     qel_draw_cmd* cmd;  // null until a quad shows
     int32_t most;       // quads the run may add
 };
@@ -106,13 +106,19 @@ void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most);
 // Chooses the command and makes room; the first quad that shows calls it.
 void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
 
-// One glyph quad in framebuffer pixels, with finite texture coordinates and a resolved colour
-// whose alpha is not 0.
-[[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
+// qel_draw_box_culled of a finite box against the run's clip.
+[[gnu::always_inline]] inline bool qel_glyph_quads_outside(const qel_glyph_quads* q, float x0, float y0, float x1,
+                                                         float y1)
+{
+    return q->left > x1 || q->top > y1 || x0 > q->right || y0 > q->bottom;
+}
+
+// One glyph quad in framebuffer pixels, finite, not outside the clip, with finite texture
+// coordinates and a resolved colour whose alpha is not 0.
+[[gnu::always_inline]] inline void qel_glyph_quads_put(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
                                                      float x1, float y1, float u_min, float v_min, float u_max,
                                                      float v_max, qel_color color)
 {
-    if (qel_draw_box_culled(q->clip, x0, y0, x1, y1)) return;
     if (!q->cmd) qel_glyph_quads_open(q, ctx);
     qel_draw_list* d = q->list;
     uint32_t b = d->vertex_count;
@@ -128,6 +134,17 @@ void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
     d->vertex_count = b + 4;
     d->index_count += 6;
     q->cmd->index_count += 6;
+}
+
+// qel_glyph_quads_put of any box: nothing when it is not finite or lies outside the clip.
+[[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
+                                                     float x1, float y1, float u_min, float v_min, float u_max,
+                                                     float v_max, qel_color color)
+{
+    // Renderers turn positions into pixel indices: nothing that is not finite may pass.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (qel_glyph_quads_outside(q, x0, y0, x1, y1)) return;
+    qel_glyph_quads_put(q, ctx, x0, y0, x1, y1, u_min, v_min, u_max, v_max, color);
 }
 
 // The points mapped from logical units to framebuffer pixels, copied into the frame arena.

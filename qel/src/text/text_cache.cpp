@@ -95,7 +95,7 @@ qel_text_entry* qel_text_add(qel_context* ctx, const qel_text_key* key, int32_t 
     qel_text_generation* g = qel_text_generation_for(ctx, key->length, glyphs);
     int32_t index = g->count++;
     qel_text_entry* e = &g->entries[index];
-    *e = {key->hash, key->font, key->size, key->kind, key->length, g->bytes_used, 0, g->glyph_count, 0};
+    *e = {key->hash, key->font, key->size, key->kind, key->length, g->bytes_used, 0, g->glyph_count, 0, 0, 0, 0};
     memcpy(g->bytes + g->bytes_used, key->text, (size_t)key->length);
     g->bytes_used += key->length;
     qel_text_link(g, index);
@@ -104,11 +104,11 @@ qel_text_entry* qel_text_add(qel_context* ctx, const qel_text_key* key, int32_t 
 
 // The entry of a key: from the newer generation, else from the older, copied into the newer
 // while it has room (when it has none, the next addition drops the older anyway).
-const qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
+qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
 {
     qel_text_cache* c = &ctx->fonts.texts;
     qel_text_generation* newer = &c->generations[c->newer];
-    const qel_text_generation* older = &c->generations[c->newer ^ 1];
+    qel_text_generation* older = &c->generations[c->newer ^ 1];
     int32_t index = qel_text_find(newer, key);
     if (index >= 0) {
         *run = newer->glyphs + newer->entries[index].run;
@@ -116,7 +116,7 @@ const qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key,
     }
     index = qel_text_find(older, key);
     if (index < 0) return nullptr;
-    const qel_text_entry* found = &older->entries[index];
+    qel_text_entry* found = &older->entries[index];
     *run = older->glyphs + found->run;
     if (!qel_text_generation_has_room(newer, found->length, found->run_count)) return found;
     qel_text_entry* moved = qel_text_add(ctx, key, found->run_count);
@@ -143,7 +143,7 @@ qel_run_glyph qel_run_glyph_of(const qel_glyph_iter* it)
 {
     uint32_t c = it->code_point;
     bool drawn = c != '\t' && c != '\n' && c != ' ';
-    return {drawn ? (uint32_t)it->glyph : 0, it->glyph_font, it->pen_before, it->x_offset, it->size_used, it->byte_start, -1};
+    return {drawn ? (uint32_t)it->glyph : 0, it->glyph_font, it->pen_before, it->x_offset, it->size_used, it->byte_start, -1, 0};
 }
 
 bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run, uint8_t tabular_digits,
@@ -171,14 +171,10 @@ void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float w
     qel_text_add(ctx, key, 0)->width = width;
 }
 
-qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count)
+qel_text_entry* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
 {
-    qel_run_glyph* run;
-    const qel_text_entry* e = qel_text_lookup(ctx, key, &run);
-    if (e) {
-        *count = e->run_count;
-        return run;
-    }
+    qel_text_entry* e = qel_text_lookup(ctx, key, run);
+    if (e) return e;
     // A character takes a byte at least, so the text's length bounds its glyphs.
     qel_text_entry* added = qel_text_add(ctx, key, key->length);
     qel_text_generation* g = &ctx->fonts.texts.generations[ctx->fonts.texts.newer];
@@ -190,8 +186,8 @@ qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int
     added->width = qel_text_width_walk(ctx, key->font, key->size, key->text, key->length, (uint8_t)(key->kind & 1));
     added->run_count = n;
     g->glyph_count += n;
-    *count = n;
-    return out;
+    *run = out;
+    return added;
 }
 
 bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept)
@@ -209,14 +205,14 @@ bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* w
     return true;
 }
 
-qel_run_glyph* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, int32_t* count)
+qel_text_entry* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, qel_run_glyph** run)
 {
     qel_text_cache* c = &ctx->fonts.texts;
     if (kept->stamp != c->drops + 1) return nullptr;
     qel_text_generation* g = &c->generations[kept->generation];
-    const qel_text_entry* e = &g->entries[kept->entry];
-    *count = e->run_count;
-    return g->glyphs + e->run;
+    qel_text_entry* e = &g->entries[kept->entry];
+    *run = g->glyphs + e->run;
+    return e;
 }
 
 void qel_text_cache_clear(qel_context* ctx)

@@ -17,6 +17,7 @@ struct qel_run_glyph {
     float pen_before, x_offset, size_used;
     int32_t byte_start;
     int32_t drawn;  // the glyph cache entry it was drawn from last, a hint checked before use; -1 none
+    float pixel_x;  // the whole framebuffer pixel its glyph stood on when drawn last
 };
 
 // The character the walk just stepped over.
@@ -41,6 +42,9 @@ struct qel_text_entry {
     int32_t text;  // offset in the generation's bytes
     float width;             // of a run too
     int32_t run, run_count;  // offset in the generation's glyphs
+    // Where the run was drawn last, when every glyph's drawn and pixel_x were left for it: at the
+    // same x and scale, with the glyph cache as it was then, they hold as they are.
+    uint32_t drawn_x, drawn_scale, drawn_epoch;  // bits of the floats; epoch 0: not drawn so
 };
 
 struct qel_text_generation {
@@ -75,9 +79,9 @@ bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run,
 bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float* width);
 void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float width);
 
-// The glyph run of a run key, found or walked and kept; *count characters. Valid until the next
-// call into the cache; drawing keeps its hints in it.
-qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count);
+// The entry of a run key, found or walked and kept, with its run in *run. Both are valid until
+// the next call into the cache; drawing keeps its hints in them.
+qel_text_entry* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run);
 
 // A text's width walked glyph by glyph, as measuring does when the width is not kept (text.cpp).
 float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
@@ -96,9 +100,9 @@ void qel_draw_text_kept(qel_context* ctx, int32_t handle, float size, float x, f
 // The width of a run key's text when its run is kept, with where it is kept; false otherwise.
 bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept);
 
-// The run a qel_text_cache_find_run of this frame found, while the cache still holds it; null
-// once it may have been dropped. *count characters.
-qel_run_glyph* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, int32_t* count);
+// The entry a qel_text_cache_find_run of this frame found, with its run in *run, while the cache
+// still holds it; null once it may have been dropped.
+qel_text_entry* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, qel_run_glyph** run);
 
 // Every kept text: the fonts, their roles or fallbacks changed.
 void qel_text_cache_clear(qel_context* ctx);

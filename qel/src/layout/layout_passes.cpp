@@ -73,6 +73,12 @@ static float own_size(const axis& a, float room)
     }
 }
 
+// Leaves, most of them text, have nothing inside them to size or place.
+static bool childless(const qel_node* n)
+{
+    return n->first_child < 0 && n->first_floating < 0;
+}
+
 // Every pass visits a node's floating children after its children.
 template <typename Pass>
 static void each_child(qel_context* ctx, const qel_node* n, Pass pass)
@@ -504,6 +510,7 @@ static void measure_heights(qel_context* ctx, int32_t index)
 static void width_pass(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
+    if (childless(n)) return measure_heights(ctx, index);
     float inner = inner_width(n);
     if (n->direction == QEL_DIR_ROW && (n->flags & QEL_NODE_WRAP)) {
         wrap_widths(ctx, n, inner);
@@ -576,6 +583,7 @@ static void row_heights(qel_context* ctx, const qel_node* n)
 static void child_heights(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
+    if (childless(n)) return;
     float inner = inner_height(n);
     if (n->direction == QEL_DIR_COLUMN && (n->flags & QEL_NODE_SCROLL_Y)) {
         scrolled_column_heights(ctx, n, inner);
@@ -704,6 +712,7 @@ static void place_children(qel_context* ctx, int32_t index)
         e->x = n->rect.x, e->y = n->rect.y, e->w = n->rect.w, e->h = n->rect.h;
         e->rect_valid = 1;
     }
+    if (childless(n) && !(n->flags & (QEL_NODE_SCROLL_X | QEL_NODE_SCROLL_Y))) return;
     qel_vec2 origin = {n->rect.x + n->pad_left - n->content_offset_x, n->rect.y + n->pad_top - n->content_offset_y};
     float iw = inner_width(n), ih = inner_height(n);
     if (laid_in_rows(ctx, n)) place_rows(ctx, n, origin, iw);

@@ -34,13 +34,16 @@ bool qel_text_matches(const qel_text_generation* g, const qel_text_entry* e, con
            memcmp(&e->size, &key->size, sizeof(float)) == 0 && memcmp(g->bytes + e->text, key->text, (size_t)key->length) == 0;
 }
 
-int32_t qel_text_find(const qel_text_generation* g, const qel_text_key* key)
+int32_t qel_text_find(qel_text_generation* g, const qel_text_key* key)
 {
     if (!g->slot_count) return -1;
+    int32_t next = g->last_found + 1;
+    if (next < g->count && qel_text_matches(g, &g->entries[next], key)) return g->last_found = next;
     uint32_t mask = (uint32_t)g->slot_count - 1;
     for (uint32_t s = (uint32_t)key->hash & mask;; s = (s + 1) & mask) {
         int32_t index = g->slots[s];
-        if (index < 0 || qel_text_matches(g, &g->entries[index], key)) return index;
+        if (index < 0) return -1;
+        if (qel_text_matches(g, &g->entries[index], key)) return g->last_found = index;
     }
 }
 
@@ -55,6 +58,7 @@ void qel_text_link(qel_text_generation* g, int32_t index)
 void qel_text_generation_reset(qel_text_generation* g)
 {
     g->count = g->bytes_used = g->glyph_count = 0;
+    g->last_found = -1;
     for (int32_t s = 0; s < g->slot_count; s++) g->slots[s] = -1;
 }
 
@@ -198,10 +202,9 @@ bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* w
     if (!e) return false;
     *width = e->width;
     // A look-up may have moved the text into the newer generation, or found it in the older.
-    for (int32_t g = 0; g < 2; g++) {
-        const qel_text_generation* gen = &c->generations[g];
-        if (e >= gen->entries && e < gen->entries + gen->count) *kept = {c->drops + 1, g, (int32_t)(e - gen->entries)};
-    }
+    const qel_text_generation* newer = &c->generations[c->newer];
+    int32_t g = e >= newer->entries && e < newer->entries + newer->count ? c->newer : c->newer ^ 1;
+    *kept = {c->drops + 1, g, (int32_t)(e - c->generations[g].entries)};
     return true;
 }
 

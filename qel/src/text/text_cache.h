@@ -50,6 +50,7 @@ struct qel_text_entry {
 struct qel_text_generation {
     qel_text_entry* entries;
     int32_t count, capacity;
+    int32_t last_found;  // a frame asks for its texts in the order of the last: the next is tried first
     int32_t* slots;  // entry indices, open addressing; -1 empty; twice the entry capacity
     int32_t slot_count;
     char* bytes;

@@ -391,13 +391,14 @@ uint32_t qel_float_bits(float v)
 
 // A kept run drawn where it was drawn last: each character's cache entry and pixel are known, so
 // only its quad is written. Glyphs of other fonts go the whole way, an icon's baseline being its own.
-// Its pixels came from finite pen positions and its baseline is finite, so its quads are too.
+// Its pixels came from finite pen positions and its baseline is finite, so its quads are too; and
+// at this x no pen went past the end of the line last time either.
 void qel_draw_run_again(qel_context* ctx, const qel_run_draw* d, qel_run_glyph* glyphs, int32_t n,
                         qel_glyph_quads* quads)
 {
     qel_font_state* fs = &ctx->fonts;
     uint32_t now = (uint32_t)ctx->clock.frame_count;
-    for (int32_t i = 0; i < n && !(d->x + glyphs[i].pen_before > 1e30f); i++) {
+    for (int32_t i = 0; i < n; i++) {
         qel_run_glyph& step = glyphs[i];
         if (step.drawn < 0) continue;
         if (step.font != d->font) {

@@ -22,8 +22,10 @@ uint64_t qel_text_hash(const char* text, int32_t length, uint64_t seed)
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
+    // Gathered in a register: copying the few bytes into memory and loading them as one word
+    // would wait for the copy.
     uint64_t tail = 0;
-    memcpy(&tail, text + i, (size_t)(length - i));
+    for (int32_t k = 0; i + k < length; k++) tail |= (uint64_t)(uint8_t)text[i + k] << (8 * k);
     h = (h ^ tail ^ (uint64_t)length) * 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }

@@ -158,15 +158,6 @@ qel_vec2* qel_draw_transform_points(qel_context* ctx, const qel_vec2* points, ui
     return out;
 }
 
-void qel_draw_quad_indices(qel_context* ctx, uint32_t b)
-{
-    qel_draw_list* d = &ctx->draw;
-    uint32_t* idx = &d->indices[d->index_count];
-    const uint32_t pattern[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; i++) idx[i] = b + pattern[i];
-    d->index_count += 6;
-}
-
 // fminf without the library call, for operands that are never NaN.
 static float smaller(float a, float b)
 {
@@ -220,7 +211,7 @@ void qel_draw_shape(qel_context* ctx, float centre_x, float centre_y, float half
     v[1] = {{cx + ex, cy - ey}, {u1, v0}, {ex, -ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_tr, border};
     v[2] = {{cx + ex, cy + ey}, {u1, v1}, {ex, ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_br, border};
     v[3] = {{cx - ex, cy + ey}, {u0, v1}, {-ex, ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_bl, border};
-    qel_draw_quad_indices(ctx, b);
+    qel_draw_quad_indices(d, b);
 }
 
 void qel_draw_push_transform(qel_context* ctx, float scale, float pivot_x, float pivot_y, float alpha, float offset_x,

@@ -77,7 +77,12 @@ qel_vertex* qel_draw_reserve_whole(qel_context* ctx, int32_t vertex_count, int32
 void qel_draw_take_back(qel_context* ctx, uint32_t first, uint32_t index_count);
 
 // Writes the two triangles of the quad whose first vertex is b and advances the index count.
-void qel_draw_quad_indices(qel_context* ctx, uint32_t b);
+inline void qel_draw_quad_indices(qel_draw_list* d, uint32_t b)
+{
+    uint32_t* idx = &d->indices[d->index_count];
+    idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+    d->index_count += 6;
+}
 
 // True when the box lies outside the clip, the clip is empty, or the box is not finite.
 inline bool qel_draw_box_culled(const qel_rect* clip, float x0, float y0, float x1, float y1)
@@ -127,12 +132,10 @@ void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
     v[1] = {{x1, y0}, {u_max, v_min}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
     v[2] = {{x1, y1}, {u_max, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
     v[3] = {{x0, y1}, {u_min, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
-    uint32_t* idx = d->indices + d->index_count;
-    idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+    qel_draw_quad_indices(d, b);
     // Counted quad by quad: an atlas that grows in the middle of the run moves the texture
     // coordinates of the quads counted so far.
     d->vertex_count = b + 4;
-    d->index_count += 6;
     q->cmd->index_count += 6;
 }
 

@@ -24,7 +24,7 @@ static qel_node* node_of(qel_context* ctx, int32_t index)
     return &ctx->tree.nodes[index];
 }
 
-static qel_rect intersect(qel_rect a, qel_rect b)
+[[gnu::always_inline]] static inline qel_rect intersect(qel_rect a, qel_rect b)
 {
     float x0 = qel_fmaxf(a.x, b.x), y0 = qel_fmaxf(a.y, b.y);
     float x1 = qel_fminf(a.x + a.w, b.x + b.w), y1 = qel_fminf(a.y + a.h, b.y + b.h);
@@ -210,7 +210,7 @@ void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
     bool border_shows = n->border_width > 0 && (border >> 24) != 0;
     bool border_after = border_shows && (n->flags & QEL_NODE_CLIP);
     if (border_shows && !border_after) qel_draw_rect_bordered(ctx, &n->rect, n->radii, fill, border, n->border_width);
-    else qel_draw_rect(ctx, &n->rect, n->radii, fill);
+    else if (fill >> 24) qel_draw_rect(ctx, &n->rect, n->radii, fill);
     if (n->elevation > 0 && (fill >> 24) >= 201 && qel_theme_get_mode(ctx) == QEL_THEME_DARK)
         qel_draw_top_highlight(ctx, &n->rect, n->radii, n->elevation == 1 ? 0.045f : 0.085f);
     if (!(n->flags & QEL_NODE_DRAW_AFTER)) call_draw(ctx, index);

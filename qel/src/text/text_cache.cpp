@@ -30,22 +30,36 @@ uint64_t qel_text_hash(const char* text, int32_t length, uint64_t seed)
     return h ^ (h >> 29);
 }
 
-bool qel_text_matches(const qel_text_generation* g, const qel_text_entry* e, const qel_text_key* key)
+uint64_t qel_text_key_hash(qel_text_key* key)
 {
-    return e->hash == key->hash && e->font == key->font && e->kind == key->kind && e->length == key->length &&
+    if (!key->hashed) {
+        uint32_t size_bits;
+        memcpy(&size_bits, &key->size, sizeof size_bits);
+        uint64_t seed = ((uint64_t)size_bits << 32 | (uint32_t)key->font) * 0x9e3779b97f4a7c15ull + (uint64_t)key->kind;
+        key->hash = qel_text_hash(key->text, key->length, seed);
+        key->hashed = 1;
+    }
+    return key->hash;
+}
+
+bool qel_text_same(const qel_text_generation* g, const qel_text_entry* e, const qel_text_key* key)
+{
+    return e->font == key->font && e->kind == key->kind && e->length == key->length &&
            memcmp(&e->size, &key->size, sizeof(float)) == 0 && memcmp(g->bytes + e->text, key->text, (size_t)key->length) == 0;
 }
 
-int32_t qel_text_find(qel_text_generation* g, const qel_text_key* key)
+int32_t qel_text_find(qel_text_generation* g, qel_text_key* key)
 {
     if (!g->slot_count) return -1;
     int32_t next = g->last_found + 1;
-    if (next < g->count && qel_text_matches(g, &g->entries[next], key)) return g->last_found = next;
+    if (next < g->count && qel_text_same(g, &g->entries[next], key)) return g->last_found = next;
+    uint64_t hash = qel_text_key_hash(key);
     uint32_t mask = (uint32_t)g->slot_count - 1;
-    for (uint32_t s = (uint32_t)key->hash & mask;; s = (s + 1) & mask) {
+    for (uint32_t s = (uint32_t)hash & mask;; s = (s + 1) & mask) {
         int32_t index = g->slots[s];
         if (index < 0) return -1;
-        if (qel_text_matches(g, &g->entries[index], key)) return g->last_found = index;
+        const qel_text_entry* e = &g->entries[index];
+        if (e->hash == hash && qel_text_same(g, e, key)) return g->last_found = index;
     }
 }
 
@@ -96,12 +110,12 @@ qel_text_generation* qel_text_generation_for(qel_context* ctx, int32_t bytes, in
 }
 
 // A new entry of the newer generation for the key, with its text copied and room for glyphs.
-qel_text_entry* qel_text_add(qel_context* ctx, const qel_text_key* key, int32_t glyphs)
+qel_text_entry* qel_text_add(qel_context* ctx, qel_text_key* key, int32_t glyphs)
 {
     qel_text_generation* g = qel_text_generation_for(ctx, key->length, glyphs);
     int32_t index = g->count++;
     qel_text_entry* e = &g->entries[index];
-    *e = {key->hash, key->font, key->size, key->kind, key->length, g->bytes_used, 0, g->glyph_count, 0, 0, 0, 0};
+    *e = {qel_text_key_hash(key), key->font, key->size, key->kind, key->length, g->bytes_used, 0, g->glyph_count, 0, 0, 0, 0};
     memcpy(g->bytes + g->bytes_used, key->text, (size_t)key->length);
     g->bytes_used += key->length;
     qel_text_link(g, index);
@@ -110,7 +124,7 @@ qel_text_entry* qel_text_add(qel_context* ctx, const qel_text_key* key, int32_t 
 
 // The entry of a key: from the newer generation, else from the older, copied into the newer
 // while it has room (when it has none, the next addition drops the older anyway).
-qel_text_entry* qel_text_lookup(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
+qel_text_entry* qel_text_lookup(qel_context* ctx, qel_text_key* key, qel_run_glyph** run)
 {
     qel_text_cache* c = &ctx->fonts.texts;
     qel_text_generation* newer = &c->generations[c->newer];
@@ -156,15 +170,12 @@ bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run,
                        const char* text, int32_t length)
 {
     if (font < 0 || !text || length < 1 || length > QEL_TEXT_KEPT_BYTES) return false;
-    uint32_t size_bits;
-    memcpy(&size_bits, &size, sizeof size_bits);
     int32_t kind = 2 * (run ? 1 : 0) + (tabular_digits ? 1 : 0);
-    uint64_t seed = ((uint64_t)size_bits << 32 | (uint32_t)font) * 0x9e3779b97f4a7c15ull + (uint64_t)kind;
-    *key = {qel_text_hash(text, length, seed), font, size, kind, text, length};
+    *key = {0, 0, font, size, kind, text, length};
     return true;
 }
 
-bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float* width)
+bool qel_text_cache_find_width(qel_context* ctx, qel_text_key* key, float* width)
 {
     qel_run_glyph* run;
     const qel_text_entry* e = qel_text_lookup(ctx, key, &run);
@@ -172,12 +183,12 @@ bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float*
     return e != nullptr;
 }
 
-void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float width)
+void qel_text_cache_put_width(qel_context* ctx, qel_text_key* key, float width)
 {
     qel_text_add(ctx, key, 0)->width = width;
 }
 
-qel_text_entry* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run)
+qel_text_entry* qel_text_cache_run(qel_context* ctx, qel_text_key* key, qel_run_glyph** run)
 {
     qel_text_entry* e = qel_text_lookup(ctx, key, run);
     if (e) return e;
@@ -196,7 +207,7 @@ qel_text_entry* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, qe
     return added;
 }
 
-bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept)
+bool qel_text_cache_find_run(qel_context* ctx, qel_text_key* key, float* width, qel_text_kept* kept)
 {
     qel_text_cache* c = &ctx->fonts.texts;
     qel_run_glyph* run;

@@ -23,9 +23,12 @@ struct qel_run_glyph {
 // The character the walk just stepped over.
 qel_run_glyph qel_run_glyph_of(const qel_glyph_iter* it);
 
-// What a text was kept for, under which font, size and text; the text is the caller's.
+// What a text was kept for, under which font, size and text; the text is the caller's. The hash
+// is worked out when a look-up first needs it: the entry after the one found last is tried
+// without it.
 struct qel_text_key {
     uint64_t hash;
+    uint8_t hashed;
     int32_t font;
     float size;
     int32_t kind;  // 2 x (0 width, 1 run) + tabular digits
@@ -77,12 +80,12 @@ enum {
 bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run, uint8_t tabular_digits,
                        const char* text, int32_t length);
 
-bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float* width);
-void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float width);
+bool qel_text_cache_find_width(qel_context* ctx, qel_text_key* key, float* width);
+void qel_text_cache_put_width(qel_context* ctx, qel_text_key* key, float width);
 
 // The entry of a run key, found or walked and kept, with its run in *run. Both are valid until
 // the next call into the cache; drawing keeps its hints in them.
-qel_text_entry* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, qel_run_glyph** run);
+qel_text_entry* qel_text_cache_run(qel_context* ctx, qel_text_key* key, qel_run_glyph** run);
 
 // A text's width walked glyph by glyph, as measuring does when the width is not kept (text.cpp).
 float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
@@ -99,7 +102,7 @@ void qel_draw_text_kept(qel_context* ctx, int32_t handle, float size, float x, f
                         const char* text, int32_t length, uint8_t tabular_digits, const qel_text_kept* kept);
 
 // The width of a run key's text when its run is kept, with where it is kept; false otherwise.
-bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept);
+bool qel_text_cache_find_run(qel_context* ctx, qel_text_key* key, float* width, qel_text_kept* kept);
 
 // The entry a qel_text_cache_find_run of this frame found, with its run in *run, while the cache
 // still holds it; null once it may have been dropped.

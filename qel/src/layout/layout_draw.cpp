@@ -48,7 +48,9 @@ void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
     *out = {(r.x * k * s + t->offset_x) / k, (r.y * k * s + t->offset_y) / k, r.w * s, r.h * s};
 }
 
-void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
+// The draw pass registers a rectangle for every interactive node: in place, with no call to pass
+// the rectangle through.
+[[gnu::always_inline]] static inline void hit_rect_add(qel_context* ctx, uint32_t id, const qel_rect& r, uint32_t flags)
 {
     if (!(r.w > 0.0f) || !(r.h > 0.0f)) return;
     qel_hit_list* list = &ctx->interaction.hits;
@@ -57,9 +59,14 @@ void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
     list->rects[list->count++] = {id, r.x, r.y, r.w, r.h, flags, ctx->tree.current_layer, sequence};
 }
 
+void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
+{
+    hit_rect_add(ctx, id, r, flags);
+}
+
 void qel_hit_rect_push(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
 {
-    qel_hit_rect_add(ctx, id, r, flags);
+    hit_rect_add(ctx, id, r, flags);
 }
 
 void qel_hit_rect_add_visible(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
@@ -140,7 +147,7 @@ static void draw_text_node(qel_context* ctx, const qel_node* n)
         if (partner) text = partner, length = (int32_t)strlen(partner);
     }
     for (int32_t start = 0, line = 0; start <= length; line++) {
-        const char* feed = (const char*)memchr(text + start, '\n', (size_t)(length - start));
+        const char* feed = n->line_count == 1 ? nullptr : (const char*)memchr(text + start, '\n', (size_t)(length - start));
         int32_t end = feed ? (int32_t)(feed - text) : length;
         float y = top + (float)line * box;
         // A single line was measured by the layout; anything else is measured here.
@@ -204,7 +211,7 @@ void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
         qel_transform_rect(&mapped, ctx, n->rect);
     }
     if (n->flags & HIT_FLAGS)
-        qel_hit_rect_push(ctx, n->id, n->flags & QEL_NODE_BLOCKING ? mapped : intersect(mapped, clip), n->flags);
+        hit_rect_add(ctx, n->id, n->flags & QEL_NODE_BLOCKING ? mapped : intersect(mapped, clip), n->flags);
     if (n->elevation > 0) qel_draw_elevation(ctx, &n->rect, n->radii, n->elevation, n->elevation_strength);
     qel_color fill = qel_color_resolve(ctx, n->fill), border = qel_color_resolve(ctx, n->border);
     bool border_shows = n->border_width > 0 && (border >> 24) != 0;
@@ -221,7 +228,7 @@ void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
         qel_draw_push_clip(ctx, &n->rect);
         clip = intersect(clip, mapped);
     }
-    draw_children(ctx, n, clip);
+    if (n->first_child >= 0 || n->first_floating >= 0) draw_children(ctx, n, clip);
     if (clips) qel_draw_pop_clip(ctx);
     n = node_of(ctx, index);
     if (border_after) qel_draw_rect_bordered(ctx, &n->rect, n->radii, 0, border, n->border_width);

@@ -440,12 +440,14 @@ static int32_t wrap_text(qel_context* ctx, qel_node* n)
     return count;
 }
 
-static int32_t count_lines(const qel_node* n)
+// Kept in the node, so that the draw pass need not look for line feeds in a single line.
+static int32_t count_lines(qel_node* n)
 {
     int32_t lines = 1;
-    if (n->text_length <= 0) return lines;
     const char* end = n->text + n->text_length;
-    for (const char* p = n->text; (p = (const char*)memchr(p, '\n', (size_t)(end - p))); p++) lines++;
+    if (n->text_length > 0)
+        for (const char* p = n->text; (p = (const char*)memchr(p, '\n', (size_t)(end - p))); p++) lines++;
+    n->line_count = lines;
     return lines;
 }
 

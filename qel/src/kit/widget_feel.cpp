@@ -59,6 +59,8 @@ bool qel_item_disabled(qel_context* ctx, uint8_t own_disabled)
 
 qel_interaction qel_interact_item(qel_context* ctx, uint32_t id, uint32_t interact_flags, bool disabled)
 {
+    // An enabled item's scope would leave the disabled count as it is, all that the interaction reads.
+    if (!disabled) return qel_interact(ctx, id, interact_flags);
     qel_push_disabled(ctx, disabled);
     qel_interaction it = qel_interact(ctx, id, interact_flags);
     qel_pop_disabled(ctx);

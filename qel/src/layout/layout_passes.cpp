@@ -508,6 +508,15 @@ static void measure_heights(qel_context* ctx, int32_t index)
     n->measured_min_h = clamp_to(qel_fminf(r.least, n->measured_h), n->min_h, n->max_h);
 }
 
+static void width_pass(qel_context* ctx, int32_t index);
+
+// A leaf is done where its parent walks it, without a call of the whole pass.
+static void width_pass_child(qel_context* ctx, int32_t index)
+{
+    if (childless(node_of(ctx, index))) measure_heights(ctx, index);
+    else width_pass(ctx, index);
+}
+
 // Widths on the way down the tree, text lines and heights on the way back up.
 static void width_pass(qel_context* ctx, int32_t index)
 {
@@ -525,7 +534,7 @@ static void width_pass(qel_context* ctx, int32_t index)
             cross_width(n, node_of(ctx, c), inner);
     }
     size_floating(ctx, n, inner, true);
-    each_child(ctx, n, width_pass);
+    each_child(ctx, n, width_pass_child);
     measure_heights(ctx, index);
 }
 
@@ -706,15 +715,26 @@ static void record_extent(qel_context* ctx, const qel_node* n, qel_vec2 origin)
     s->view_h = n->rect.h;
 }
 
+// What the next frame reads as the node's rectangle of the last.
+static void keep_rect(qel_context* ctx, const qel_node* n)
+{
+    if (!n->id) return;
+    qel_state_entry* e = qel_state_find_or_add(ctx, n->id);
+    e->x = n->rect.x, e->y = n->rect.y, e->w = n->rect.w, e->h = n->rect.h;
+    e->rect_valid = 1;
+}
+
+// A leaf places nothing inside it, unless it scrolls (its content's size is recorded).
+static bool places_nothing(const qel_node* n)
+{
+    return childless(n) && !(n->flags & (QEL_NODE_SCROLL_X | QEL_NODE_SCROLL_Y));
+}
+
 static void place_children(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
-    if (n->id) {
-        qel_state_entry* e = qel_state_find_or_add(ctx, n->id);
-        e->x = n->rect.x, e->y = n->rect.y, e->w = n->rect.w, e->h = n->rect.h;
-        e->rect_valid = 1;
-    }
-    if (childless(n) && !(n->flags & (QEL_NODE_SCROLL_X | QEL_NODE_SCROLL_Y))) return;
+    keep_rect(ctx, n);
+    if (places_nothing(n)) return;
     qel_vec2 origin = {n->rect.x + n->pad_left - n->content_offset_x, n->rect.y + n->pad_top - n->content_offset_y};
     float iw = inner_width(n), ih = inner_height(n);
     if (laid_in_rows(ctx, n)) place_rows(ctx, n, origin, iw);
@@ -734,13 +754,23 @@ static void place_children(qel_context* ctx, int32_t index)
     }
 }
 
+static void height_pass(qel_context* ctx, int32_t index);
+
+// A leaf is done where its parent walks it, without a call of the whole pass.
+static void height_pass_child(qel_context* ctx, int32_t index)
+{
+    const qel_node* n = node_of(ctx, index);
+    if (places_nothing(n)) keep_rect(ctx, n);
+    else height_pass(ctx, index);
+}
+
 // Heights and positions on one walk down the tree: a node's children are placed as soon as they
 // have their heights.
 static void height_pass(qel_context* ctx, int32_t index)
 {
     child_heights(ctx, index);
     place_children(ctx, index);
-    each_child(ctx, node_of(ctx, index), height_pass);
+    each_child(ctx, node_of(ctx, index), height_pass_child);
 }
 
 // --- Overlays ---

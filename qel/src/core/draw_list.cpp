@@ -21,6 +21,12 @@ const qel_transform* qel_draw_top_transform(qel_context* ctx)
     return top_transform(&ctx->draw);
 }
 
+static void note_top_transform(qel_draw_list* d)
+{
+    const qel_transform* t = top_transform(d);
+    d->top_is_identity = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->alpha == 1.0f;
+}
+
 const qel_rect* qel_draw_top_clip(qel_context* ctx)
 {
     return top_clip(&ctx->draw);
@@ -35,6 +41,7 @@ void qel_draw_reset(qel_context* ctx)
     d->clip[0] = {0, 0, ctx->clock.display_w * s, ctx->clock.display_h * s};
     d->transform_depth = {1, 0};
     d->transform[0] = {1, 0, 0, 1, 0};
+    d->top_is_identity = 1;
     d->texture = 0;
 }
 
@@ -229,11 +236,12 @@ void qel_draw_push_transform(qel_context* ctx, float scale, float pivot_x, float
     // Alpha only fades; NaN fades to nothing.
     t->alpha = parent.alpha * (alpha > 0.0f ? fminf(alpha, 1.0f) : 0.0f);
     t->reserved = 0;
+    note_top_transform(d);
 }
 
 void qel_draw_pop_transform(qel_context* ctx)
 {
-    qel_stack_pop(&ctx->draw.transform_depth, 1);
+    if (qel_stack_pop(&ctx->draw.transform_depth, 1)) note_top_transform(&ctx->draw);
 }
 
 void qel_draw_push_clip(qel_context* ctx, const qel_rect* r)

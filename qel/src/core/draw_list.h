@@ -30,6 +30,7 @@ struct qel_draw_list {
     qel_stack_depth clip_depth;
     qel_transform transform[QEL_TRANSFORM_STACK_CAPACITY];  // entry 0 is the identity
     qel_stack_depth transform_depth;
+    uint8_t top_is_identity;  // scale 1, no offset, alpha 1: what nearly everything is drawn under
     uint64_t texture;  // texture the next reservation's command must carry
 };
 

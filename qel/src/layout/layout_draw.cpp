@@ -40,7 +40,7 @@ void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
 {
     const qel_draw_list* d = &ctx->draw;
     const qel_transform* t = &d->transform[d->transform_depth.depth - 1];
-    if (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f) {
+    if (d->top_is_identity || (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f)) {
         *out = r;
         return;
     }

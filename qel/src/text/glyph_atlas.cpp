@@ -378,12 +378,6 @@ struct qel_run_draw {
     else qel_draw_glyph(ctx, x0, y0, x0 + g->width, y0 + g->height, uv[0], uv[1], uv[2], uv[3], glyph_color);
 }
 
-bool qel_draw_at_identity(qel_context* ctx)
-{
-    const qel_transform* t = qel_draw_top_transform(ctx);
-    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->alpha == 1.0f;
-}
-
 uint32_t qel_float_bits(float v)
 {
     return std::bit_cast<uint32_t>(v);
@@ -421,7 +415,7 @@ void qel_draw_kept(qel_context* ctx, const qel_run_draw* d, qel_text_entry* entr
     int32_t n = entry->run_count;
     qel_glyph_quads quads;
     qel_glyph_quads_begin(&quads, ctx, n);
-    qel_glyph_quads* to = qel_draw_at_identity(ctx) ? &quads : nullptr;
+    qel_glyph_quads* to = ctx->draw.top_is_identity ? &quads : nullptr;
     uint32_t epoch = ctx->fonts.glyph_epoch;
     if (to && entry->drawn_epoch == epoch && entry->drawn_x == qel_float_bits(d->x) &&
         entry->drawn_scale == qel_float_bits(d->s) && std::isfinite(d->base))

@@ -36,16 +36,20 @@ static bool overlaps(qel_rect a, qel_rect b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
+// The rectangle as the top transform maps it, in logical units. Returned rather than stored, so
+// that the draw pass keeps it in registers.
+[[gnu::always_inline]] static inline qel_rect transformed_rect(qel_context* ctx, const qel_rect& r)
 {
     const qel_draw_list* d = &ctx->draw;
     const qel_transform* t = &d->transform[d->transform_depth.depth - 1];
-    if (d->top_is_identity || (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f)) {
-        *out = r;
-        return;
-    }
+    if (d->top_is_identity || (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f)) return r;
     float k = ctx->clock.scale, s = t->scale;
-    *out = {(r.x * k * s + t->offset_x) / k, (r.y * k * s + t->offset_y) / k, r.w * s, r.h * s};
+    return {(r.x * k * s + t->offset_x) / k, (r.y * k * s + t->offset_y) / k, r.w * s, r.h * s};
+}
+
+void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
+{
+    *out = transformed_rect(ctx, r);
 }
 
 // The draw pass registers a rectangle for every interactive node: in place, with no call to pass
@@ -200,15 +204,14 @@ static void call_draw(qel_context* ctx, int32_t index)
 void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
 {
     qel_node* n = node_of(ctx, index);
-    qel_rect mapped;
-    qel_transform_rect(&mapped, ctx, n->rect);
+    qel_rect mapped = transformed_rect(ctx, n->rect);
     bool has_area = n->rect.w > 0 && n->rect.h > 0;
     if (!(n->flags & QEL_NODE_OVERLAY) && has_area && !overlaps(mapped, clip)) return;
     bool transformed = n->opacity < 0.999f || n->scale != 1.0f || n->translate_x != 0 || n->translate_y != 0;
     if (transformed) {
         qel_draw_push_transform(ctx, n->scale, n->rect.x + n->rect.w * 0.5f, n->rect.y + n->rect.h * 0.5f,
                                 n->opacity, n->translate_x, n->translate_y);
-        qel_transform_rect(&mapped, ctx, n->rect);
+        mapped = transformed_rect(ctx, n->rect);
     }
     if (n->flags & HIT_FLAGS)
         hit_rect_add(ctx, n->id, n->flags & QEL_NODE_BLOCKING ? mapped : intersect(mapped, clip), n->flags);

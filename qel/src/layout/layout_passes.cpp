@@ -119,7 +119,7 @@ struct contribution {
     float pref, least;
 };
 
-static contribution contribution_of(qel_node* c, bool horizontal)
+[[gnu::always_inline]] static inline contribution contribution_of(qel_node* c, bool horizontal)
 {
     axis a = axis_of(c, horizontal);
     float pref = a.measured, least = a.least;

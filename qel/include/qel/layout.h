@@ -144,7 +144,7 @@ struct qel_node {
     float text_w;                              // the text's natural width
     qel_text_kept text_kept;
     qel_text_line* lines;                      // of wrapped text, frame arena
-    int32_t line_count;
+    int32_t line_count;                        // of any text, once laid out
     qel_rect rect;
 };
 

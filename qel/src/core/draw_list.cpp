@@ -21,6 +21,12 @@ const qel_transform* qel_draw_top_transform(qel_context* ctx)
     return top_transform(&ctx->draw);
 }
 
+static void note_top_transform(qel_draw_list* d)
+{
+    const qel_transform* t = top_transform(d);
+    d->top_is_identity = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->alpha == 1.0f;
+}
+
 const qel_rect* qel_draw_top_clip(qel_context* ctx)
 {
     return top_clip(&ctx->draw);
@@ -35,6 +41,7 @@ void qel_draw_reset(qel_context* ctx)
     d->clip[0] = {0, 0, ctx->clock.display_w * s, ctx->clock.display_h * s};
     d->transform_depth = {1, 0};
     d->transform[0] = {1, 0, 0, 1, 0};
+    d->top_is_identity = 1;
     d->texture = 0;
 }
 
@@ -135,7 +142,9 @@ bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1)
 
 void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most)
 {
-    *q = {&ctx->draw, top_clip(&ctx->draw), nullptr, most};
+    const qel_rect* c = top_clip(&ctx->draw);
+    if (c->w <= 0 || c->h <= 0) *q = {&ctx->draw, INFINITY, INFINITY, -INFINITY, -INFINITY, nullptr, most};
+    else *q = {&ctx->draw, c->x, c->y, c->x + c->w, c->y + c->h, nullptr, most};
 }
 
 void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx)
@@ -154,15 +163,6 @@ qel_vec2* qel_draw_transform_points(qel_context* ctx, const qel_vec2* points, ui
     qel_vec2* out = (qel_vec2*)qel_arena_alloc(ctx, (size_t)count * sizeof(qel_vec2));
     for (uint32_t i = 0; i < count; i++) out[i] = {points[i].x * s + t->offset_x, points[i].y * s + t->offset_y};
     return out;
-}
-
-void qel_draw_quad_indices(qel_context* ctx, uint32_t b)
-{
-    qel_draw_list* d = &ctx->draw;
-    uint32_t* idx = &d->indices[d->index_count];
-    const uint32_t pattern[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; i++) idx[i] = b + pattern[i];
-    d->index_count += 6;
 }
 
 // fminf without the library call, for operands that are never NaN.
@@ -218,7 +218,7 @@ void qel_draw_shape(qel_context* ctx, float centre_x, float centre_y, float half
     v[1] = {{cx + ex, cy - ey}, {u1, v0}, {ex, -ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_tr, border};
     v[2] = {{cx + ex, cy + ey}, {u1, v1}, {ex, ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_br, border};
     v[3] = {{cx - ex, cy + ey}, {u0, v1}, {-ex, ey}, {hx, hy}, {r[0], r[1], r[2], r[3]}, sp, sk, fill_bl, border};
-    qel_draw_quad_indices(ctx, b);
+    qel_draw_quad_indices(d, b);
 }
 
 void qel_draw_push_transform(qel_context* ctx, float scale, float pivot_x, float pivot_y, float alpha, float offset_x,
@@ -236,11 +236,12 @@ void qel_draw_push_transform(qel_context* ctx, float scale, float pivot_x, float
     // Alpha only fades; NaN fades to nothing.
     t->alpha = parent.alpha * (alpha > 0.0f ? fminf(alpha, 1.0f) : 0.0f);
     t->reserved = 0;
+    note_top_transform(d);
 }
 
 void qel_draw_pop_transform(qel_context* ctx)
 {
-    qel_stack_pop(&ctx->draw.transform_depth, 1);
+    if (qel_stack_pop(&ctx->draw.transform_depth, 1)) note_top_transform(&ctx->draw);
 }
 
 void qel_draw_push_clip(qel_context* ctx, const qel_rect* r)

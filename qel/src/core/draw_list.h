@@ -30,6 +30,7 @@ struct qel_draw_list {
     qel_stack_depth clip_depth;
     qel_transform transform[QEL_TRANSFORM_STACK_CAPACITY];  // entry 0 is the identity
     qel_stack_depth transform_depth;
+    uint8_t top_is_identity;  // scale 1, no offset, alpha 1: what nearly everything is drawn under
     uint64_t texture;  // texture the next reservation's command must carry
 };
 
@@ -77,7 +78,12 @@ qel_vertex* qel_draw_reserve_whole(qel_context* ctx, int32_t vertex_count, int32
 void qel_draw_take_back(qel_context* ctx, uint32_t first, uint32_t index_count);
 
 // Writes the two triangles of the quad whose first vertex is b and advances the index count.
-void qel_draw_quad_indices(qel_context* ctx, uint32_t b);
+inline void qel_draw_quad_indices(qel_draw_list* d, uint32_t b)
+{
+    uint32_t* idx = &d->indices[d->index_count];
+    idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+    d->index_count += 6;
+}
 
 // True when the box lies outside the clip, the clip is empty, or the box is not finite.
 inline bool qel_draw_box_culled(const qel_rect* clip, float x0, float y0, float x1, float y1)
@@ -96,7 +102,7 @@ bool qel_draw_culled(qel_context* ctx, float x0, float y0, float x1, float y1);
 // arrays make room for the whole run then, so each quad costs its stores and little more.
 struct qel_glyph_quads {
     qel_draw_list* list;
-    const qel_rect* clip;
+    float left, top, right, bottom;  // of the clip; an empty clip lets nothing in
     qel_draw_cmd* cmd;  // null until a quad shows
     int32_t most;       // quads the run may add
 };
@@ -106,13 +112,19 @@ void qel_glyph_quads_begin(qel_glyph_quads* q, qel_context* ctx, int32_t most);
 // Chooses the command and makes room; the first quad that shows calls it.
 void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
 
-// One glyph quad in framebuffer pixels, with finite texture coordinates and a resolved colour
-// whose alpha is not 0.
-[[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
+// qel_draw_box_culled of a finite box against the run's clip.
+[[gnu::always_inline]] inline bool qel_glyph_quads_outside(const qel_glyph_quads* q, float x0, float y0, float x1,
+                                                         float y1)
+{
+    return q->left > x1 || q->top > y1 || x0 > q->right || y0 > q->bottom;
+}
+
+// One glyph quad in framebuffer pixels, finite, not outside the clip, with finite texture
+// coordinates and a resolved colour whose alpha is not 0.
+[[gnu::always_inline]] inline void qel_glyph_quads_put(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
                                                      float x1, float y1, float u_min, float v_min, float u_max,
                                                      float v_max, qel_color color)
 {
-    if (qel_draw_box_culled(q->clip, x0, y0, x1, y1)) return;
     if (!q->cmd) qel_glyph_quads_open(q, ctx);
     qel_draw_list* d = q->list;
     uint32_t b = d->vertex_count;
@@ -121,13 +133,22 @@ void qel_glyph_quads_open(qel_glyph_quads* q, qel_context* ctx);
     v[1] = {{x1, y0}, {u_max, v_min}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
     v[2] = {{x1, y1}, {u_max, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
     v[3] = {{x0, y1}, {u_min, v_max}, {0, 0}, {0, 0}, {0, 0, 0, 0}, 0, (float)QEL_SHAPE_GLYPH, color, 0};
-    uint32_t* idx = d->indices + d->index_count;
-    idx[0] = b, idx[1] = b + 1, idx[2] = b + 2, idx[3] = b, idx[4] = b + 2, idx[5] = b + 3;
+    qel_draw_quad_indices(d, b);
     // Counted quad by quad: an atlas that grows in the middle of the run moves the texture
     // coordinates of the quads counted so far.
     d->vertex_count = b + 4;
-    d->index_count += 6;
     q->cmd->index_count += 6;
+}
+
+// qel_glyph_quads_put of any box: nothing when it is not finite or lies outside the clip.
+[[gnu::always_inline]] inline void qel_glyph_quads_add(qel_glyph_quads* q, qel_context* ctx, float x0, float y0,
+                                                     float x1, float y1, float u_min, float v_min, float u_max,
+                                                     float v_max, qel_color color)
+{
+    // Renderers turn positions into pixel indices: nothing that is not finite may pass.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    if (qel_glyph_quads_outside(q, x0, y0, x1, y1)) return;
+    qel_glyph_quads_put(q, ctx, x0, y0, x1, y1, u_min, v_min, u_max, v_max, color);
 }
 
 // The points mapped from logical units to framebuffer pixels, copied into the frame arena.

@@ -153,7 +153,7 @@ void qel_draw_glyph(qel_context* ctx, float x0, float y0, float x1, float y1, fl
         v[i].kind = QEL_SHAPE_GLYPH;
         v[i].fill = color;
     }
-    qel_draw_quad_indices(ctx, b);
+    qel_draw_quad_indices(&ctx->draw, b);
 }
 
 // --- Lines and polygons ---

@@ -36,20 +36,30 @@ uint32_t qel_hash_str(const char* text, uint32_t seed)
 }
 
 // One pass over the label: hashing starts again at the first "###", so only the part from the
-// marker on counts.
-uint32_t qel_id(qel_context* ctx, const char* label)
+// marker on counts; the shown part ends at the first "##".
+uint32_t qel_label_id(qel_context* ctx, const char* label, int32_t* visible)
 {
     uint32_t seed = qel_id_stack_top(&ctx->ids, EMPTY_STACK_SEED);
     uint32_t h = seed ^ FNV_BASIS;
     bool marked = false;
-    for (const char* p = label; p && *p; p++) {
-        if (p[0] == '#' && p[1] == '#' && p[2] == '#' && !marked) {
-            marked = true;
-            h = seed ^ FNV_BASIS;
+    const char *p = label, *shown_end = nullptr;
+    for (; p && *p; p++) {
+        if (p[0] == '#' && p[1] == '#') {
+            if (!shown_end) shown_end = p;
+            if (p[2] == '#' && !marked) {
+                marked = true;
+                h = seed ^ FNV_BASIS;
+            }
         }
         h = fnv_step(h, (uint8_t)*p);
     }
+    if (visible) *visible = (int32_t)((shown_end ? shown_end : p) - label);
     return finalise(h);
+}
+
+uint32_t qel_id(qel_context* ctx, const char* label)
+{
+    return qel_label_id(ctx, label, nullptr);
 }
 
 static void push_scope(qel_context* ctx, uint32_t id)

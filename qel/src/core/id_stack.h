@@ -27,3 +27,7 @@ inline uint32_t* qel_id_stack_counter(qel_id_stack* s)
     int32_t level = s->depth.depth < QEL_ID_STACK_CAPACITY ? s->depth.depth : QEL_ID_STACK_CAPACITY - 1;
     return &s->auto_counter[level];
 }
+
+// qel_id of a label, with the length of the part it shows (qel_label_visible_len) in *visible
+// when that is not null: both from one pass over it.
+uint32_t qel_label_id(qel_context* ctx, const char* label, int32_t* visible);

@@ -229,6 +229,8 @@ qel_interaction qel_interact(qel_context* ctx, uint32_t id, uint32_t flags)
         return r;
     }
     if (flags & QEL_INTERACT_FOCUSABLE) register_focusable(ctx, id);
+    // Most items are neither under the pointer, held nor focused: they have nothing to report.
+    if (s->hovered != id && s->active != id && s->focused != id) return {};
     pointer(ctx, id, flags, &r);
     r.focused = s->focused == id;
     if (r.focused) keyboard(ctx, flags, &r);

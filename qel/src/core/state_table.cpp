@@ -17,9 +17,12 @@ static qel_state_entry* find_entry(qel_context* ctx, uint32_t id)
 {
     qel_state_table* t = &ctx->state;
     if (!id) return nullptr;
-    for (int32_t i = *bucket_of(t, id); i >= 0; i = t->entries[i].next)
-        if (t->entries[i].id == id) return &t->entries[i];
-    return nullptr;
+    int32_t i = t->last_found + 1;
+    if (i < 0 || i >= t->count || t->entries[i].id != id)
+        for (i = *bucket_of(t, id); i >= 0 && t->entries[i].id != id; i = t->entries[i].next) {}
+    if (i < 0) return nullptr;
+    t->last_found = i;
+    return &t->entries[i];
 }
 
 void qel_state_rehash(qel_context* ctx, int32_t bucket_count)

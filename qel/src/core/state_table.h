@@ -24,6 +24,7 @@ struct qel_state_table {
     int32_t* buckets;      // entry index per bucket, -1 empty
     int32_t bucket_count;  // a power of two
     int32_t free_head;
+    int32_t last_found;  // a frame asks for its ids in the order of the last: the next is tried first
     // Id 0 names no item: what it asks for comes from one scratch block, zeroed every time.
     void* scratch;
     size_t scratch_size;

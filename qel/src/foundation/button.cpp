@@ -173,9 +173,11 @@ static button_size size_of(qel_context* ctx, uint32_t size)
     return {t->text_body * t->ui_scale, 14, 16};
 }
 
-static uint32_t button_id(qel_context* ctx, const char* label, const char* icon, const char* tooltip)
+// The button's id, and for a text button the length of its label's shown part.
+static uint32_t button_id(qel_context* ctx, const char* label, const char* icon, const char* tooltip,
+                          int32_t* visible)
 {
-    if (label) return qel_id(ctx, label);
+    if (label) return qel_label_id(ctx, label, visible);
     uint32_t id = qel_id(ctx, tooltip ? tooltip : icon);
     return tooltip ? qel_hash_str(icon, id) : id;
 }
@@ -218,7 +220,7 @@ static int32_t open_button(qel_context* ctx, uint32_t id, const qel_button_opts*
     return index;
 }
 
-static void button_content(qel_context* ctx, uint32_t id, const char* label, const char* icon,
+static void button_content(qel_context* ctx, uint32_t id, const char* label, int32_t visible, const char* icon,
                            const qel_button_opts* o, const button_size& size, qel_color color)
 {
     bool icon_only = !label;
@@ -226,7 +228,6 @@ static void button_content(qel_context* ctx, uint32_t id, const char* label, con
     else if (icon_only || o->leading_icon)
         qel_crossfade_label(ctx, id ^ ICON_FADE_KEY, icon_only ? icon : o->leading_icon, size.icon, color);
     if (icon_only) return;
-    int32_t visible = qel_label_visible_len(label);
     if (visible > 0) {
         int32_t text = qel_node_text(ctx, label, visible, QEL_FONT_MEDIUM, size.text, color, false);
         qel_node_at(ctx, text)->line_height = 1.3f;
@@ -239,7 +240,8 @@ bool qel_button_ex(qel_context* ctx, const char* label, const char* icon, const 
     const qel_button_opts none = {};
     const qel_button_opts* o = options ? options : &none;
     bool icon_only = !label;
-    uint32_t id = button_id(ctx, label, icon, o->tooltip);
+    int32_t visible = 0;
+    uint32_t id = button_id(ctx, label, icon, o->tooltip, &visible);
     bool disabled = qel_item_disabled(ctx, o->disabled);
     qel_interaction it = qel_interact_item(ctx, id, QEL_INTERACT_FOCUSABLE, disabled);
     qel_widget_motion motion = qel_widget_motion_update(ctx, id, &it, PRESSED_SCALE);
@@ -257,7 +259,7 @@ bool qel_button_ex(qel_context* ctx, const char* label, const char* icon, const 
     if (!disabled && (variant == QEL_BUTTON_PRIMARY || variant == QEL_BUTTON_DANGER))
         qel_node_gloss(ctx, node, it.held ? 0.2f : 0.55f);
     qel_node_push(ctx, node);
-    button_content(ctx, id, label, icon, o, size, style.text);
+    button_content(ctx, id, label, visible, icon, o, size, style.text);
     qel_node_pop(ctx);
     if (variant == QEL_BUTTON_LINK) qel_node_underline(ctx, node, motion.hover, style.text, motion.focus);
     else qel_focus_ring(ctx, node, motion.focus);

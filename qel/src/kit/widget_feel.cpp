@@ -62,6 +62,8 @@ bool qel_item_disabled(qel_context* ctx, uint8_t own_disabled)
 
 qel_interaction qel_interact_item(qel_context* ctx, uint32_t id, uint32_t interact_flags, bool disabled)
 {
+    // An enabled item's scope would leave the disabled count as it is, all that the interaction reads.
+    if (!disabled) return qel_interact(ctx, id, interact_flags);
     qel_push_disabled(ctx, disabled);
     qel_interaction it = qel_interact(ctx, id, interact_flags);
     qel_pop_disabled(ctx);
@@ -76,10 +78,14 @@ qel_widget_motion qel_widget_motion_update(qel_context* ctx, uint32_t id, const 
     auto* m = (qel_widget_motion*)qel_state_find(ctx, id, sizeof(qel_widget_motion), engaged);
     if (!m) m = &scratch;
     if (m->press[0] == 0.0f) m->press[0] = 1.0f;
-    qel_anim_exp(ctx, &m->hover, it->hovered ? 1.0f : 0.0f, EASE_SECONDS);
-    qel_anim_exp(ctx, &m->focus, it->focused && it->focus_visible ? 1.0f : 0.0f, EASE_SECONDS);
-    qel_anim_spring(ctx, m->press, it->held ? pressed_scale : 1.0f, PRESS_PERIOD, PRESS_BOUNCE);
-    return *m;
+    // Each primitive returns the value it stores. Taken from there rather than read back as a
+    // whole record, they need not wait for the stores.
+    qel_widget_motion out;
+    out.hover = qel_anim_exp(ctx, &m->hover, it->hovered ? 1.0f : 0.0f, EASE_SECONDS);
+    out.focus = qel_anim_exp(ctx, &m->focus, it->focused && it->focus_visible ? 1.0f : 0.0f, EASE_SECONDS);
+    out.press[0] = qel_anim_spring(ctx, m->press, it->held ? pressed_scale : 1.0f, PRESS_PERIOD, PRESS_BOUNCE);
+    out.press[1] = m->press[1];
+    return out;
 }
 
 bool qel_press_repeats(qel_context* ctx, uint32_t id, const qel_interaction* it)

@@ -24,7 +24,7 @@ static qel_node* node_of(qel_context* ctx, int32_t index)
     return &ctx->tree.nodes[index];
 }
 
-static qel_rect intersect(qel_rect a, qel_rect b)
+[[gnu::always_inline]] static inline qel_rect intersect(qel_rect a, qel_rect b)
 {
     float x0 = qel_fmaxf(a.x, b.x), y0 = qel_fmaxf(a.y, b.y);
     float x1 = qel_fminf(a.x + a.w, b.x + b.w), y1 = qel_fminf(a.y + a.h, b.y + b.h);
@@ -36,19 +36,25 @@ static bool overlaps(qel_rect a, qel_rect b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
+// The rectangle as the top transform maps it, in logical units. Returned rather than stored, so
+// that the draw pass keeps it in registers.
+[[gnu::always_inline]] static inline qel_rect transformed_rect(qel_context* ctx, const qel_rect& r)
 {
     const qel_draw_list* d = &ctx->draw;
     const qel_transform* t = &d->transform[d->transform_depth.depth - 1];
-    if (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f) {
-        *out = r;
-        return;
-    }
+    if (d->top_is_identity || (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f)) return r;
     float k = ctx->clock.scale, s = t->scale;
-    *out = {(r.x * k * s + t->offset_x) / k, (r.y * k * s + t->offset_y) / k, r.w * s, r.h * s};
+    return {(r.x * k * s + t->offset_x) / k, (r.y * k * s + t->offset_y) / k, r.w * s, r.h * s};
 }
 
-void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
+void qel_transform_rect(qel_rect* out, qel_context* ctx, qel_rect r)
+{
+    *out = transformed_rect(ctx, r);
+}
+
+// The draw pass registers a rectangle for every interactive node: in place, with no call to pass
+// the rectangle through.
+[[gnu::always_inline]] static inline void hit_rect_add(qel_context* ctx, uint32_t id, const qel_rect& r, uint32_t flags)
 {
     if (!(r.w > 0.0f) || !(r.h > 0.0f)) return;
     qel_hit_list* list = &ctx->interaction.hits;
@@ -57,9 +63,14 @@ void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
     list->rects[list->count++] = {id, r.x, r.y, r.w, r.h, flags, ctx->tree.current_layer, sequence};
 }
 
+void qel_hit_rect_add(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
+{
+    hit_rect_add(ctx, id, r, flags);
+}
+
 void qel_hit_rect_push(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
 {
-    qel_hit_rect_add(ctx, id, r, flags);
+    hit_rect_add(ctx, id, r, flags);
 }
 
 void qel_hit_rect_add_visible(qel_context* ctx, uint32_t id, qel_rect r, uint32_t flags)
@@ -140,7 +151,7 @@ static void draw_text_node(qel_context* ctx, const qel_node* n)
         if (partner) text = partner, length = (int32_t)strlen(partner);
     }
     for (int32_t start = 0, line = 0; start <= length; line++) {
-        const char* feed = (const char*)memchr(text + start, '\n', (size_t)(length - start));
+        const char* feed = n->line_count == 1 ? nullptr : (const char*)memchr(text + start, '\n', (size_t)(length - start));
         int32_t end = feed ? (int32_t)(feed - text) : length;
         float y = top + (float)line * box;
         // A single line was measured by the layout; anything else is measured here.
@@ -193,24 +204,23 @@ static void call_draw(qel_context* ctx, int32_t index)
 void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
 {
     qel_node* n = node_of(ctx, index);
-    qel_rect mapped;
-    qel_transform_rect(&mapped, ctx, n->rect);
+    qel_rect mapped = transformed_rect(ctx, n->rect);
     bool has_area = n->rect.w > 0 && n->rect.h > 0;
     if (!(n->flags & QEL_NODE_OVERLAY) && has_area && !overlaps(mapped, clip)) return;
     bool transformed = n->opacity < 0.999f || n->scale != 1.0f || n->translate_x != 0 || n->translate_y != 0;
     if (transformed) {
         qel_draw_push_transform(ctx, n->scale, n->rect.x + n->rect.w * 0.5f, n->rect.y + n->rect.h * 0.5f,
                                 n->opacity, n->translate_x, n->translate_y);
-        qel_transform_rect(&mapped, ctx, n->rect);
+        mapped = transformed_rect(ctx, n->rect);
     }
     if (n->flags & HIT_FLAGS)
-        qel_hit_rect_push(ctx, n->id, n->flags & QEL_NODE_BLOCKING ? mapped : intersect(mapped, clip), n->flags);
+        hit_rect_add(ctx, n->id, n->flags & QEL_NODE_BLOCKING ? mapped : intersect(mapped, clip), n->flags);
     if (n->elevation > 0) qel_draw_elevation(ctx, &n->rect, n->radii, n->elevation, n->elevation_strength);
     qel_color fill = qel_color_resolve(ctx, n->fill), border = qel_color_resolve(ctx, n->border);
     bool border_shows = n->border_width > 0 && (border >> 24) != 0;
     bool border_after = border_shows && (n->flags & QEL_NODE_CLIP);
     if (border_shows && !border_after) qel_draw_rect_bordered(ctx, &n->rect, n->radii, fill, border, n->border_width);
-    else qel_draw_rect(ctx, &n->rect, n->radii, fill);
+    else if (fill >> 24) qel_draw_rect(ctx, &n->rect, n->radii, fill);
     if (n->elevation > 0 && (fill >> 24) >= 201 && qel_theme_get_mode(ctx) == QEL_THEME_DARK)
         qel_draw_top_highlight(ctx, &n->rect, n->radii, n->elevation == 1 ? 0.045f : 0.085f);
     if (!(n->flags & QEL_NODE_DRAW_AFTER)) call_draw(ctx, index);
@@ -221,7 +231,7 @@ void qel_layout_draw_node(qel_context* ctx, int32_t index, qel_rect clip)
         qel_draw_push_clip(ctx, &n->rect);
         clip = intersect(clip, mapped);
     }
-    draw_children(ctx, n, clip);
+    if (n->first_child >= 0 || n->first_floating >= 0) draw_children(ctx, n, clip);
     if (clips) qel_draw_pop_clip(ctx);
     n = node_of(ctx, index);
     if (border_after) qel_draw_rect_bordered(ctx, &n->rect, n->radii, 0, border, n->border_width);

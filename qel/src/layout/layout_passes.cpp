@@ -73,6 +73,12 @@ static float own_size(const axis& a, float room)
     }
 }
 
+// Leaves, most of them text, have nothing inside them to size or place.
+static bool childless(const qel_node* n)
+{
+    return n->first_child < 0 && n->first_floating < 0;
+}
+
 // Every pass visits a node's floating children after its children.
 template <typename Pass>
 static void each_child(qel_context* ctx, const qel_node* n, Pass pass)
@@ -113,7 +119,7 @@ struct contribution {
     float pref, least;
 };
 
-static contribution contribution_of(qel_node* c, bool horizontal)
+[[gnu::always_inline]] static inline contribution contribution_of(qel_node* c, bool horizontal)
 {
     axis a = axis_of(c, horizontal);
     float pref = a.measured, least = a.least;
@@ -434,12 +440,14 @@ static int32_t wrap_text(qel_context* ctx, qel_node* n)
     return count;
 }
 
-static int32_t count_lines(const qel_node* n)
+// Kept in the node, so that the draw pass need not look for line feeds in a single line.
+static int32_t count_lines(qel_node* n)
 {
     int32_t lines = 1;
-    if (n->text_length <= 0) return lines;
     const char* end = n->text + n->text_length;
-    for (const char* p = n->text; (p = (const char*)memchr(p, '\n', (size_t)(end - p))); p++) lines++;
+    if (n->text_length > 0)
+        for (const char* p = n->text; (p = (const char*)memchr(p, '\n', (size_t)(end - p))); p++) lines++;
+    n->line_count = lines;
     return lines;
 }
 
@@ -500,10 +508,20 @@ static void measure_heights(qel_context* ctx, int32_t index)
     n->measured_min_h = clamp_to(qel_fminf(r.least, n->measured_h), n->min_h, n->max_h);
 }
 
+static void width_pass(qel_context* ctx, int32_t index);
+
+// A leaf is done where its parent walks it, without a call of the whole pass.
+static void width_pass_child(qel_context* ctx, int32_t index)
+{
+    if (childless(node_of(ctx, index))) measure_heights(ctx, index);
+    else width_pass(ctx, index);
+}
+
 // Widths on the way down the tree, text lines and heights on the way back up.
 static void width_pass(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
+    if (childless(n)) return measure_heights(ctx, index);
     float inner = inner_width(n);
     if (n->direction == QEL_DIR_ROW && (n->flags & QEL_NODE_WRAP)) {
         wrap_widths(ctx, n, inner);
@@ -516,7 +534,7 @@ static void width_pass(qel_context* ctx, int32_t index)
             cross_width(n, node_of(ctx, c), inner);
     }
     size_floating(ctx, n, inner, true);
-    each_child(ctx, n, width_pass);
+    each_child(ctx, n, width_pass_child);
     measure_heights(ctx, index);
 }
 
@@ -576,6 +594,7 @@ static void row_heights(qel_context* ctx, const qel_node* n)
 static void child_heights(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
+    if (childless(n)) return;
     float inner = inner_height(n);
     if (n->direction == QEL_DIR_COLUMN && (n->flags & QEL_NODE_SCROLL_Y)) {
         scrolled_column_heights(ctx, n, inner);
@@ -696,14 +715,26 @@ static void record_extent(qel_context* ctx, const qel_node* n, qel_vec2 origin)
     s->view_h = n->rect.h;
 }
 
+// What the next frame reads as the node's rectangle of the last.
+static void keep_rect(qel_context* ctx, const qel_node* n)
+{
+    if (!n->id) return;
+    qel_state_entry* e = qel_state_find_or_add(ctx, n->id);
+    e->x = n->rect.x, e->y = n->rect.y, e->w = n->rect.w, e->h = n->rect.h;
+    e->rect_valid = 1;
+}
+
+// A leaf places nothing inside it, unless it scrolls (its content's size is recorded).
+static bool places_nothing(const qel_node* n)
+{
+    return childless(n) && !(n->flags & (QEL_NODE_SCROLL_X | QEL_NODE_SCROLL_Y));
+}
+
 static void place_children(qel_context* ctx, int32_t index)
 {
     qel_node* n = node_of(ctx, index);
-    if (n->id) {
-        qel_state_entry* e = qel_state_find_or_add(ctx, n->id);
-        e->x = n->rect.x, e->y = n->rect.y, e->w = n->rect.w, e->h = n->rect.h;
-        e->rect_valid = 1;
-    }
+    keep_rect(ctx, n);
+    if (places_nothing(n)) return;
     qel_vec2 origin = {n->rect.x + n->pad_left - n->content_offset_x, n->rect.y + n->pad_top - n->content_offset_y};
     float iw = inner_width(n), ih = inner_height(n);
     if (laid_in_rows(ctx, n)) place_rows(ctx, n, origin, iw);
@@ -723,13 +754,23 @@ static void place_children(qel_context* ctx, int32_t index)
     }
 }
 
+static void height_pass(qel_context* ctx, int32_t index);
+
+// A leaf is done where its parent walks it, without a call of the whole pass.
+static void height_pass_child(qel_context* ctx, int32_t index)
+{
+    const qel_node* n = node_of(ctx, index);
+    if (places_nothing(n)) keep_rect(ctx, n);
+    else height_pass(ctx, index);
+}
+
 // Heights and positions on one walk down the tree: a node's children are placed as soon as they
 // have their heights.
 static void height_pass(qel_context* ctx, int32_t index)
 {
     child_heights(ctx, index);
     place_children(ctx, index);
-    each_child(ctx, node_of(ctx, index), height_pass);
+    each_child(ctx, node_of(ctx, index), height_pass_child);
 }
 
 // --- Overlays ---

@@ -17,6 +17,17 @@ static qel_node* node_of(qel_context* ctx, int32_t index)
     return &ctx->tree.nodes[index];
 }
 
+// Every field of a new node to zero. The compiler makes one memset of a node's size a string
+// instruction that is slow to start, several times the stores themselves; pieces of 64 bytes
+// become plain stores.
+static void clear_node(qel_node* n)
+{
+    char* bytes = (char*)n;
+    size_t done = 0;
+    for (; done + 64 <= sizeof *n; done += 64) memset(bytes + done, 0, 64);
+    memset(bytes + done, 0, sizeof *n - done);
+}
+
 // A node with its defaults, linked to nothing yet; its parent is the current one.
 static int32_t append_node(qel_context* ctx, uint32_t id)
 {
@@ -24,7 +35,7 @@ static int32_t append_node(qel_context* ctx, uint32_t id)
     t->nodes = qel_array_grow(ctx, t->nodes, &t->capacity, t->count + 1ll);
     int32_t index = t->count++;
     qel_node* n = node_of(ctx, index);
-    memset(n, 0, sizeof *n);
+    clear_node(n);
     n->id = id;
     n->parent = qel_node_parent(ctx);
     n->first_child = n->last_child = n->next_sibling = -1;

@@ -216,6 +216,7 @@ void qel_fonts_init(qel_context* ctx, uint8_t load_embedded)
     qel_font_state* fs = &ctx->fonts;
     for (int32_t& head : fs->chains) head = -1;
     for (int32_t& role : fs->roles) role = -1;
+    fs->glyph_epoch = 1;
     qel_glyph_atlas* a = &fs->atlas;
     a->width = a->height = QEL_ATLAS_START_SIZE;
     a->pixels = (uint8_t*)qel_mem_alloc(ctx, (size_t)a->width * (size_t)a->height);

@@ -74,6 +74,8 @@ struct qel_font_state {
     // In front of the chains: the cache index last found for a key's cheap hash, checked
     // against the entry there before use (stale after a clear or a shrink: then a miss).
     int32_t recent[QEL_GLYPH_RECENT];
+    // Raised whenever cache indices may name other glyphs (a clear, a shrink); starts at 1.
+    uint32_t glyph_epoch;
     uint64_t last_compaction;          // frame number
     qel_glyph_atlas atlas;
     qel_glyph_color_hook color_hook;

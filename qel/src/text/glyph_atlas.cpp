@@ -2,6 +2,7 @@
 // one coverage texture, growing it, compacting or clearing it at frame begin, uploading what
 // changed at frame end, and drawing text runs from it. Fonts and the glyph walk are font.cpp's.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -233,8 +234,8 @@ bool qel_glyph_is(const qel_glyph* g, uint32_t glyph, uint16_t font, uint16_t si
         g = &fs->glyphs[*hint];
     } else {
         g = qel_glyph_find(ctx, glyph, font, size_q, phase);
+        *hint = g ? (int32_t)(g - fs->glyphs) : -1;
         if (!g) return nullptr;
-        *hint = (int32_t)(g - fs->glyphs);
     }
     g->last_used = (uint32_t)ctx->clock.frame_count;
     return g;
@@ -252,6 +253,7 @@ void qel_atlas_clear(qel_context* ctx)
     qel_glyph_atlas* a = &fs->atlas;
     a->overflowed = 0;
     fs->glyph_count = 0;
+    fs->glyph_epoch++;
     for (int32_t& head : fs->chains) head = -1;
     memset(a->pixels, 0, (size_t)a->width * (size_t)a->height);
     a->packer = {1, 1, 0};
@@ -308,6 +310,7 @@ void qel_atlas_shrink(qel_context* ctx)
     a->packer = packer;
     fs->glyphs = kept;
     fs->glyph_count = n;
+    fs->glyph_epoch++;
     fs->glyph_capacity = std::max(live, 1);
     qel_glyph_relink_all(fs);
     qel_glyphs_place_uv(fs);
@@ -341,10 +344,15 @@ struct qel_run_draw {
 }
 
 // quads: where the glyph goes at the identity transform without a colour hook; null otherwise.
+// Without a hook, the character is left with the cache entry it drew from (-1: it drew nothing)
+// and the pixel it stood on.
 [[gnu::always_inline]] inline void qel_draw_run_glyph(qel_context* ctx, const qel_run_draw* d, qel_run_glyph& step, qel_glyph_quads* quads)
 {
     const float s = d->s;
-    if (step.glyph == 0 || step.size_used * s < 1.0f) return;
+    if (step.glyph == 0 || step.size_used * s < 1.0f) {
+        step.drawn = -1;
+        return;
+    }
     qel_font_state* fs = &ctx->fonts;
     float baseline = d->base;
     if (step.font != d->font && fs->fonts[step.font].icon) baseline = qel_centred_icon_baseline(d, step);
@@ -354,11 +362,15 @@ struct qel_run_draw {
         if (!(glyph_color >> 24)) return;
     }
     float px = (d->x + step.pen_before + step.x_offset) * s, ix = floorf(px);
-    if (!std::isfinite(px)) return;  // a huge size overflows the pen
+    if (!std::isfinite(px)) {  // a huge size overflows the pen
+        step.drawn = -1;
+        return;
+    }
     uint8_t phase = (uint8_t)std::min((int32_t)((px - ix) * 3.0f), 2);
     float q = step.size_used * s * 4.0f + 0.5f;
     uint16_t size_q = q >= 65535.0f ? 65535 : (uint16_t)q;
     const qel_glyph* g = qel_glyph_get(ctx, step.glyph, (uint16_t)step.font, size_q, phase, &step.drawn);
+    step.pixel_x = ix;
     if (!g || !g->width) return;
     float x0 = ix + g->x_offset, y0 = baseline + g->y_offset;
     const float* uv = g->uv;
@@ -366,10 +378,55 @@ struct qel_run_draw {
     else qel_draw_glyph(ctx, x0, y0, x0 + g->width, y0 + g->height, uv[0], uv[1], uv[2], uv[3], glyph_color);
 }
 
-bool qel_draw_at_identity(qel_context* ctx)
+uint32_t qel_float_bits(float v)
 {
-    const qel_transform* t = qel_draw_top_transform(ctx);
-    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->alpha == 1.0f;
+    return std::bit_cast<uint32_t>(v);
+}
+
+// A kept run drawn where it was drawn last: each character's cache entry and pixel are known, so
+// only its quad is written. Glyphs of other fonts go the whole way, an icon's baseline being its own.
+// Its pixels came from finite pen positions and its baseline is finite, so its quads are too; and
+// at this x no pen went past the end of the line last time either.
+void qel_draw_run_again(qel_context* ctx, const qel_run_draw* d, qel_run_glyph* glyphs, int32_t n,
+                        qel_glyph_quads* quads)
+{
+    qel_font_state* fs = &ctx->fonts;
+    uint32_t now = (uint32_t)ctx->clock.frame_count;
+    for (int32_t i = 0; i < n; i++) {
+        qel_run_glyph& step = glyphs[i];
+        if (step.drawn < 0) continue;
+        if (step.font != d->font) {
+            qel_draw_run_glyph(ctx, d, step, quads);
+            continue;
+        }
+        qel_glyph* g = &fs->glyphs[step.drawn];
+        g->last_used = now;
+        if (!g->width) continue;
+        float x0 = step.pixel_x + g->x_offset, y0 = d->base + g->y_offset, x1 = x0 + g->width, y1 = y0 + g->height;
+        if (qel_glyph_quads_outside(quads, x0, y0, x1, y1)) continue;
+        qel_glyph_quads_put(quads, ctx, x0, y0, x1, y1, g->uv[0], g->uv[1], g->uv[2], g->uv[3], d->color);
+    }
+}
+
+// A kept run: again as last time when nothing it depends on moved, else glyph by glyph, noting
+// for the next time where it was drawn when every character was reached.
+void qel_draw_kept(qel_context* ctx, const qel_run_draw* d, qel_text_entry* entry, qel_run_glyph* glyphs)
+{
+    int32_t n = entry->run_count;
+    qel_glyph_quads quads;
+    qel_glyph_quads_begin(&quads, ctx, n);
+    qel_glyph_quads* to = ctx->draw.top_is_identity ? &quads : nullptr;
+    uint32_t epoch = ctx->fonts.glyph_epoch;
+    if (to && entry->drawn_epoch == epoch && entry->drawn_x == qel_float_bits(d->x) &&
+        entry->drawn_scale == qel_float_bits(d->s) && std::isfinite(d->base))
+        return qel_draw_run_again(ctx, d, glyphs, n, to);
+    entry->drawn_epoch = 0;
+    int32_t i = 0;
+    for (; i < n && !(d->x + glyphs[i].pen_before > 1e30f); i++) qel_draw_run_glyph(ctx, d, glyphs[i], to);
+    if (!to || i < n) return;
+    entry->drawn_x = qel_float_bits(d->x);
+    entry->drawn_scale = qel_float_bits(d->s);
+    entry->drawn_epoch = epoch;
 }
 
 }  // namespace
@@ -439,21 +496,15 @@ void qel_draw_run(qel_context* ctx, int32_t handle, float size, float x, float y
     d.color = color;
     d.hook = ctx->fonts.color_hook;
     qel_text_key key;
-    int32_t n = 0;
+    qel_text_entry* entry = nullptr;
     qel_run_glyph* glyphs = nullptr;
     // A colour hook may measure text, and so change the cache under a run being drawn from it.
     if (!d.hook.fn) {
-        if (kept) glyphs = qel_text_cache_kept_run(ctx, kept, &n);
-        if (!glyphs && qel_text_key_make(&key, font, size, 1, tabular_digits, text, length))
-            glyphs = qel_text_cache_run(ctx, &key, &n);
+        if (kept) entry = qel_text_cache_kept_run(ctx, kept, &glyphs);
+        if (!entry && qel_text_key_make(&key, font, size, 1, tabular_digits, text, length))
+            entry = qel_text_cache_run(ctx, &key, &glyphs);
     }
-    if (glyphs) {
-        qel_glyph_quads quads;
-        qel_glyph_quads_begin(&quads, ctx, n);
-        qel_glyph_quads* to = qel_draw_at_identity(ctx) ? &quads : nullptr;
-        for (int32_t i = 0; i < n && !(x + glyphs[i].pen_before > 1e30f); i++) qel_draw_run_glyph(ctx, &d, glyphs[i], to);
-        return;
-    }
+    if (entry) return qel_draw_kept(ctx, &d, entry, glyphs);
     qel_glyph_iter it;
     qel_glyph_iter_init(&it, ctx, font, size, text, length, tabular_digits);
     while (qel_glyph_iter_next(&it) && !(x + it.pen_before > 1e30f)) {

@@ -17,14 +17,18 @@ struct qel_run_glyph {
     float pen_before, x_offset, size_used;
     int32_t byte_start;
     int32_t drawn;  // the glyph cache entry it was drawn from last, a hint checked before use; -1 none
+    float pixel_x;  // the whole framebuffer pixel its glyph stood on when drawn last
 };
 
 // The character the walk just stepped over.
 qel_run_glyph qel_run_glyph_of(const qel_glyph_iter* it);
 
-// What a text was kept for, under which font, size and text; the text is the caller's.
+// What a text was kept for, under which font, size and text; the text is the caller's. The hash
+// is worked out when a look-up first needs it: the entry after the one found last is tried
+// without it.
 struct qel_text_key {
     uint64_t hash;
+    uint8_t hashed;
     int32_t font;
     float size;
     int32_t kind;  // 2 x (0 width, 1 run) + tabular digits
@@ -41,11 +45,15 @@ struct qel_text_entry {
     int32_t text;  // offset in the generation's bytes
     float width;             // of a run too
     int32_t run, run_count;  // offset in the generation's glyphs
+    // Where the run was drawn last, when every glyph's drawn and pixel_x were left for it: at the
+    // same x and scale, with the glyph cache as it was then, they hold as they are.
+    uint32_t drawn_x, drawn_scale, drawn_epoch;  // bits of the floats; epoch 0: not drawn so
 };
 
 struct qel_text_generation {
     qel_text_entry* entries;
     int32_t count, capacity;
+    int32_t last_found;  // a frame asks for its texts in the order of the last: the next is tried first
     int32_t* slots;  // entry indices, open addressing; -1 empty; twice the entry capacity
     int32_t slot_count;
     char* bytes;
@@ -72,12 +80,12 @@ enum {
 bool qel_text_key_make(qel_text_key* key, int32_t font, float size, uint8_t run, uint8_t tabular_digits,
                        const char* text, int32_t length);
 
-bool qel_text_cache_find_width(qel_context* ctx, const qel_text_key* key, float* width);
-void qel_text_cache_put_width(qel_context* ctx, const qel_text_key* key, float width);
+bool qel_text_cache_find_width(qel_context* ctx, qel_text_key* key, float* width);
+void qel_text_cache_put_width(qel_context* ctx, qel_text_key* key, float width);
 
-// The glyph run of a run key, found or walked and kept; *count characters. Valid until the next
-// call into the cache; drawing keeps its hints in it.
-qel_run_glyph* qel_text_cache_run(qel_context* ctx, const qel_text_key* key, int32_t* count);
+// The entry of a run key, found or walked and kept, with its run in *run. Both are valid until
+// the next call into the cache; drawing keeps its hints in them.
+qel_text_entry* qel_text_cache_run(qel_context* ctx, qel_text_key* key, qel_run_glyph** run);
 
 // A text's width walked glyph by glyph, as measuring does when the width is not kept (text.cpp).
 float qel_text_width_walk(qel_context* ctx, int32_t font, float size, const char* text, int32_t length,
@@ -94,11 +102,11 @@ void qel_draw_text_kept(qel_context* ctx, int32_t handle, float size, float x, f
                         const char* text, int32_t length, uint8_t tabular_digits, const qel_text_kept* kept);
 
 // The width of a run key's text when its run is kept, with where it is kept; false otherwise.
-bool qel_text_cache_find_run(qel_context* ctx, const qel_text_key* key, float* width, qel_text_kept* kept);
+bool qel_text_cache_find_run(qel_context* ctx, qel_text_key* key, float* width, qel_text_kept* kept);
 
-// The run a qel_text_cache_find_run of this frame found, while the cache still holds it; null
-// once it may have been dropped. *count characters.
-qel_run_glyph* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, int32_t* count);
+// The entry a qel_text_cache_find_run of this frame found, with its run in *run, while the cache
+// still holds it; null once it may have been dropped.
+qel_text_entry* qel_text_cache_kept_run(qel_context* ctx, const qel_text_kept* kept, qel_run_glyph** run);
 
 // Every kept text: the fonts, their roles or fallbacks changed.
 void qel_text_cache_clear(qel_context* ctx);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qel/text_units.h"
 #include "support/qel_fixture.h"
 
 TEST(Hash, MatchesTheKnownValues)
@@ -26,6 +27,19 @@ TEST_F(IdTest, LabelRulesDecideWhatIsHashed)
     EXPECT_EQ(qel_id(ctx, "Open###file"), qel_hash_str("###file", 0x9e3779b9u));
     EXPECT_NE(qel_id(ctx, "Open##file"), qel_id(ctx, "Close##file"));
     EXPECT_NE(qel_id(ctx, "Save##top"), qel_id(ctx, "Save##bottom"));
+}
+
+// One pass gives what the two label rules give apart: the id and the shown length.
+TEST_F(IdTest, ALabelsIdAndShownLengthComeFromOnePass)
+{
+    for (const char* label : {"Save", "Save##top", "Open###file", "a##b###c", "a###b##c", "##", "###", "x#", "#", ""}) {
+        int32_t visible = -1;
+        EXPECT_EQ(qel_label_id(ctx, label, &visible), qel_id(ctx, label)) << label;
+        EXPECT_EQ(visible, qel_label_visible_len(label)) << label;
+    }
+    int32_t visible = -1;
+    EXPECT_EQ(qel_label_id(ctx, nullptr, &visible), qel_id(ctx, nullptr));
+    EXPECT_EQ(visible, 0);
 }
 
 TEST_F(IdTest, ScopesSeedTheHash)

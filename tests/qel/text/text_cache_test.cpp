@@ -165,7 +165,8 @@ TEST_F(TextCacheTest, KeptRunsDrawWhatTheWalkDrawsAtEveryScale)
     std::string long_line(700, 'x');
     std::vector<std::string> texts(std::begin(CACHE_TEXTS), std::end(CACHE_TEXTS));
     texts.push_back(long_line);
-    for (float scale : {1.0f, 1.5f, 2.0f, 1.25f, 1.0f})
+    // At 0.05 the glyphs are too small to draw: nothing drawn larger before may come back.
+    for (float scale : {1.0f, 1.5f, 2.0f, 0.05f, 1.25f, 1.0f})
         for (float x : {10.0f, 10.34f, 10.67f})
             for (const std::string& text : texts) {
                 ctx->clock.scale = scale;
@@ -177,6 +178,20 @@ TEST_F(TextCacheTest, KeptRunsDrawWhatTheWalkDrawsAtEveryScale)
                                           drawn_walking(ctx, QEL_FONT_MONO, 12, x, text, 1)));
             }
     ctx->clock.scale = 1;
+}
+
+// A run drawn again where it was drawn before reuses the glyphs it found then, until a frame
+// begins by clearing the atlas they were in.
+TEST_F(TextCacheTest, ARunDrawnAgainAfterTheAtlasWasClearedDrawsAsTheWalk)
+{
+    for (const char* text : CACHE_TEXTS) drawn(ctx, QEL_FONT_BODY, 14, 3, text);
+    ctx->fonts.atlas.overflowed = 1;
+    qel_atlas_compact(ctx);
+    // Glyphs of another text take the places the cleared ones had.
+    drawn_walking(ctx, QEL_FONT_MONO, 19, 0, "WM@#%&QG");
+    for (const char* text : CACHE_TEXTS)
+        EXPECT_TRUE(same_vertices(drawn(ctx, QEL_FONT_BODY, 14, 3, text), drawn_walking(ctx, QEL_FONT_BODY, 14, 3, text)))
+            << text;
 }
 
 // A text node's width comes with where its run is kept, and its draw takes the run from there;

@@ -659,7 +659,7 @@ static void disc_stamp_at(qel_context* ctx, const disc_stamp* d, disc_run* run, 
         v[k].pos[0] = cx + q[k].local[0];
         v[k].pos[1] = cy + q[k].local[1];
     }
-    qel_draw_quad_indices(ctx, b);
+    qel_draw_quad_indices(&ctx->draw, b);
 }
 
 static void disc_run_begin(qel_context* ctx, disc_run* run, int32_t discs)

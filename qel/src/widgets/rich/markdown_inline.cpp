@@ -152,6 +152,21 @@ struct byte_classes {
 
 const byte_classes CLASSES;
 
+// The end of the run of bytes like t[i]: eight at a time, as runs of backticks or asterisks may be
+// long.
+int32_t run_end(const char* t, int32_t i, int32_t n)
+{
+    const uint8_t c = (uint8_t)t[i];
+    const uint64_t eight = 0x0101010101010101ull * c;
+    for (i++; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, t + i, 8);
+        if (w != eight) break;
+    }
+    while (i < n && (uint8_t)t[i] == c) i++;
+    return i;
+}
+
 // The token bound, and the most links, delimiter runs and backtick runs the text can make: a link
 // only at "<", "]" or an autolink's first byte, a delimiter run only at "*", "_" or "~".
 struct bounds {
@@ -166,7 +181,7 @@ bounds bounds_of(const char* t, int32_t n)
         uint8_t k = CLASSES.of[(uint8_t)c];
         if (!k) continue;
         if (k & RUNS)
-            while (i + 1 < n && t[i + 1] == c) i++;
+            i = run_end(t, i, n) - 1;
         if (k & COUNTED) b.tokens++;
         b.links += c == '<' || c == ']';
         b.delims += c == '*' || c == '_' || c == '~';
@@ -532,8 +547,7 @@ void index_ticks(parser& p)
     int32_t last[MAX_TICKS + 1];
     for (int32_t l = 0; l <= MAX_TICKS; l++) r.cursor[l] = last[l] = -1;
     for (const char* at = (const char*)memchr(p.t, '`', (size_t)p.n); at && r.count < p.tick_capacity;) {
-        int32_t j = (int32_t)(at - p.t), k = j;
-        while (k < p.n && p.t[k] == '`') k++;
+        int32_t j = (int32_t)(at - p.t), k = run_end(p.t, j, p.n);
         int32_t length = k - j;
         r.at[r.count] = j;
         r.end[r.count] = k;
@@ -672,8 +686,7 @@ int32_t construct(parser& p, int32_t i)
     }
     if (c == ']') return close_bracket(p, i);
     if (c == '*' || c == '_' || c == '~') {
-        int32_t run = 1;
-        while (i + run < p.n && p.t[i + run] == c) run++;
+        int32_t run = run_end(p.t, i, p.n) - i;
         flush_text(p, i);
         add_delimiter(p, i, run);
         p.pending = i + run;

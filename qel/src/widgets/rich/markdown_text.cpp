@@ -43,6 +43,20 @@ bool blank_byte(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The first blank at or after i, or n; eight bytes a step while none of them is below "!", as
+// every blank is, since a word may be long.
+int32_t word_end(const char* t, int32_t i, int32_t n)
+{
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, t + i, 8);
+        if ((w - ones * '!') & ~w & highs) break;
+    }
+    while (i < n && !blank_byte(t[i])) i++;
+    return i;
+}
+
 int32_t font_of(const qel_markdown_fonts* f, uint8_t style)
 {
     return (int32_t)(style & QEL_MD_CODE ? f->code : style & QEL_MD_STRONG ? f->strong : f->regular);
@@ -234,8 +248,7 @@ void wrap(layout& l)
         int32_t sj = si, bj = bi;
         while (sj < p->span_count && !(p->spans[sj].style & QEL_MD_BREAK)) {
             const qel_markdown_span& sp = p->spans[sj];
-            int32_t e = bj;
-            while (e < sp.length && !blank_byte(sp.text[e])) e++;
+            int32_t e = word_end(sp.text, bj, sp.length);
             if (e > bj && wider) {
                 break_part(l, {sj, bj, e, 0});
             } else if (e > bj) {

@@ -234,6 +234,7 @@ void qel_fonts_shutdown(qel_context* ctx)
     for (int32_t i = 0; i < fs->font_count; i++) {
         if (fs->fonts[i].owns_data) qel_mem_free(ctx, (void*)fs->fonts[i].data);
         qel_mem_free(ctx, fs->fonts[i].ascii_kern);
+        qel_mem_free(ctx, fs->fonts[i].plain_pairs);
     }
     qel_mem_free(ctx, fs->fonts);
     qel_mem_free(ctx, fs->glyphs);
@@ -349,6 +350,23 @@ int32_t qel_glyph_iter_skip_ascii(qel_glyph_iter* it)
     it->advance = advance;
     it->x_offset = x_offset;
     return at - start;
+}
+
+const uint8_t* qel_font_plain_pairs(qel_context* ctx, int32_t handle)
+{
+    int32_t index = qel_font_resolve(ctx, handle);
+    if (index < 0) return nullptr;
+    qel_font* f = &ctx->fonts.fonts[index];
+    if (!f->plain_pairs) {
+        const float* kern = qel_font_ascii_kern(ctx, f);
+        f->plain_pairs = (uint8_t*)qel_mem_alloc(ctx, 128 * 128);
+        memset(f->plain_pairs, 0, 128 * 128);
+        for (int32_t a = 32; a < 127; a++)
+            for (int32_t b = 32; b < 127; b++)
+                f->plain_pairs[a * 128 + b] =
+                    f->ascii_glyph[a] && f->ascii_glyph[b] && kern[(a - 32) * 95 + (b - 32)] == 0;
+    }
+    return f->plain_pairs;
 }
 
 // The outline library's record and nothing else, so callers free it with qel_mem_free.

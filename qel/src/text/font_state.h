@@ -21,6 +21,7 @@ struct qel_font {
     float ascii_advance[128];  // per em; 0 for a missing glyph
     float widest_digit;        // per em
     float* ascii_kern;         // 95 x 95 per em for the printable pairs, made on first use
+    uint8_t* plain_pairs;      // 128 x 128, made on first use (qel_font_plain_pairs)
 };
 
 // One rasterised glyph: key (glyph, font, size in quarter pixels, third-of-a-pixel phase).
@@ -86,6 +87,12 @@ struct qel_font_state {
 // walk as qel_glyph_iter_next would, one call per character; returns how many. Measuring wants
 // only where the pen ends, so it need not stop at each of them.
 int32_t qel_glyph_iter_skip_ascii(qel_glyph_iter* it);
+
+// The pairs of printable ASCII characters, 128 x 128 by first and second, both the font's own and
+// not kerning: nonzero marks one. A text of such pairs measures, in qel_text_width without tabular
+// digits, as the sum of its characters' own widths added in order from 0, so a walk that adds
+// them anyway has the width without measuring. Null when the handle names no font.
+const uint8_t* qel_font_plain_pairs(qel_context* ctx, int32_t handle);
 
 // Context creation and destruction. load_embedded inflates and binds the five embedded fonts.
 void qel_fonts_init(qel_context* ctx, uint8_t load_embedded);

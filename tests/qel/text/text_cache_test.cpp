@@ -160,6 +160,31 @@ TEST_F(TextCacheTest, SkippingASCIILeavesTheWalkWhereSteppingDoes)
         }
 }
 
+// A text of plain pairs, short or too long to keep, measures as its characters' own widths added
+// in order; a pair that kerns is not plain.
+TEST_F(TextCacheTest, TextsOfPlainPairsMeasureAsTheirCharactersAdded)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    for (int32_t handle = QEL_FONT_BODY; handle < QEL_FONT_ICON; handle++) {
+        const uint8_t* plain = qel_font_plain_pairs(ctx, handle);
+        ASSERT_NE(plain, nullptr);
+        for (float size : {9.0f, 14.0f, 24.5f, 40.0f})
+            for (size_t length : {2u, 9u, 40u, 700u}) {
+                std::string text(1, (char)('a' + next(26)));
+                while (text.size() < length) {
+                    uint32_t c = 32 + next(95);
+                    if (plain[(uint8_t)text.back() * 128 + c]) text += (char)c;
+                }
+                float sum = 0;
+                for (char c : text) sum += measure(ctx, handle, size, std::string(1, c));
+                EXPECT_EQ(measure(ctx, handle, size, text), sum) << "font " << handle << ", size " << size << ": " << text;
+            }
+    }
+    EXPECT_FALSE(qel_font_plain_pairs(ctx, QEL_FONT_BODY)['A' * 128 + 'V']);
+    EXPECT_TRUE(qel_font_plain_pairs(ctx, QEL_FONT_BODY)['`' * 128 + '`']);
+}
+
 TEST_F(TextCacheTest, KeptRunsDrawWhatTheWalkDrawsAtEveryScale)
 {
     std::string long_line(700, 'x');

@@ -24,6 +24,8 @@
 namespace {
 
 const uint32_t LINK_SEED = 0x3d11a;
+// Shorter parts are measured through the text cache, which knows most words from the last frame.
+const int32_t WALKED_PART = 64;
 
 struct layout {
     qel_context* ctx;
@@ -170,6 +172,70 @@ void break_part(layout& l, const word_part& part)
     end_run(l, part.span, s.text + start, at - start, run_x, x);
 }
 
+// Where the break walk of a part from a line's start ends its lines: before at[i], the line then
+// x[i] wide; the last line last wide. Incomplete when the part takes more lines than are kept.
+struct part_lines {
+    enum { KEPT = 64 };
+    int32_t at[KEPT];
+    float x[KEPT];
+    int32_t count;
+    float last;
+    bool complete;
+};
+
+// A long part of plain pairs (qel_font_plain_pairs) is not measured: its width is the sum of its
+// characters' widths, which one walk adds while it notes where breaking it from a line's start
+// would end lines, so a part wider than the line is not walked again. False, with nothing placed,
+// for a part of other characters.
+bool plain_walk(layout& l, int32_t span, int32_t from, int32_t to, float* width, part_lines* lines)
+{
+    const qel_markdown_span& s = l.parsed->spans[span];
+    const uint8_t* plain = qel_font_plain_pairs(l.ctx, font_of(l.fonts, s.style));
+    const uint8_t* t = (const uint8_t*)s.text;
+    if ((s.style & QEL_MD_CODE) || !plain || t[from] < 32 || t[from] > 126) return false;
+    float* widths = byte_widths(l, s.style);
+    const float W = l.W;
+    float sum = 0, x = 0;
+    uint32_t previous = t[from];
+    lines->count = 0;
+    lines->complete = true;
+    for (int32_t at = from; at < to; at++) {
+        uint32_t c = t[at];
+        if (at > from && (c > 127 || !plain[previous * 128 + c])) return false;
+        float w = widths[c];
+        if (!(w > 0)) w = char_width(l, s, widths, at, at + 1);
+        if (x + w > W && x > 0) [[unlikely]] {
+            if (lines->count < part_lines::KEPT) {
+                lines->at[lines->count] = at;
+                lines->x[lines->count++] = x;
+            } else {
+                lines->complete = false;
+            }
+            x = 0;
+        }
+        x += w;
+        sum += w;
+        previous = c;
+    }
+    lines->last = x;
+    *width = sum;
+    return true;
+}
+
+// A part plain_walk went through, broken where it noted, as break_part breaks it from a line's
+// start.
+void place_lines(layout& l, const word_part& part, const part_lines& lines)
+{
+    const char* text = l.parsed->spans[part.span].text;
+    int32_t start = part.from;
+    for (int32_t i = 0; i < lines.count; i++) {
+        end_run(l, part.span, text + start, lines.at[i] - start, 0, lines.x[i]);
+        end_line(l);
+        start = lines.at[i];
+    }
+    end_run(l, part.span, text + start, part.to - start, 0, lines.last);
+}
+
 void place_word(layout& l, const word_part* parts, int32_t count, float word)
 {
     bool fits = l.x + word <= l.W;
@@ -219,6 +285,7 @@ void wrap(layout& l)
     word_part local[8];
     int32_t part_capacity = 8, pending_span = -1, pending_at = 0;
     word_part* parts = local;
+    part_lines lines;
     int32_t si = 0, bi = 0;
     while (si < p->span_count) {
         const qel_markdown_span& s = p->spans[si];
@@ -258,14 +325,22 @@ void wrap(layout& l)
                     parts = grown;
                     part_capacity *= 2;
                 }
-                float w = qel_markdown_span_width(l.ctx, l.fonts, &sp, bj, e);
+                float w = 0;
+                bool walked = count == 0 && e - bj >= WALKED_PART && plain_walk(l, sj, bj, e, &w, &lines);
+                if (!walked) w = qel_markdown_span_width(l.ctx, l.fonts, &sp, bj, e);
                 parts[count++] = {sj, bj, e, w};
                 word += w;
                 if (word > l.W) {
                     wider = true;
                     before_word(l, pending_span, pending_at, word);
                     pending_span = -1;
-                    for (int32_t k = 0; k < count; k++) break_part(l, parts[k]);
+                    // The walk broke the part from a line's start, where the word now is but
+                    // after a word of a negative width.
+                    if (walked && lines.complete && l.x == 0) {
+                        place_lines(l, parts[0], lines);
+                    } else {
+                        for (int32_t k = 0; k < count; k++) break_part(l, parts[k]);
+                    }
                 }
             }
             bj = e;

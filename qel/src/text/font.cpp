@@ -369,6 +369,12 @@ const uint8_t* qel_font_plain_pairs(qel_context* ctx, int32_t handle)
     return f->plain_pairs;
 }
 
+const float* qel_font_pair_kerning(qel_context* ctx, int32_t handle)
+{
+    int32_t index = qel_font_resolve(ctx, handle);
+    return index < 0 ? nullptr : qel_font_ascii_kern(ctx, &ctx->fonts.fonts[index]);
+}
+
 // The outline library's record and nothing else, so callers free it with qel_mem_free.
 struct qel_font_info {
     stbtt_fontinfo outline;

@@ -94,6 +94,12 @@ int32_t qel_glyph_iter_skip_ascii(qel_glyph_iter* it);
 // them anyway has the width without measuring. Null when the handle names no font.
 const uint8_t* qel_font_plain_pairs(qel_context* ctx, int32_t handle);
 
+// The kerning per em of the printable ASCII pairs, 95 x 95 by first and second less 32; 0 unless
+// both are the font's own. A text of pairs each plain or kerning measures, as above, as its
+// characters' widths added in order, where a kerning pair adds its kerning times the size first.
+// Null when the handle names no font.
+const float* qel_font_pair_kerning(qel_context* ctx, int32_t handle);
+
 // Context creation and destruction. load_embedded inflates and binds the five embedded fonts.
 void qel_fonts_init(qel_context* ctx, uint8_t load_embedded);
 void qel_fonts_shutdown(qel_context* ctx);

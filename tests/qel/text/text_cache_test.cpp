@@ -185,6 +185,39 @@ TEST_F(TextCacheTest, TextsOfPlainPairsMeasureAsTheirCharactersAdded)
     EXPECT_TRUE(qel_font_plain_pairs(ctx, QEL_FONT_BODY)['`' * 128 + '`']);
 }
 
+// With kerning pairs among the plain ones, each adds its kerning times the size before the
+// second character's width; many of them, as in "AVAVAV", come in a row.
+TEST_F(TextCacheTest, TextsOfKerningPairsMeasureAsTheirCharactersAndKerningAdded)
+{
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    for (int32_t handle = QEL_FONT_BODY; handle < QEL_FONT_ICON; handle++) {
+        const uint8_t* plain = qel_font_plain_pairs(ctx, handle);
+        const float* kerning = qel_font_pair_kerning(ctx, handle);
+        ASSERT_NE(kerning, nullptr);
+        auto kern = [&](uint8_t a, uint8_t b) { return kerning[(a - 32) * 95 + (b - 32)]; };
+        for (float size : {9.0f, 14.0f, 24.5f, 40.0f})
+            for (size_t length : {2u, 9u, 40u, 700u}) {
+                std::string text(1, (char)(next(2) ? 'A' : 'a' + next(26)));
+                int32_t kerned = 0;
+                while (text.size() < length) {
+                    uint8_t c = (uint8_t)(32 + next(95)), b = (uint8_t)text.back();
+                    bool kerns = kern(b, c) != 0;
+                    if (plain[b * 128 + c] || (kerns && next(4) != 0)) text += (char)c, kerned += kerns;
+                }
+                float sum = 0;
+                for (size_t i = 0; i < text.size(); i++) {
+                    if (i > 0 && kern((uint8_t)text[i - 1], (uint8_t)text[i]) != 0)
+                        sum += kern((uint8_t)text[i - 1], (uint8_t)text[i]) * size;
+                    sum += measure(ctx, handle, size, text.substr(i, 1));
+                }
+                EXPECT_EQ(measure(ctx, handle, size, text), sum) << "font " << handle << ", size " << size << ": " << text;
+                if (length == 700 && handle == QEL_FONT_BODY) EXPECT_GT(kerned, 0);
+            }
+    }
+    EXPECT_NE(qel_font_pair_kerning(ctx, QEL_FONT_BODY)[('A' - 32) * 95 + ('V' - 32)], 0);
+}
+
 TEST_F(TextCacheTest, KeptRunsDrawWhatTheWalkDrawsAtEveryScale)
 {
     std::string long_line(700, 'x');

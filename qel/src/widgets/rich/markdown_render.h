@@ -21,6 +21,7 @@ struct qel_markdown_render {
     qel_color text_color, muted, link, code_background, marker, rule, quote_bar;
     int32_t links, code_blocks, tables;  // counters of this call
     qel_markdown_result* result;
+    struct qel_markdown_byte_widths* byte_widths;  // per font and size, made as blocks need them
 };
 
 struct qel_markdown_line {
@@ -62,7 +63,7 @@ float qel_markdown_layout_text(qel_markdown_render* r, const qel_markdown_inline
                                const qel_markdown_fonts* fonts, qel_color color, int32_t alignment, float width);
 float qel_markdown_span_width(qel_context* ctx, const qel_markdown_fonts* fonts, const qel_markdown_span* span,
                               int32_t from, int32_t to);
-float qel_markdown_natural_width(qel_context* ctx, const qel_markdown_fonts* fonts,
+float qel_markdown_natural_width(qel_markdown_render* r, const qel_markdown_fonts* fonts,
                                  const qel_markdown_inline_result* parsed);
 
 // --- Draw callbacks ---

@@ -271,7 +271,7 @@ float qel_markdown_table(qel_markdown_render* r, const qel_markdown_block_ctx* b
             table_cell& cell = cells[row * columns + c];
             cell.present = 1;
             cell.parsed = qel_markdown_inline(ctx, split[c].text, split[c].length, streaming_row && c == n - 1);
-            cell.natural = qel_markdown_natural_width(ctx, row == 0 ? &head : &body, &cell.parsed);
+            cell.natural = qel_markdown_natural_width(r, row == 0 ? &head : &body, &cell.parsed);
             float w = cell.natural + 16;
             if (w > natural[c]) natural[c] = w;
             if (row == 0) minimum[c] = w;

@@ -1,6 +1,7 @@
 // Markdown text blocks: font sets, the joining of paragraph lines, the wrapping of styled spans
 // into runs, the text node with its link items, and the drawing of runs, list markers and quote
 // bars.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,14 +22,24 @@
 #include "qel/tooltip.h"
 #include "qel/widget_feel.h"
 
+// The widths of single bytes in one font and size, measured once a call for all its blocks, and
+// the font's plain and kerning pairs.
+struct qel_markdown_byte_widths {
+    int32_t font;
+    float size;
+    const uint8_t* plain;  // qel_font_plain_pairs; null when the handle names no font
+    const float* kerning;  // qel_font_pair_kerning
+    float width[256];      // 0: not measured yet
+    qel_markdown_byte_widths* next;
+};
+
 namespace {
 
 const uint32_t LINK_SEED = 0x3d11a;
-// Shorter parts are measured through the text cache, which knows most words from the last frame.
-const int32_t WALKED_PART = 64;
 
 struct layout {
     qel_context* ctx;
+    qel_markdown_render* r;
     const qel_markdown_inline_result* parsed;
     const qel_markdown_fonts* fonts;
     qel_markdown_run* runs;
@@ -36,8 +47,7 @@ struct layout {
     int32_t line_first;  // the current line's first run
     float widest, x, W;
     int32_t alignment;
-    float* byte_widths;  // of single bytes, 256 a font, taken once a word is broken; 0 not known
-    float spaces[3];     // a space's width by font; 0 not known
+    qel_markdown_byte_widths* widths[3];  // by style: regular, strong, code; null until needed
 };
 
 bool blank_byte(char c)
@@ -106,22 +116,37 @@ struct word_part {
     float width;
 };
 
-// The widths of single ASCII bytes in the span's font, each measured once per block.
-float* byte_widths(layout& l, uint8_t style)
+qel_markdown_byte_widths* widths_for(qel_markdown_render* r, int32_t font, float size)
 {
-    if (!l.byte_widths) l.byte_widths = (float*)qel_arena_alloc(l.ctx, sizeof(float) * 3 * 256);
-    return l.byte_widths + (style & QEL_MD_CODE ? 2 : style & QEL_MD_STRONG ? 1 : 0) * 256;
+    for (qel_markdown_byte_widths* w = r->byte_widths; w; w = w->next)
+        if (w->font == font && w->size == size) return w;
+    auto* w = (qel_markdown_byte_widths*)qel_arena_alloc(r->ctx, sizeof(qel_markdown_byte_widths));
+    *w = {font, size, qel_font_plain_pairs(r->ctx, font), qel_font_pair_kerning(r->ctx, font), {}, r->byte_widths};
+    return r->byte_widths = w;
+}
+
+// The byte widths of a style's font, looked up once per block.
+qel_markdown_byte_widths* widths_of(layout& l, uint8_t style)
+{
+    qel_markdown_byte_widths*& w = l.widths[style & QEL_MD_CODE ? 2 : style & QEL_MD_STRONG ? 1 : 0];
+    if (!w) w = widths_for(l.r, font_of(l.fonts, style), size_of(l.fonts, style));
+    return w;
+}
+
+float byte_width(qel_context* ctx, qel_markdown_byte_widths* widths, uint8_t c)
+{
+    float& w = widths->width[c];
+    if (w == 0) w = qel_text_width(ctx, widths->font, widths->size, (const char*)&c, 1, 0);
+    return w;
 }
 
 // A character of a span as qel_markdown_span_width measures it; a single ASCII byte through the
 // span's byte widths.
-float char_width(layout& l, const qel_markdown_span& s, float* widths, int32_t at, int32_t next)
+float char_width(layout& l, const qel_markdown_span& s, qel_markdown_byte_widths* widths, int32_t at, int32_t next)
 {
     uint8_t c = (uint8_t)s.text[at];
     if (next != at + 1 || c >= 0x80) return qel_markdown_span_width(l.ctx, l.fonts, &s, at, next);
-    float& w = widths[c];
-    if (w == 0) w = qel_text_width(l.ctx, font_of(l.fonts, s.style), size_of(l.fonts, s.style), s.text + at, 1, 0);
-    float width = w;
+    float width = byte_width(l.ctx, widths, c);
     if (s.style & QEL_MD_CODE) {
         if (at == 0) width += l.fonts->code_padding;
         if (next == s.length) width += l.fonts->code_padding;
@@ -146,7 +171,7 @@ void break_part(layout& l, const word_part& part)
 {
     const qel_markdown_span& s = l.parsed->spans[part.span];
     const uint8_t* t = (const uint8_t*)s.text;
-    float* widths = byte_widths(l, s.style);
+    qel_markdown_byte_widths* widths = widths_of(l, s.style);
     const bool code = (s.style & QEL_MD_CODE) != 0;
     const float W = l.W;
     const int32_t to = part.to;
@@ -155,7 +180,7 @@ void break_part(layout& l, const word_part& part)
     while (at < to) {
         int32_t next = at + 1;
         bool continued = next < to && (t[next] & 0xC0) == 0x80;
-        float w = widths[t[at]];
+        float w = widths->width[t[at]];
         if (!(w > 0) || continued || code) [[unlikely]] {
             if (continued) next = qel_utf8_next(s.text, to, at);
             w = char_width(l, s, widths, at, next);
@@ -183,27 +208,30 @@ struct part_lines {
     bool complete;
 };
 
-// A long part of plain pairs (qel_font_plain_pairs) is not measured: its width is the sum of its
-// characters' widths, which one walk adds while it notes where breaking it from a line's start
-// would end lines, so a part wider than the line is not walked again. False, with nothing placed,
-// for a part of other characters.
-bool plain_walk(layout& l, int32_t span, int32_t from, int32_t to, float* width, part_lines* lines)
+// A part of plain and kerning pairs (qel_font_pair_kerning) is not measured: its width is the sum
+// of its characters' widths and kernings, which one walk adds while it notes where breaking it at
+// W from a line's start, which does not kern, would end lines; so a part wider than the line is
+// not walked again. False for a part of other characters or of code; widths are those of the
+// span's font.
+bool plain_walk(qel_context* ctx, qel_markdown_byte_widths* widths, const qel_markdown_span& s, int32_t from,
+                int32_t to, float W, float* width, part_lines* lines)
 {
-    const qel_markdown_span& s = l.parsed->spans[span];
-    const uint8_t* plain = qel_font_plain_pairs(l.ctx, font_of(l.fonts, s.style));
+    const uint8_t* plain = widths->plain;
     const uint8_t* t = (const uint8_t*)s.text;
     if ((s.style & QEL_MD_CODE) || !plain || t[from] < 32 || t[from] > 126) return false;
-    float* widths = byte_widths(l, s.style);
-    const float W = l.W;
     float sum = 0, x = 0;
     uint32_t previous = t[from];
     lines->count = 0;
     lines->complete = true;
     for (int32_t at = from; at < to; at++) {
         uint32_t c = t[at];
-        if (at > from && (c > 127 || !plain[previous * 128 + c])) return false;
-        float w = widths[c];
-        if (!(w > 0)) w = char_width(l, s, widths, at, at + 1);
+        if (at > from && (c > 127 || !plain[previous * 128 + c])) {
+            float k = c < 32 || c > 126 ? 0 : widths->kerning[(previous - 32) * 95 + (c - 32)];
+            if (k == 0) return false;
+            sum += k * widths->size;
+        }
+        float w = widths->width[c];
+        if (!(w > 0)) w = byte_width(ctx, widths, (uint8_t)c);
         if (x + w > W && x > 0) [[unlikely]] {
             if (lines->count < part_lines::KEPT) {
                 lines->at[lines->count] = at;
@@ -218,7 +246,7 @@ bool plain_walk(layout& l, int32_t span, int32_t from, int32_t to, float* width,
         previous = c;
     }
     lines->last = x;
-    *width = sum;
+    *width = std::max(0.0f, sum);  // as the measure, which never gives less than 0
     return true;
 }
 
@@ -252,10 +280,7 @@ void place_word(layout& l, const word_part* parts, int32_t count, float word)
 
 float blank_width(layout& l, int32_t span)
 {
-    const qel_markdown_span& s = l.parsed->spans[span];
-    float& w = l.spaces[s.style & QEL_MD_CODE ? 2 : s.style & QEL_MD_STRONG ? 1 : 0];
-    if (w == 0) w = qel_text_width(l.ctx, font_of(l.fonts, s.style), size_of(l.fonts, s.style), " ", 1, 0);
-    return w;
+    return byte_width(l.ctx, widths_of(l, l.parsed->spans[span].style), ' ');
 }
 
 // Before a word: the line ends when the word does not fit behind what it holds; a pending blank
@@ -326,7 +351,7 @@ void wrap(layout& l)
                     part_capacity *= 2;
                 }
                 float w = 0;
-                bool walked = count == 0 && e - bj >= WALKED_PART && plain_walk(l, sj, bj, e, &w, &lines);
+                bool walked = plain_walk(l.ctx, widths_of(l, sp.style), sp, bj, e, l.W, &w, &lines);
                 if (!walked) w = qel_markdown_span_width(l.ctx, l.fonts, &sp, bj, e);
                 parts[count++] = {sj, bj, e, w};
                 word += w;
@@ -336,7 +361,7 @@ void wrap(layout& l)
                     pending_span = -1;
                     // The walk broke the part from a line's start, where the word now is but
                     // after a word of a negative width.
-                    if (walked && lines.complete && l.x == 0) {
+                    if (walked && count == 1 && lines.complete && l.x == 0) {
                         place_lines(l, parts[0], lines);
                     } else {
                         for (int32_t k = 0; k < count; k++) break_part(l, parts[k]);
@@ -494,17 +519,22 @@ float qel_markdown_span_width(qel_context* ctx, const qel_markdown_fonts* fonts,
     return w;
 }
 
-float qel_markdown_natural_width(qel_context* ctx, const qel_markdown_fonts* fonts,
+float qel_markdown_natural_width(qel_markdown_render* r, const qel_markdown_fonts* fonts,
                                  const qel_markdown_inline_result* parsed)
 {
     float widest = 0, line = 0;
+    part_lines unbroken;
     for (int32_t i = 0; i < parsed->span_count; i++) {
         const qel_markdown_span& s = parsed->spans[i];
         if (s.style & QEL_MD_BREAK) {
             line = 0;
             continue;
         }
-        line += qel_markdown_span_width(ctx, fonts, &s, 0, s.length);
+        float w = 0;
+        qel_markdown_byte_widths* widths = widths_for(r, font_of(fonts, s.style), size_of(fonts, s.style));
+        if (s.length < 1 || !plain_walk(r->ctx, widths, s, 0, s.length, INFINITY, &w, &unbroken))
+            w = qel_markdown_span_width(r->ctx, fonts, &s, 0, s.length);
+        line += w;
         if (line > widest) widest = line;
     }
     return widest;
@@ -518,6 +548,7 @@ float qel_markdown_layout_text(qel_markdown_render* r, const qel_markdown_inline
     qel_context* ctx = r->ctx;
     layout l = {};
     l.ctx = ctx;
+    l.r = r;
     l.parsed = parsed;
     l.fonts = fonts;
     // Short texts, the many cells and items of a large document, need fewer than the usual 32.
@@ -555,7 +586,7 @@ float qel_markdown_layout_text(qel_markdown_render* r, const qel_markdown_inline
         link_nodes(r, parsed, l, base);
         qel_node_pop(ctx);
     }
-    return r->fit ? qel_markdown_natural_width(ctx, fonts, parsed) : 0;
+    return r->fit ? qel_markdown_natural_width(r, fonts, parsed) : 0;
 }
 
 float qel_markdown_heading(qel_markdown_render* r, float width, qel_color color, int32_t level, const char* text,

@@ -212,7 +212,9 @@ TEST_F(TextCacheTest, TextsOfKerningPairsMeasureAsTheirCharactersAndKerningAdded
                     sum += measure(ctx, handle, size, text.substr(i, 1));
                 }
                 EXPECT_EQ(measure(ctx, handle, size, text), sum) << "font " << handle << ", size " << size << ": " << text;
-                if (length == 700 && handle == QEL_FONT_BODY) EXPECT_GT(kerned, 0);
+                if (length == 700 && handle == QEL_FONT_BODY) {
+                    EXPECT_GT(kerned, 0);
+                }
             }
     }
     EXPECT_NE(qel_font_pair_kerning(ctx, QEL_FONT_BODY)[('A' - 32) * 95 + ('V' - 32)], 0);

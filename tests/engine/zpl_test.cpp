@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,8 +186,6 @@ TEST(Zpl, FieldDataEscapes)
     byte_buffer_free(&b);
 }
 
-// Read back as a printer would: the Code 128 fields of a many-row job carry each row's value,
-// in the code sets of the preview's symbol.
 // A cell's line breaks and TABs reach the printer as the spaces the preview draws: no field
 // carries a raw CR, LF or TAB, and every line of the job is one command.
 TEST(Zpl, LineBreaksAndTabsInACellAreSentAsSpaces)
@@ -195,9 +194,12 @@ TEST(Zpl, LineBreaksAndTabsInACellAreSentAsSpaces)
     const std::string job = f.build(PRINTER_LANG_ZPL);
     EXPECT_NE(job.find("^FDEarl Grey tea, loose leaf bag^FS"), std::string::npos) << job;
     EXPECT_EQ(job.find_first_of("\r\t"), std::string::npos);
-    for (size_t at = 0; at < job.size(); at = job.find('\n', at) + 1) EXPECT_EQ(job[at], '^') << job.substr(at);
+    std::istringstream lines(job);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.substr(0, 1), "^") << line;
 }
 
+// Read back as a printer would: the Code 128 fields of a many-row job carry each row's value,
+// in the code sets of the preview's symbol.
 TEST(Zpl, BarcodeFieldsHoldTheRowsValues)
 {
     std::mt19937 rnd(20261210);

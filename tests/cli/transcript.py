@@ -107,6 +107,10 @@ FIXTURES = {
 
 # A Code 128 value that the portrait stock's length cannot hold.
 LONG = "the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock (it takes at most 11 characters)"
+# Why bad.csv's rows cannot print: the first's name, the second's barcode as an EAN-13.
+ACCENT = "the label font has no \"\u00e9\" in column Name"
+SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
+BAD_ROWS = f"  row 0: {ACCENT}\n  row 1: {SHORT_EAN}\n"
 
 # (words, exit code, standard output, error stream, files written with how they begin);
 # an expected text may be a pattern that the whole output must match.
@@ -159,9 +163,8 @@ CASES = [
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
     ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
-    ("preview --csv bad.csv", 3, "", err("cannot render this row: the label font has no \"\u00e9\" in column Name")),
-    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "",
-     err("cannot render this row: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit")),
+    ("preview --csv bad.csv", 3, "", err("cannot render this row: " + ACCENT)),
+    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("cannot render this row: " + SHORT_EAN)),
     ("preview --csv shop.csv --dpi 99999999999", 3, "",
      err("cannot render this row: the label is 1073741824 x 1073741824 dots, more than can be drawn")),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
@@ -199,9 +202,8 @@ CASES = [
     ("check --csv shop.csv", 0,
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13", 3,
-     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
-     "  row 0: the label font has no \"\u00e9\" in column Name\n  row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit\n"
-     "2 of 2 rows cannot print as laid out\n", ""),
+     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + BAD_ROWS
+     + "2 of 2 rows cannot print as laid out\n", ""),
     ("check --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     # A price too wide for its line even at the name's size; an empty barcode cell and a wrong
     # check digit.
@@ -219,9 +221,8 @@ CASES = [
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  quantity: 46 labels from 12 rows, 1 skipped, 2 printed once\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13 --quantity-column Quantity", 3,
-     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
-     "  row 0: the label font has no \"\u00e9\" in column Name\n  row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit\n"
-     "  quantity: data row 2: quantity \"2.5\" is not a whole number\n3 of 2 rows cannot print as laid out\n", ""),
+     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + BAD_ROWS
+     + "  quantity: data row 2: quantity \"2.5\" is not a whole number\n3 of 2 rows cannot print as laid out\n", ""),
 
     # job and print: the four languages, runs of rows, quantities and limits.
     ("job --csv shop.csv", 2, "", err("--out is required")),
@@ -253,9 +254,9 @@ CASES = [
      re.compile(r"zpl job: 5000 labels, \d+ bytes -> big\.zpl\n"), "", {"big.zpl": b"^XA"}),
     ("job --csv shop.csv --copies 99999999999 --out c.zpl", 3, "", err("2147483647 copies is more than 500 of one label")),
     ("job --csv bad.csv --rows 0:1 --printer dymo-lw-450 --out x.bin", 3, "",
-     err("row 0: the label font has no \"\u00e9\" in column Name")),
+     err("row 0: " + ACCENT)),
     ("job --csv bad.csv --rows 1:1 --layout barcode --sym ean13 --printer brother-ql-800 --out x.bin", 3, "",
-     err("row 1: the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit")),
+     err("row 1: " + SHORT_EAN)),
     ("job --csv shop.csv --out nofolder/x.zpl", 2, "", err("cannot write nofolder/x.zpl: No such file or directory")),
     ("print --csv shop.csv", 2, "", err("--queue is required unless you pass --dry-run")),
     ("print --csv shop.csv --out p.zpl", 2, "", err("--queue is required unless you pass --dry-run")),
@@ -307,7 +308,7 @@ CASES = [
      err("--media 62x-1: width and length are 0 to 255 mm")),
 
     # ZPL refuses what the other languages refuse.
-    ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("row 0: the label font has no \"\u00e9\" in column Name")),
+    ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("row 0: " + ACCENT)),
     ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 3, "",
      err("row 0: the narrowest bar of the barcode in column Barcode is under one dot at 96 dpi")),
     ("job --csv shop.csv --dpi 99999999999 --out z.zpl", 3, "",

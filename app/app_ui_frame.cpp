@@ -28,15 +28,18 @@ void open_csv(app_state* state)
     if (app_ui_choose_file(nullptr, &dialog, path, sizeof path)) app_open_csv(state, path);
 }
 
+// Room above, below and beside the header's buttons.
+const float header_padding = 16;
+
 // Why Print is off, where the eye looks for it: in a room of its own between the title and the
 // buttons, as tall as the header, so that a reason of any length, or none, moves no button. A
 // reason longer than the room is cut.
-void header_reason(qel_context* ctx, const char* why)
+void header_reason(qel_context* ctx, const char* why, float height)
 {
     qel_style s = {};
     s.name = "header-reason";
     s.width = app_grow;
-    s.height = {QEL_SIZE_FIXED, app_header_height(ctx)};
+    s.height = {QEL_SIZE_FIXED, height};
     s.justify = QEL_JUSTIFY_CENTER;
     s.clip = 1;
     qel_column_begin(ctx, &s);
@@ -52,10 +55,11 @@ void header_reason(qel_context* ctx, const char* why)
 
 void header(qel_context* ctx, app_state* state)
 {
+    const float height = 2 * header_padding + qel_control_height(ctx, 1);
     qel_style s = {};
     s.width = app_grow;
-    s.height = {QEL_SIZE_FIXED, app_header_height(ctx)};
-    s.padding_x = 16;
+    s.height = {QEL_SIZE_FIXED, height};
+    s.padding_x = header_padding;
     s.gap = 12;
     s.align = QEL_ALIGN_CENTER;
     qel_row_begin(ctx, &s);
@@ -63,7 +67,7 @@ void header(qel_context* ctx, app_state* state)
     app_small_badge(ctx, APP_VERSION, 0, false);
     char why[256];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
-    header_reason(ctx, cannot_print ? why : "");
+    header_reason(ctx, cannot_print ? why : "", height);
     if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(state);
     app_keep_width(ctx);
     if (app_small_button(ctx, "Save job\u2026", QEL_BUTTON_AUTO, cannot_print))

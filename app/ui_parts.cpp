@@ -83,11 +83,6 @@ void app_keep_width_of(qel_context* ctx, const char* widest)
                     qel_text_width(ctx, (int32_t)label->font, label->font_size, widest, -1, 1);
 }
 
-float app_header_height(qel_context* ctx)
-{
-    return 2 * 16 + qel_control_height(ctx, 1);
-}
-
 qel_node* app_last_node(qel_context* ctx)
 {
     const qel_node* parent = qel_node_at(ctx, qel_node_parent(ctx));

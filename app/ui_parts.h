@@ -32,8 +32,6 @@ void app_keep_width(qel_context* ctx);
 // The button just made keeps the width it would have with the label `widest` (its digits at the
 // widest digit's width) or its own, whichever is wider, when its row runs short too.
 void app_keep_width_of(qel_context* ctx, const char* widest);
-// The header's height: its buttons and the padding above and below them.
-float app_header_height(qel_context* ctx);
 // The node of the widget just made (the current container's last child), for a look of its own.
 qel_node* app_last_node(qel_context* ctx);
 // A row of a muted caption and a text at its other end.

@@ -246,6 +246,15 @@ void zoom_choice(qel_context* ctx, app_state* state)
     state->texture_key = -1;
 }
 
+// A row of the toolbar's items, as wide as they are, centred across it.
+void items_row_begin(qel_context* ctx)
+{
+    qel_style s = {};
+    s.gap = 10;
+    s.align = QEL_ALIGN_CENTER;
+    qel_row_begin(ctx, &s);
+}
+
 // A button of the row stepper: it steps as it is pressed, and on while it is held.
 bool step_button(qel_context* ctx, const char* label, bool disabled)
 {
@@ -271,10 +280,7 @@ void row_counter(qel_context* ctx, int32_t shown, int32_t rows)
 void row_stepper(qel_context* ctx, app_state* state)
 {
     const int32_t rows = state->loaded ? state->table.rows : 0;
-    qel_style s = {};
-    s.gap = 10;
-    s.align = QEL_ALIGN_CENTER;
-    qel_row_begin(ctx, &s);
+    items_row_begin(ctx);
     if (step_button(ctx, "\u2039", state->row <= 0)) state->row--;
     row_counter(ctx, rows > 0 ? state->row + 1 : 0, rows);
     if (step_button(ctx, "\u203A", state->row + 1 >= rows)) state->row++;
@@ -327,10 +333,7 @@ void zoom_badge(qel_context* ctx, const app_state* state)
 // What the preview shows: the label's size and the printer's dots, and the zoom badge.
 void label_facts(qel_context* ctx, const app_state* state)
 {
-    qel_style s = {};
-    s.gap = 10;
-    s.align = QEL_ALIGN_CENTER;
-    qel_row_begin(ctx, &s);
+    items_row_begin(ctx);
     const stock_def* stock = catalog_stock_at(state->stock);
     const printer_def* printer = catalog_printer_at(state->printer);
     if (stock && printer)

@@ -169,12 +169,12 @@ int prepare_job(const cli_options& o, const csv_table& table, const label_model&
     return *labels < 0 ? CLI_BAD_DATA : CLI_OK;
 }
 
-// A job the engine would not make: the row that stops it and why, when a row does.
-int job_refused(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang, engine_error e)
+// A job of the rows from first that the engine would not make: the row that stops it and why,
+// when a row does.
+int job_refused(const csv_table& table, const label_model& model, uint32_t lang, int32_t first, int32_t count,
+                const job_options& options, engine_error e)
 {
-    job_options options = cli_job_options(&o);
-    int32_t first, count, row = -1;
-    rows_of(o, table, &first, &count);
+    int32_t row = -1;
     char why[256];
     job_explain_rows(&model, &table, first, count, &options, &row, why, sizeof why);
     if (row >= 0) cli_error("row %d: %s", row, why);
@@ -197,7 +197,7 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     errno = 0;
     engine_error e = job_write_file(o.out, lang, &model, &table, first, count, &options, &length);
     if (e == ERR_IO) return write_failed(o.out, e);
-    if (e != ERR_OK) return job_refused(o, table, model, lang, e);
+    if (e != ERR_OK) return job_refused(table, model, lang, first, count, options, e);
     printf("%s job: %d labels, %zu bytes -> %s%s\n", printer_lang_name(lang), labels, length, o.out, remark);
     return CLI_OK;
 }
@@ -236,7 +236,7 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
         cli_error("print failed: %s", msg);
         return CLI_BAD_INPUT;
     }
-    if (e != ERR_OK) return job_refused(o, table, model, lang, e);
+    if (e != ERR_OK) return job_refused(table, model, lang, first, count, options, e);
     printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length, printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
         cli_line(stderr, "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);

@@ -515,6 +515,7 @@ int64_t csv_rows_by_line_ends(const char* p, const char* end, int64_t line_ends,
     const bool blank = last == p || csv_is_line_end(last[-1]);
     return blank ? line_ends - 1 : line_ends;
 }
+
 // Reads the header into the table; its fields are counted first, so that a header past the
 // limit costs nothing: from the survey when the header holds no quote, else by reading ahead.
 engine_error csv_read_header(csv_reader* rd, const csv_survey* survey, csv_table* table, char* msg, size_t msg_size)

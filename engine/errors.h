@@ -54,7 +54,6 @@ inline size_t engine_utf8_length(const char* text)
     return n;
 }
 
-
 // Copies a message for showing into out, with its control characters escaped ("\n", "\t",
 // "\x1b", "\u009b") and bytes that are not UTF-8 as "\xNN", so that text from a spreadsheet
 // keeps a message on its one line and cannot drive the user's terminal. The copy is cut to

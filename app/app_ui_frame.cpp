@@ -274,7 +274,7 @@ void row_counter(qel_context* ctx, int32_t shown, int32_t rows)
     n->flags |= QEL_NODE_TABULAR | QEL_NODE_NO_SHRINK;
     n->content_align = 1;
     const char* widest = qel_arena_sprintf(ctx, "%d of %d", rows, rows);
-    n->min_w = qel_text_width_font(ctx, (int32_t)n->font, n->font_size, widest, -1, 1);
+    n->min_w = qel_text_width(ctx, (int32_t)n->font, n->font_size, widest, -1, 1);
 }
 
 void row_stepper(qel_context* ctx, app_state* state)

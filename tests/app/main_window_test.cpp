@@ -870,6 +870,32 @@ TEST(AppWindow, TwoClicksAtOneSpotStepTwoRows)
     }
 }
 
+// The row counter holds the width of its widest count in the font it is drawn in, whichever font
+// the body text has: from the first row to the last both stepper buttons stay where they were.
+TEST(AppWindow, TheRowStepperStaysPutInAnyBodyFont)
+{
+    window_rig w;
+    qel_font_set_role(w.rig.h.ctx, QEL_FONT_BODY, QEL_FONT_MONO);
+    w.settle();
+    qel_rect before[2];
+    const char* const buttons[] = {"\u2039", "\u203A"};
+    for (int i = 0; i < 2; i++) {
+        const qel_node* button = node_with_text(w.rig.h.ctx, buttons[i]);
+        ASSERT_TRUE(button);
+        before[i] = button->rect;
+    }
+    w.state->row = 19;
+    w.settle();
+    ASSERT_TRUE(w.shows("20 of 20"));
+    for (int i = 0; i < 2; i++) {
+        const qel_node* button = node_with_text(w.rig.h.ctx, buttons[i]);
+        ASSERT_TRUE(button);
+        // Within the quarter pixel to which the layout rounds a text's own width.
+        EXPECT_NEAR(button->rect.x, before[i].x, 0.25f) << buttons[i];
+        EXPECT_EQ(button->rect.w, before[i].w) << buttons[i];
+    }
+}
+
 // Every item of the preview's toolbar keeps its text whole and within the toolbar, in the least
 // window and in the 1366 x 768 screen at 150 %, at every display scale worth trying, with the
 // widest counts, stock sizes and badges: the label's facts then take a line of their own.

@@ -28,7 +28,8 @@ MISSING_QUEUE = "tagmoor-no-such-queue"
 class Scheduler:
     """A cupsd of our own; its configuration keeps every file it writes inside `root`."""
 
-    def __init__(self, root, backend):
+    def __init__(self, root, backend, queues=None, default=DEFAULT_QUEUE):
+        """`queues` lists (name, output file, state, accepting) rows; by default the queues above."""
         self.root = root
         self.out = os.path.join(root, "out")
         # A Unix socket path has a limit of about 100 bytes; deep build folders go to /tmp.
@@ -53,12 +54,13 @@ class Scheduler:
         self.write("etc/cupsd.conf", f"Listen {self.socket}\nBrowsing No\n"
                    "WebInterface No\nLogLevel warn\nDefaultAuthType None\n"
                    "<Location />\nOrder allow,deny\nAllow all\n</Location>\n")
-        states = [(name, file, "Idle", "Yes") for name, file in QUEUES.items()]
-        states += [(PAUSED_QUEUE, "paused.bin", "Stopped", "Yes"), (REJECTING_QUEUE, "rejecting.bin", "Idle", "No")]
+        if queues is None:
+            queues = [(name, file, "Idle", "Yes") for name, file in QUEUES.items()]
+            queues += [(PAUSED_QUEUE, "paused.bin", "Stopped", "Yes"), (REJECTING_QUEUE, "rejecting.bin", "Idle", "No")]
         self.write("etc/printers.conf", "".join(
-            f"<{'DefaultPrinter' if name == DEFAULT_QUEUE else 'Printer'} {name}>\n"
+            f"<{'DefaultPrinter' if name == default else 'Printer'} {name}>\n"
             f"DeviceURI rawfile:{os.path.join(self.out, file)}\n"
-            f"State {state}\nAccepting {accepting}\nShared No\n</Printer>\n" for name, file, state, accepting in states))
+            f"State {state}\nAccepting {accepting}\nShared No\n</Printer>\n" for name, file, state, accepting in queues))
 
     def write(self, name, text):
         with open(os.path.join(self.root, name), "w", encoding="utf-8") as f:

@@ -1,8 +1,9 @@
 // The bar list: a ranked list, one row per item, each a rounded translucent bar as long as the
 // item's value against the largest, with its label inside and its value at the row's end. Rows
 // sort largest first unless the caller keeps its order, may be limited to the first rows, and
-// glide to new places when values change; each row's motion is kept under its label. The row
-// under the pointer is highlighted and a click returns its item.
+// glide to new places when values change; each row's motion is kept under its label, and items
+// sharing a label keep theirs apart by their turn in the caller's array. The row under the
+// pointer is highlighted and a click returns its item.
 #pragma once
 
 #include <cstdint>

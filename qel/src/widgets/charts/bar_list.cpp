@@ -2,7 +2,9 @@
 // drawing of highlight, bar, label and value. Items and colours are the chart frame's.
 #include "qel/bar_list.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "widgets/charts/chart_parts.h"
 #include "core/core.h"
@@ -29,6 +31,27 @@ static int32_t* list_order(qel_context* ctx, const qel_chart_item* items, int32_
     auto* order = (int32_t*)qel_arena_alloc(ctx, sizeof(int32_t) * (size_t)(count > 0 ? count : 1));
     for (int32_t i = 0; i < count; i++) order[i] = i;
     return order;
+}
+
+// Each item's row state id: its label's hash, so that a row follows its item when the order
+// changes. Items whose labels hash alike (the same product listed twice) are told apart by their
+// turn among them in the caller's array; the first keeps the plain hash.
+static uint32_t* row_keys(qel_context* ctx, const qel_chart_item* items, int32_t count, uint32_t id)
+{
+    auto* keys = (uint32_t*)qel_arena_alloc(ctx, sizeof(uint32_t) * (size_t)std::max(count, 1));
+    auto* by_key = (int32_t*)qel_arena_alloc(ctx, sizeof(int32_t) * (size_t)std::max(count, 1));
+    for (int32_t i = 0; i < count; i++) keys[i] = qel_hash_str(items[i].label ? items[i].label : "", id ^ ROW_SEED);
+    std::iota(by_key, by_key + count, 0);
+    std::sort(by_key, by_key + count,
+              [keys](int32_t a, int32_t b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a < b); });
+    uint32_t previous = count > 0 ? keys[by_key[0]] : 0;
+    for (int32_t k = 1, turn = 0; k < count; k++) {
+        uint32_t key = keys[by_key[k]];
+        turn = key == previous ? turn + 1 : 0;
+        previous = key;
+        if (turn > 0) keys[by_key[k]] = qel_hash_bytes(&turn, sizeof turn, key);
+    }
+    return keys;
 }
 
 static qel_color bar_color(qel_context* ctx, const qel_bar_list_options* o, const qel_chart_item& item)
@@ -62,6 +85,7 @@ int32_t qel_bar_list(qel_context* ctx, const char* label, const qel_chart_item* 
     qel_rect r = qel_id_rect(ctx, id);
     qel_chart_item* copies = qel_chart_copy_items(ctx, items, (uint32_t)count);
     int32_t* order = list_order(ctx, copies, count, o->keep_order);
+    uint32_t* keys = row_keys(ctx, copies, count, id);
     int32_t shown = o->max_rows < 1 || o->max_rows > count ? count : o->max_rows;
     float largest = 0;
     for (int32_t i = 0; i < count; i++) largest = std::fmax(largest, copies[i].value);
@@ -74,8 +98,7 @@ int32_t qel_bar_list(qel_context* ctx, const char* label, const qel_chart_item* 
     for (int32_t k = 0; k < count; k++) {
         const qel_chart_item& item = copies[order[k]];
         const char* name = item.label ? item.label : "";
-        auto* st = (qel_bar_list_row_state*)qel_state_get(ctx, qel_hash_str(name, id ^ ROW_SEED),
-                                                          sizeof(qel_bar_list_row_state));
+        auto* st = (qel_bar_list_row_state*)qel_state_get(ctx, keys[order[k]], sizeof(qel_bar_list_row_state));
         if (!advance_row(ctx, st, k, shown, largest > 0 ? item.value / largest : 0.0f, k == hovered)) continue;
         qel_bar_list_row& out = p->rows[p->count++];
         out = {name, qel_chart_format_value(ctx, o->format, item.value), st->y[0],

@@ -3,8 +3,10 @@
 // are copied or scanned, so no NaN reaches a bound, a colour or an animation.
 #include "qel/chart_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "kit/state_records.h"
 #include "widgets/charts/chart_parts.h"
@@ -189,14 +191,12 @@ int32_t* qel_chart_order_by_value(qel_context* ctx, const qel_chart_item* items,
 {
     int32_t n = count < 1 ? 1 : count;
     auto* order = (int32_t*)qel_arena_alloc(ctx, sizeof(int32_t) * (size_t)n);
-    for (int32_t i = 0; i < count; i++) {
-        int32_t k = i;
-        while (k > 0 && items[i].value > items[order[k - 1]].value) {
-            order[k] = order[k - 1];
-            k--;
-        }
-        order[k] = i;
-    }
+    std::iota(order, order + std::max(count, 0), 0);
+    // Ties broken by index make the order total, so an unstable sort that takes no memory gives
+    // the stable order.
+    std::sort(order, order + std::max(count, 0), [items](int32_t a, int32_t b) {
+        return items[a].value > items[b].value || (items[a].value == items[b].value && a < b);
+    });
     return order;
 }
 

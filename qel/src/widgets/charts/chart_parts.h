@@ -76,7 +76,8 @@ void qel_chart_cell_ring(qel_context* ctx, float x, float y, float cell, float r
 // The theme's extra-small text size times the UI scale.
 float qel_chart_xs_size(qel_context* ctx);
 
-// Item indices by value, largest first; equal values keep their order. Frame arena.
+// Item indices by value, largest first; equal values keep their order. The values are numbers, as
+// qel_chart_copy_items leaves them. Frame arena.
 int32_t* qel_chart_order_by_value(qel_context* ctx, const qel_chart_item* items, int32_t count);
 
 // The sum of the values, in double.

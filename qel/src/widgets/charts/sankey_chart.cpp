@@ -51,35 +51,67 @@ static void keep_links(qel_context* ctx, const qel_sankey_link* links, int32_t c
     }
 }
 
-// Each target one column right of its furthest source; a cycle stops at the last possible column.
-static void columns(qel_sankey_layout* l)
+// The longest path into each node, swept in topological order; false when a cycle leaves nodes
+// unswept.
+static bool longest_paths(qel_context* ctx, qel_sankey_layout* l)
 {
-    for (int32_t pass = 0; pass < l->node_count; pass++) {
-        bool changed = false;
-        for (int32_t k = 0; k < l->link_count; k++) {
-            int32_t s = l->links[k].source, t = l->links[k].target;
-            if (l->column[s] >= l->column[t] && l->column[s] + 1 < l->node_count) {
-                l->column[t] = l->column[s] + 1;
-                changed = true;
-            }
+    int32_t n = l->node_count, swept = 0;
+    auto* head = arena_array<int32_t>(ctx, n);             // a link leaving each node, plus one; 0 none
+    auto* next = arena_array<int32_t>(ctx, l->link_count);  // the link before it from its source, likewise
+    auto* entering = arena_array<int32_t>(ctx, n);          // links into each node not yet swept
+    auto* ready = arena_array<int32_t>(ctx, n);
+    for (int32_t k = 0; k < l->link_count; k++) {
+        next[k] = head[l->links[k].source];
+        head[l->links[k].source] = k + 1;
+        entering[l->links[k].target]++;
+    }
+    int32_t queued = 0;
+    for (int32_t i = 0; i < n; i++)
+        if (entering[i] == 0) ready[queued++] = i;
+    for (; swept < queued; swept++) {
+        int32_t s = ready[swept];
+        for (int32_t k = head[s]; k > 0; k = next[k - 1]) {
+            int32_t t = l->links[k - 1].target;
+            l->column[t] = std::max(l->column[t], l->column[s] + 1);
+            if (--entering[t] == 0) ready[queued++] = t;
         }
-        if (!changed) break;
+    }
+    return swept == n;
+}
+
+// Each target one column right of its furthest source. Without a cycle that is the longest path
+// into it; a cycle takes passes over the links, which stop it at the last possible column.
+static void columns(qel_context* ctx, qel_sankey_layout* l)
+{
+    if (!longest_paths(ctx, l)) {
+        std::fill(l->column, l->column + l->node_count, 0);
+        for (int32_t pass = 0; pass < l->node_count; pass++) {
+            bool changed = false;
+            for (int32_t k = 0; k < l->link_count; k++) {
+                int32_t s = l->links[k].source, t = l->links[k].target;
+                if (l->column[s] >= l->column[t] && l->column[s] + 1 < l->node_count) {
+                    l->column[t] = l->column[s] + 1;
+                    changed = true;
+                }
+            }
+            if (!changed) break;
+        }
     }
     for (int32_t i = 0; i < l->node_count; i++) l->last_column = std::max(l->last_column, l->column[i]);
 }
 
-static void sink_ranks(qel_sankey_layout* l)
+// Sinks by decreasing inflow, the lower index first on equal inflow.
+static void sink_ranks(qel_context* ctx, qel_sankey_layout* l)
 {
-    for (int32_t i = 0; i < l->node_count; i++) l->sink_rank[i] = -1;
-    for (int32_t rank = 0;; rank++) {
-        int32_t best = -1;
-        for (int32_t i = 0; i < l->node_count; i++)
-            if (l->sink_rank[i] < 0 && l->outflow[i] <= 0 && l->inflow[i] > 0 &&
-                (best < 0 || l->inflow[i] > l->inflow[best]))
-                best = i;
-        if (best < 0) return;
-        l->sink_rank[best] = rank;
+    auto* sinks = arena_array<int32_t>(ctx, l->node_count);
+    int32_t n = 0;
+    for (int32_t i = 0; i < l->node_count; i++) {
+        l->sink_rank[i] = -1;
+        if (l->outflow[i] <= 0 && l->inflow[i] > 0) sinks[n++] = i;
     }
+    const float* in = l->inflow;
+    std::sort(sinks, sinks + n, [in](int32_t a, int32_t b) { return in[a] > in[b] || (in[a] == in[b] && a < b); });
+    for (int32_t rank = 0; rank < n; rank++) l->sink_rank[sinks[rank]] = rank;
 }
 
 static float right_margin(qel_context* ctx, const qel_sankey_layout* l, const char* format)
@@ -166,9 +198,9 @@ void qel_chart_sankey_layout(qel_context* ctx, const qel_rect* r, const char* co
     keep_links(ctx, links, links ? std::max(link_count, 0) : 0, l);
     l->source_y = arena_array<float>(ctx, l->link_count);
     l->target_y = arena_array<float>(ctx, l->link_count);
-    columns(l);
+    columns(ctx, l);
     float shared = r->w - (l->last_column > 0 ? right_margin(ctx, l, format) : 0) - node_width;
-    sink_ranks(l);
+    sink_ranks(ctx, l);
     place_nodes(ctx, r, node_width, shared, l);
     ribbon_ends(ctx, l);
 }
@@ -251,7 +283,8 @@ int32_t qel_sankey_chart(qel_context* ctx, const char* label, const char* const*
 struct sankey_look {
     bool active, dark;
     float fade, fs;
-    int32_t node, ribbon;  // hovered, -1 none
+    int32_t node, ribbon;   // hovered, -1 none
+    const float* column_x;  // each column's leftmost drawn node
 };
 
 static void draw_ribbon(qel_context* ctx, const qel_sankey_layout* l, const sankey_look& k, int32_t i, float grown)
@@ -280,13 +313,20 @@ static void draw_ribbon(qel_context* ctx, const qel_sankey_layout* l, const sank
     qel_draw_triangles(ctx, v, 2 * (RIBBON_STEPS + 1), idx, 6 * RIBBON_STEPS);
 }
 
-// The room before the next column's first drawn node, 1e9 when none.
-static float free_room(const qel_sankey_layout* l, int32_t i, float lx)
+// Each column's leftmost drawn node, infinity when it has none.
+static float* drawn_column_x(qel_context* ctx, const qel_sankey_layout* l)
 {
-    float room = 1e9f;
-    for (int32_t j = 0; j < l->node_count; j++)
-        if (l->column[j] == l->column[i] + 1 && flow(l, j) > 0) room = std::fmin(room, l->nodes[j].x - lx - 6);
-    return room;
+    auto* x = arena_array<float>(ctx, l->last_column + 1);
+    std::fill(x, x + l->last_column + 1, HUGE_VALF);
+    for (int32_t i = 0; i < l->node_count; i++)
+        if (flow(l, i) > 0) x[l->column[i]] = std::fmin(x[l->column[i]], l->nodes[i].x);
+    return x;
+}
+
+// The room before the next column's first drawn node, 1e9 when none.
+static float free_room(const sankey_look& k, const qel_sankey_layout* l, int32_t i, float lx)
+{
+    return std::fmin(1e9f, k.column_x[l->column[i] + 1] - lx - 6);
 }
 
 static void draw_label(qel_context* ctx, const qel_sankey_layout* l, const sankey_look& k, const char* format,
@@ -302,7 +342,7 @@ static void draw_label(qel_context* ctx, const qel_sankey_layout* l, const sanke
     qel_color pill = qel_color_alpha(qel_theme_color(ctx, QEL_COLOR_SURFACE), k.dark ? 0.5f : 0.7f);
     const float radii[4] = {6, 6, 6, 6};
     bool last = l->column[i] == l->last_column;
-    float room = last ? 1e9f : free_room(l, i, lx);
+    float room = last ? 1e9f : free_room(k, l, i, lx);
     if (nw + 6 + vw <= room) {
         qel_rect back = {lx - 4, ly - 9, nw + vw + 14, 18};
         if (!last) qel_draw_rect(ctx, &back, radii, pill);
@@ -331,6 +371,7 @@ void qel_sankey_chart_draw(qel_context* ctx, const qel_node* node, void* user)
     k.fs = qel_chart_xs_size(ctx);
     k.node = k.active && p->view.hovered < l.node_count ? p->view.hovered : -1;
     k.ribbon = k.active && p->view.hovered >= l.node_count ? p->view.hovered - l.node_count : -1;
+    k.column_x = drawn_column_x(ctx, &l);
     float grown = std::clamp(p->view.intro, 0.0f, 1.0f);
     for (int32_t i = 0; i < l.link_count; i++) draw_ribbon(ctx, &l, k, i, grown);
     const float radii[4] = {3, 3, 3, 3};

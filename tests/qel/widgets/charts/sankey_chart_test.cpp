@@ -1,8 +1,9 @@
-// The Sankey diagram: links validated, columns with a cycle stopped, the scale and stacking, sink
-// ranks, hover of nodes and ribbons with their tooltips, and a stored hover re-checked as the
-// links change.
+// The Sankey diagram: links validated, columns with a cycle stopped, columns and sink ranks
+// against the rules on many flows, the scale and stacking, sink ranks, hover of nodes and ribbons
+// with their tooltips, and a stored hover re-checked as the links change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "chart_rig.h"
@@ -50,6 +51,71 @@ TEST(SankeyLayout, ACycleStopsAtTheLastColumn)
     qel_chart_sankey_layout(h.ctx, &r, nullptr, 0, nullptr, 3, 12, nullptr, &l);
     EXPECT_EQ(l.link_count, 0);
     EXPECT_EQ(l.scale, 0);
+}
+
+// The columns and sink ranks as the rules state them: passes over the links in their order,
+// each target moved one column right of a source not left of it, until a pass changes nothing or
+// as many passes as nodes have run; then the sinks picked one by one, the largest inflow first.
+static void columns_and_ranks_by_rule(int32_t n, const std::vector<qel_sankey_link>& links,
+                                      std::vector<int32_t>& column, std::vector<int32_t>& rank)
+{
+    std::vector<qel_sankey_link> kept;
+    std::vector<float> in((size_t)n), out((size_t)n);
+    for (const qel_sankey_link& k : links)
+        if (k.source >= 0 && k.source < n && k.target >= 0 && k.target < n && k.source != k.target && k.value > 0) {
+            kept.push_back(k);
+            in[(size_t)k.target] += k.value;
+            out[(size_t)k.source] += k.value;
+        }
+    column.assign((size_t)n, 0);
+    for (int32_t pass = 0, changed = 1; pass < n && changed; pass++) {
+        changed = 0;
+        for (const qel_sankey_link& k : kept)
+            if (column[(size_t)k.source] >= column[(size_t)k.target] && column[(size_t)k.source] + 1 < n) {
+                column[(size_t)k.target] = column[(size_t)k.source] + 1;
+                changed = 1;
+            }
+    }
+    rank.assign((size_t)n, -1);
+    for (int32_t next = 0;; next++) {
+        int32_t best = -1;
+        for (int32_t i = 0; i < n; i++)
+            if (rank[(size_t)i] < 0 && out[(size_t)i] <= 0 && in[(size_t)i] > 0 &&
+                (best < 0 || in[(size_t)i] > in[(size_t)best]))
+                best = i;
+        if (best < 0) break;
+        rank[(size_t)best] = next;
+    }
+}
+
+TEST(SankeyLayout, ColumnsAndSinkRanksFollowTheRulesOnFlowsWithAndWithoutCycles)
+{
+    qel_headless h;
+    qel_rect r = {0, 0, 600, 300};
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (int32_t)((seed >> 8) % below);
+    };
+    for (int32_t graph = 0; graph < 300; graph++) {
+        int32_t n = 2 + graph % 14;
+        bool forward = graph % 3 != 0;  // the others may close cycles
+        std::vector<qel_sankey_link> links;
+        for (int32_t k = 0, count = 1 + next(3 * (uint32_t)n); k < count; k++) {
+            int32_t a = next((uint32_t)n + 1) - (graph % 5 == 0 ? 1 : 0), b = next((uint32_t)n);
+            if (forward && a > b) std::swap(a, b);
+            links.push_back({a, b, (float)next(4)});
+        }
+        std::vector<int32_t> column, rank;
+        columns_and_ranks_by_rule(n, links, column, rank);
+        qel_sankey_layout l;
+        qel_chart_sankey_layout(h.ctx, &r, nullptr, n, links.data(), (int32_t)links.size(), 12, nullptr, &l);
+        for (int32_t i = 0; i < n; i++) {
+            EXPECT_EQ(l.column[i], column[(size_t)i]) << "graph " << graph << ", node " << i;
+            EXPECT_EQ(l.sink_rank[i], rank[(size_t)i]) << "graph " << graph << ", node " << i;
+        }
+        EXPECT_EQ(l.last_column, *std::max_element(column.begin(), column.end())) << "graph " << graph;
+    }
 }
 
 struct sankey_scene : chart_scene<qel_sankey_payload> {

@@ -1,8 +1,12 @@
 // The treemap: the squarified layout's worked first row, its areas in proportion without overlap
-// and covering the whole, zero items without tiles, the stable order, and hover and clicks.
+// and covering the whole, zero items without tiles, the stable order on short and long lists, and
+// hover and clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 #include "chart_rig.h"
@@ -70,6 +74,26 @@ TEST(TreemapOrder, EqualValuesKeepTheirInputOrder)
     int32_t* order = qel_chart_order_by_value(h.ctx, items.data(), 5);
     const int32_t want[5] = {1, 3, 0, 2, 4};
     for (int i = 0; i < 5; i++) EXPECT_EQ(order[i], want[i]);
+}
+
+TEST(TreemapOrder, LongListsFullOfTiesComeOutAsAStableSortLeavesThem)
+{
+    qel_headless h;
+    const int32_t n = 3000;
+    const std::vector<std::function<float(int32_t)>> values = {
+        [](int32_t i) { return (float)i; }, [](int32_t i) { return (float)(n - i); },
+        [](int32_t i) { return (float)(i % 7); }, [](int32_t i) { return (float)((i * 37) % 101) * 0.5f; },
+        [](int32_t) { return 1.0f; }};
+    for (size_t c = 0; c < values.size(); c++) {
+        std::vector<float> v;
+        for (int32_t i = 0; i < n; i++) v.push_back(values[c](i));
+        auto items = items_of(v);
+        std::vector<int32_t> want(n);
+        std::iota(want.begin(), want.end(), 0);
+        std::stable_sort(want.begin(), want.end(), [&v](int32_t a, int32_t b) { return v[a] > v[b]; });
+        int32_t* order = qel_chart_order_by_value(h.ctx, items.data(), n);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), order)) << "case " << c;
+    }
 }
 
 TEST(Treemap, HoverNamesTheTileAndAClickReturnsTheCallersIndex)

@@ -31,10 +31,11 @@ struct qel_drag_number_record {
 // --- The field ---
 
 // Dragging more than 3 units moves the value from where the press found it by one step per unit
-// (a tenth of a step with Shift), rounded to the step and clamped to min..max; a click without a drag, or Enter on its keyboard focus, opens the
-// text field with the value selected, where Enter or leaving takes a finite number (clamped) and
-// Escape keeps the value. Right and Up add a step, Left and Down take one (ten with Shift). True
-// in the frame *value changed.
+// (a tenth of a step with Shift), rounded to the step and clamped to min..max; a click without a
+// drag, or Enter on its keyboard focus, opens the text field with the value selected, where Enter
+// or leaving takes a finite number (clamped) and Escape, or the text left as it opened, keeps the
+// exact value. Right and Up add a step, Left and Down take one (ten with Shift). True in the frame
+// *value changed.
 bool qel_drag_number(qel_context* ctx, const char* label, float* value, float min, float max,
                      const qel_drag_number_opts* options);
 

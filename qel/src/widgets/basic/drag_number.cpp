@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 #include "kit/state_records.h"
@@ -49,11 +50,21 @@ static float clamped(float v, float min, float max)
 
 // --- Editing ---
 
-// Takes a finite number typed into the buffer, clamped; anything else leaves the value.
-static void take_typed(const drag_state* s, const drag_setup& d, float* value)
+// The value as the text field opens with it.
+static void opening_text(qel_context* ctx, const drag_setup& d, float value, char (&text)[sizeof drag_state::text])
 {
+    snprintf(text, sizeof text, "%s", qel_format_number(ctx, d.format, value));
+}
+
+// Takes a finite number typed into the buffer, clamped. The text the field opened with is no
+// input: it keeps the exact value, which the format may have rounded. Anything else leaves it too.
+static void take_typed(qel_context* ctx, const drag_state* s, const drag_setup& d, float* value)
+{
+    char opened[sizeof s->text];
+    opening_text(ctx, d, *value, opened);
     double typed;
-    if (qel_number_read(s->text, &typed)) *value = (float)fmin(fmax(typed, (double)d.min), (double)d.max);
+    if (strcmp(s->text, opened) != 0 && qel_number_read(s->text, &typed))
+        *value = (float)fmin(fmax(typed, (double)d.min), (double)d.max);
 }
 
 static void edit_frame(qel_context* ctx, const char* label, drag_state* s, const drag_setup& d, float* value)
@@ -70,18 +81,18 @@ static void edit_frame(qel_context* ctx, const char* label, drag_state* s, const
     uint32_t result = qel_input_text_ex(ctx, edit_id, s->text, sizeof s->text, &o, false, false, nullptr);
     if (result & QEL_INPUT_SUBMITTED) {
         ctx->input.key_presses[QEL_KEY_ENTER] = 0;  // the field's; it must not reopen it
-        take_typed(s, d, value);
+        take_typed(ctx, s, d, value);
         s->editing = 0;
         qel_set_focus(ctx, d.id, false);
     } else if (result & QEL_INPUT_FOCUS_LOST) {
-        take_typed(s, d, value);
+        take_typed(ctx, s, d, value);
         s->editing = 0;
     }
 }
 
 static void start_editing(qel_context* ctx, drag_state* s, const drag_setup& d, float value)
 {
-    snprintf(s->text, sizeof s->text, "%s", qel_format_number(ctx, d.format, value));
+    opening_text(ctx, d, value, s->text);
     s->editing = 1;
     qel_text_activate(ctx, d.id ^ EDIT_KEY);
 }

@@ -1,6 +1,6 @@
 // The drag number over scripted frames: dragging by steps (a tenth with Shift) after a 3-unit
 // threshold, keys, clamping, and the text field a click opens, which takes only finite numbers and
-// keeps the value on Escape.
+// keeps the value on Escape; closed untouched it keeps the exact value.
 #include <gtest/gtest.h>
 
 #include "qel/qel.h"
@@ -139,4 +139,39 @@ TEST(DragNumber, TheTrackShowsWhereTheValueLies)
     d.rig.h.run();
     EXPECT_EQ(fraction(), 0) << "below the minimum the track is empty";
     EXPECT_FLOAT_EQ(d.rig.h.rect(d.id).w, 160) << "160 wide by default";
+}
+
+TEST(DragNumber, ClosingTheFieldUntouchedKeepsTheExactValue)
+{
+    const struct {
+        const char* format;
+        bool by_key;  // opened by Enter on the keyboard focus rather than by a click
+        int32_t key;  // 0: a click elsewhere
+    } cases[] = {
+        {nullptr, false, 0}, {nullptr, false, QEL_KEY_ENTER}, {"%.1f", false, 0},
+        {"%.1f", false, QEL_KEY_ENTER}, {nullptr, true, QEL_KEY_ENTER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.format ? c.format : "default") << (c.by_key ? " by key" : "") << " "
+                                        << c.key);
+        drag_rig d;
+        d.value = 12.37f;
+        d.opts.format = c.format;
+        d.rig.h.run();
+        d.changes = 0;
+        if (c.by_key) {
+            d.rig.h.tap(QEL_KEY_TAB);
+            d.rig.h.tap(QEL_KEY_ENTER);
+        } else {
+            d.drag(0);
+        }
+        d.rig.h.run();
+        ASSERT_TRUE(d.editing());
+        if (c.key) d.rig.h.tap(c.key);
+        else d.rig.h.click(390, 110);
+        d.rig.h.run(2);
+        EXPECT_FALSE(d.editing());
+        EXPECT_EQ(d.value, 12.37f);
+        EXPECT_EQ(d.changes, 0);
+    }
 }

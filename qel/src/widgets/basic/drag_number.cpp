@@ -3,6 +3,7 @@
 // reading numbers is number_text's.
 #include "qel/drag_number.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,9 +44,18 @@ struct drag_setup {
     qel_size width;
 };
 
+// v held to min..max and to the finite floats: no step or typed number makes a value infinite.
 static float clamped(float v, float min, float max)
 {
-    return fminf(fmaxf(v, min), max);
+    return fminf(fmaxf(v, fmaxf(min, -FLT_MAX)), fminf(max, FLT_MAX));
+}
+
+// A hundredth of the range, in double so that the whole float range gives a finite step; 1 when
+// that is no finite step.
+static float derived_step(float min, float max)
+{
+    float step = (float)(((double)max - min) / 100);
+    return step > 0 && step <= FLT_MAX ? step : 1;
 }
 
 // --- Editing ---
@@ -64,7 +74,7 @@ static void take_typed(qel_context* ctx, const drag_state* s, const drag_setup& 
     opening_text(ctx, d, *value, opened);
     double typed;
     if (strcmp(s->text, opened) != 0 && qel_number_read(s->text, &typed))
-        *value = (float)fmin(fmax(typed, (double)d.min), (double)d.max);
+        *value = clamped((float)fmin(fmax(typed, -FLT_MAX), FLT_MAX), d.min, d.max);
 }
 
 static void edit_frame(qel_context* ctx, const char* label, drag_state* s, const drag_setup& d, float* value)
@@ -198,8 +208,7 @@ bool qel_drag_number(qel_context* ctx, const char* label, float* value, float mi
     float* v = value ? value : &own;
     float before = *v;
     drag_setup d = {qel_id(ctx, label), min, max, o->step, o->format ? o->format : "%.0f", o->width};
-    if (!(d.step > 0)) d.step = (max - min) / 100;
-    if (!(d.step > 0)) d.step = 1;
+    if (!(d.step > 0)) d.step = derived_step(min, max);
     auto* s = qel_state_record_of<drag_state>(ctx, d.id, "drag_state");
 
     if (s->editing) edit_frame(ctx, label, s, d, v);

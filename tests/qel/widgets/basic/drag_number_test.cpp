@@ -1,7 +1,11 @@
 // The drag number over scripted frames: dragging by steps (a tenth with Shift) after a 3-unit
 // threshold, keys, clamping, and the text field a click opens, which takes only finite numbers and
-// keeps the value on Escape; closed untouched it keeps the exact value.
+// keeps the value on Escape; closed untouched it keeps the exact value. Over the whole float range
+// without a step the value stays finite.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "qel/qel.h"
 #include "support/widget_rig.h"
@@ -174,4 +178,30 @@ TEST(DragNumber, ClosingTheFieldUntouchedKeepsTheExactValue)
         EXPECT_EQ(d.value, 12.37f);
         EXPECT_EQ(d.changes, 0);
     }
+}
+
+TEST(DragNumber, TheWholeFloatRangeWithoutAStepStaysFinite)
+{
+    const float big = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float min, max, value, dx;
+    } cases[] = {
+        {-big, big, 0, 10}, {-big, big, 12.37f, 60}, {-big, big, 3e38f, 200}, {-big, big, -3e38f, 10},
+        {-inf, inf, 0, 10}, {-inf, inf, 12.37f, 60},  {-inf, inf, big, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " from " << c.value << " by " << c.dx);
+        drag_rig d;
+        d.min = c.min, d.max = c.max, d.value = c.value, d.opts.step = 0;
+        d.drag(c.dx);
+        EXPECT_TRUE(std::isfinite(d.value)) << d.value;
+        EXPECT_GE(d.value, c.value) << "a drag to the right never lowers the value";
+        if (c.value < big) {
+            EXPECT_GT(d.value, c.value) << "it moves";
+        }
+    }
+    drag_rig d;
+    d.min = -inf, d.max = inf;
+    d.type_and("1e39", QEL_KEY_ENTER);
+    EXPECT_EQ(d.value, big) << "a typed number past the floats is held to them";
 }

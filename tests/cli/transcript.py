@@ -307,6 +307,12 @@ CASES = [
     ("job --csv shop.csv --printer brother-ql-800 --media 62x-1 --out b.bin", 2, "",
      err("--media 62x-1: width and length are 0 to 255 mm")),
 
+    # --media at its own limit of 255 mm, on either side, is taken.
+    ("job --csv shop.csv --printer brother-ql-1100 --media 255x0 --out b.bin", 0,
+     re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
+    ("job --csv shop.csv --printer brother-ql-800 --media 62x255 --out b.bin", 0,
+     re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
+
     # ZPL refuses what the other languages refuse.
     ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("row 0: " + ACCENT)),
     ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 3, "",

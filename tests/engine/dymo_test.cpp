@@ -76,6 +76,12 @@ TEST(Dymo, Lines)
         if (c.w == 0) f.model.element_count = 0;
         EXPECT_EQ(f.lines(), bytes_of(c.expect)) << c.x << "," << c.y << " " << c.w << "x" << c.h;
     }
+    // A line like one sent before blank lines is no repeat: the blank lines are skipped first.
+    dymo_rule_label twice(406, 5, 8, 0, 8, 1);
+    label_element* again = label_add_element(&twice.model, LABEL_RULE);
+    *again = twice.model.elements[0];
+    again->y_mm = mm_of_dots(3, 203);
+    EXPECT_EQ(twice.lines(), bytes_of("1B 42 01 1B 44 01 16 FF 1B 66 01 02 1B 42 01 16 FF"));
     // A label 25.4 mm long at 203 dpi is 203 dots long, high byte first.
     job_fixture f("Name\nx\n", 50.8f, 25.4f, 203, "name");
     EXPECT_EQ(f.build(PRINTER_LANG_DYMO).substr(dymo_start.size(), 4), bytes_of("1B 4C 00 CB"));

@@ -13,7 +13,7 @@
 // Options of qel_drag_number; null means all defaults.
 struct qel_drag_number_opts {
     uint64_t reserved;
-    float step;          // <= 0: a hundredth of the range, or 1 when the range is empty
+    float step;          // <= 0: a hundredth of the range, or 1 when that is 0 or infinite
     const char* format;  // printf format of the value; null: "%.0f"
     const char* suffix;  // muted text after the value; null: none
     const char* icon;    // icon glyphs shown instead of the label; null: the label
@@ -31,10 +31,11 @@ struct qel_drag_number_record {
 // --- The field ---
 
 // Dragging more than 3 units moves the value from where the press found it by one step per unit
-// (a tenth of a step with Shift), rounded to the step and clamped to min..max; a click without a drag, or Enter on its keyboard focus, opens the
-// text field with the value selected, where Enter or leaving takes a finite number (clamped) and
-// Escape keeps the value. Right and Up add a step, Left and Down take one (ten with Shift). True
-// in the frame *value changed.
+// (a tenth of a step with Shift), rounded to the step and clamped to min..max; a click without a
+// drag, or Enter on its keyboard focus, opens the text field with the value selected, where Enter
+// or leaving takes a finite number (clamped) and Escape, or the text left as it opened, keeps the
+// exact value. Right and Up add a step, Left and Down take one (ten with Shift). No drag, key or
+// typed number makes the value infinite. True in the frame *value changed.
 bool qel_drag_number(qel_context* ctx, const char* label, float* value, float min, float max,
                      const qel_drag_number_opts* options);
 

@@ -1,7 +1,7 @@
-// Node helpers of the widgets: scaled sizes, the clamp, points in rectangles, the dark mode, the
-// row radius, pushed nodes, the latest node of an id, measured text widths, text leaves, corners,
-// the full focus ring, selectable and pill rows, centred boxes, panels and scroll strips. The tree
-// itself is the layout module's, scrolling the scroll container's.
+// Node helpers of the widgets: scaled sizes, the clamp, changed values, points in rectangles, the
+// dark mode, the row radius, pushed nodes, the latest node of an id, measured text widths, text
+// leaves, corners, the full focus ring, selectable and pill rows, centred boxes, panels and scroll
+// strips. The tree itself is the layout module's, scrolling the scroll container's.
 #include "kit/widget_nodes.h"
 
 #include <cmath>
@@ -40,6 +40,11 @@ float qel_control_text_size(qel_context* ctx, uint32_t size)
 float qel_unit_clamp(float t)
 {
     return fminf(fmaxf(t, 0.0f), 1.0f);
+}
+
+bool qel_float_changed(float before, float after)
+{
+    return !(after == before) && !(std::isnan(after) && std::isnan(before));
 }
 
 bool qel_rect_contains(qel_rect r, qel_vec2 p)

@@ -1,8 +1,8 @@
-// Small node helpers the widgets share: sizes at the UI scale, the 0..1 clamp, a point in a
-// rectangle, the dark mode and the row radius, pushed nodes, the latest node of an id, a text's
-// width as the layout measures it, text leaves with a line height, rounding all corners alike,
-// the full focus ring, the look of selectable rows and sideways scroll strips. What the nodes are
-// is each widget's own.
+// Small node helpers the widgets share: sizes at the UI scale, the 0..1 clamp, a changed value
+// that may be NaN, a point in a rectangle, the dark mode and the row radius, pushed nodes, the
+// latest node of an id, a text's width as the layout measures it, text leaves with a line height,
+// rounding all corners alike, the full focus ring, the look of selectable rows and sideways
+// scroll strips. What the nodes are is each widget's own.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,9 @@ float qel_control_text_size(qel_context* ctx, uint32_t size);
 
 // t held to 0..1; NaN gives 0.
 float qel_unit_clamp(float t);
+
+// True when a value differs from what it was; a NaN that stays a NaN is no change.
+bool qel_float_changed(float before, float after);
 
 // True when p lies in r, its right and bottom edges excluded.
 bool qel_rect_contains(qel_rect r, qel_vec2 p);

@@ -3,8 +3,10 @@
 // reading numbers is number_text's.
 #include "qel/drag_number.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 #include "kit/state_records.h"
@@ -42,18 +44,37 @@ struct drag_setup {
     qel_size width;
 };
 
+// v held to min..max and to the finite floats: no step or typed number makes a value infinite.
 static float clamped(float v, float min, float max)
 {
-    return fminf(fmaxf(v, min), max);
+    return fminf(fmaxf(v, fmaxf(min, -FLT_MAX)), fminf(max, FLT_MAX));
+}
+
+// A hundredth of the range, in double so that the whole float range gives a finite step; 1 when
+// that is no finite step.
+static float derived_step(float min, float max)
+{
+    float step = (float)(((double)max - min) / 100);
+    return step > 0 && step <= FLT_MAX ? step : 1;
 }
 
 // --- Editing ---
 
-// Takes a finite number typed into the buffer, clamped; anything else leaves the value.
-static void take_typed(const drag_state* s, const drag_setup& d, float* value)
+// The value as the text field opens with it.
+static void opening_text(qel_context* ctx, const drag_setup& d, float value, char (&text)[sizeof drag_state::text])
 {
+    snprintf(text, sizeof text, "%s", qel_format_number(ctx, d.format, value));
+}
+
+// Takes a finite number typed into the buffer, clamped. The text the field opened with is no
+// input: it keeps the exact value, which the format may have rounded. Anything else leaves it too.
+static void take_typed(qel_context* ctx, const drag_state* s, const drag_setup& d, float* value)
+{
+    char opened[sizeof s->text];
+    opening_text(ctx, d, *value, opened);
     double typed;
-    if (qel_number_read(s->text, &typed)) *value = (float)fmin(fmax(typed, (double)d.min), (double)d.max);
+    if (strcmp(s->text, opened) != 0 && qel_number_read(s->text, &typed))
+        *value = clamped((float)fmin(fmax(typed, -FLT_MAX), FLT_MAX), d.min, d.max);
 }
 
 static void edit_frame(qel_context* ctx, const char* label, drag_state* s, const drag_setup& d, float* value)
@@ -70,18 +91,18 @@ static void edit_frame(qel_context* ctx, const char* label, drag_state* s, const
     uint32_t result = qel_input_text_ex(ctx, edit_id, s->text, sizeof s->text, &o, false, false, nullptr);
     if (result & QEL_INPUT_SUBMITTED) {
         ctx->input.key_presses[QEL_KEY_ENTER] = 0;  // the field's; it must not reopen it
-        take_typed(s, d, value);
+        take_typed(ctx, s, d, value);
         s->editing = 0;
         qel_set_focus(ctx, d.id, false);
     } else if (result & QEL_INPUT_FOCUS_LOST) {
-        take_typed(s, d, value);
+        take_typed(ctx, s, d, value);
         s->editing = 0;
     }
 }
 
 static void start_editing(qel_context* ctx, drag_state* s, const drag_setup& d, float value)
 {
-    snprintf(s->text, sizeof s->text, "%s", qel_format_number(ctx, d.format, value));
+    opening_text(ctx, d, value, s->text);
     s->editing = 1;
     qel_text_activate(ctx, d.id ^ EDIT_KEY);
 }
@@ -187,8 +208,7 @@ bool qel_drag_number(qel_context* ctx, const char* label, float* value, float mi
     float* v = value ? value : &own;
     float before = *v;
     drag_setup d = {qel_id(ctx, label), min, max, o->step, o->format ? o->format : "%.0f", o->width};
-    if (!(d.step > 0)) d.step = (max - min) / 100;
-    if (!(d.step > 0)) d.step = 1;
+    if (!(d.step > 0)) d.step = derived_step(min, max);
     auto* s = qel_state_record_of<drag_state>(ctx, d.id, "drag_state");
 
     if (s->editing) edit_frame(ctx, label, s, d, v);

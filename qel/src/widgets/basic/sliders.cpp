@@ -199,7 +199,7 @@ bool qel_slider(qel_context* ctx, const char* label, float* value, float min, fl
     track_node(ctx, id, {state_id, 0, 0, s->position[0], s->rubber[0], s->hover, s->press, s->focus});
     qel_container_end(ctx);
     qel_set_last_item(ctx, id);
-    return *v != before;
+    return qel_float_changed(before, *v);
 }
 
 // --- Range slider ---
@@ -260,7 +260,7 @@ bool qel_range_slider(qel_context* ctx, const char* label, float* low, float* hi
     track_node(ctx, id, {state_id, 1, s->low[0], s->high[0], 0, s->press, 0, focus});
     qel_container_end(ctx);
     qel_set_last_item(ctx, id);
-    return *lo != before_low || *hi != before_high;
+    return qel_float_changed(before_low, *lo) || qel_float_changed(before_high, *hi);
 }
 
 // --- Drawing the track ---

@@ -1,7 +1,11 @@
 // The drag number over scripted frames: dragging by steps (a tenth with Shift) after a 3-unit
 // threshold, keys, clamping, and the text field a click opens, which takes only finite numbers and
-// keeps the value on Escape.
+// keeps the value on Escape; closed untouched it keeps the exact value. Over the whole float range
+// without a step the value stays finite.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "qel/qel.h"
 #include "support/widget_rig.h"
@@ -139,4 +143,65 @@ TEST(DragNumber, TheTrackShowsWhereTheValueLies)
     d.rig.h.run();
     EXPECT_EQ(fraction(), 0) << "below the minimum the track is empty";
     EXPECT_FLOAT_EQ(d.rig.h.rect(d.id).w, 160) << "160 wide by default";
+}
+
+TEST(DragNumber, ClosingTheFieldUntouchedKeepsTheExactValue)
+{
+    const struct {
+        const char* format;
+        bool by_key;  // opened by Enter on the keyboard focus rather than by a click
+        int32_t key;  // 0: a click elsewhere
+    } cases[] = {
+        {nullptr, false, 0}, {nullptr, false, QEL_KEY_ENTER}, {"%.1f", false, 0},
+        {"%.1f", false, QEL_KEY_ENTER}, {nullptr, true, QEL_KEY_ENTER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.format ? c.format : "default") << (c.by_key ? " by key" : "") << " "
+                                        << c.key);
+        drag_rig d;
+        d.value = 12.37f;
+        d.opts.format = c.format;
+        d.rig.h.run();
+        d.changes = 0;
+        if (c.by_key) {
+            d.rig.h.tap(QEL_KEY_TAB);
+            d.rig.h.tap(QEL_KEY_ENTER);
+        } else {
+            d.drag(0);
+        }
+        d.rig.h.run();
+        ASSERT_TRUE(d.editing());
+        if (c.key) d.rig.h.tap(c.key);
+        else d.rig.h.click(390, 110);
+        d.rig.h.run(2);
+        EXPECT_FALSE(d.editing());
+        EXPECT_EQ(d.value, 12.37f);
+        EXPECT_EQ(d.changes, 0);
+    }
+}
+
+TEST(DragNumber, TheWholeFloatRangeWithoutAStepStaysFinite)
+{
+    const float big = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float min, max, value, dx;
+    } cases[] = {
+        {-big, big, 0, 10}, {-big, big, 12.37f, 60}, {-big, big, 3e38f, 200}, {-big, big, -3e38f, 10},
+        {-inf, inf, 0, 10}, {-inf, inf, 12.37f, 60},  {-inf, inf, big, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " from " << c.value << " by " << c.dx);
+        drag_rig d;
+        d.min = c.min, d.max = c.max, d.value = c.value, d.opts.step = 0;
+        d.drag(c.dx);
+        EXPECT_TRUE(std::isfinite(d.value)) << d.value;
+        EXPECT_GE(d.value, c.value) << "a drag to the right never lowers the value";
+        if (c.value < big) {
+            EXPECT_GT(d.value, c.value) << "it moves";
+        }
+    }
+    drag_rig d;
+    d.min = -inf, d.max = inf;
+    d.type_and("1e39", QEL_KEY_ENTER);
+    EXPECT_EQ(d.value, big) << "a typed number past the floats is held to them";
 }

@@ -1,5 +1,6 @@
 // Sliders, range sliders and ratings over scripted frames: pointer drags and clicks, keys with
-// steps and Shift, rubber stretch past the ends, thumbs that never cross, and star clicks.
+// steps and Shift, rubber stretch past the ends, thumbs that never cross, a value that is no
+// number, and star clicks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,6 +174,28 @@ TEST(RangeSlider, ThumbsNeverCross)
     hide = true;
     rig.h.run();
     EXPECT_EQ(node_with_text(rig.h.ctx, "60 \xE2\x80\x93 60"), nullptr) << "the label row hidden once";
+}
+
+// A value that is no number, left untouched, is no change frame after frame.
+TEST(Sliders, ANaNValueReportsAtMostOneChange)
+{
+    const struct {
+        const char* name;
+        bool range, nan_low;
+    } cases[] = {{"slider", false, true}, {"range low", true, true}, {"range high", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget_rig rig(400, 120);
+        float low = 20, high = 60;
+        (c.nan_low ? low : high) = NAN;
+        int changes = 0;
+        rig.h.ui = [&](qel_context* ctx) {
+            changes += c.range ? qel_range_slider(ctx, "Price", &low, &high, 0, 100)
+                               : qel_slider(ctx, "Price", &low, 0, 100, nullptr);
+        };
+        rig.h.run(5);
+        EXPECT_LE(changes, 1);
+    }
 }
 
 TEST(Rating, ClampsItsStarsAndClearsOnASecondClick)

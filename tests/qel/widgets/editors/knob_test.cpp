@@ -2,7 +2,7 @@
 // out of range, the drag with and without Shift, the wheel only with focus, double-click reset,
 // the pointer leaving the window, ranges and values it must not turn into NaN, and the stepped
 // logarithmic knob's arrows; then what it shares with the fader, on both: a click that does not
-// move, a double-click held, steps that are not finite and the Shift wheel.
+// move, a double-click held, steps that are not finite and the wheel on either axis, with Shift.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,19 +262,26 @@ TEST(KnobAndFader, StepsThatAreNotFiniteAreNoSteps)
         }
 }
 
-TEST(KnobAndFader, ShiftWheelTurnsAQuarterOfTheWheelStep)
+TEST(KnobAndFader, WheelTurnsOnEitherAxisAQuarterAsFarWithShift)
 {
-    for (control_kind k : {KNOB, FADER}) {
-        control_scene s(k, 50);
-        s.click();
-        s.rig.h.wheel(0, 1);
-        s.rig.h.run(2);
-        EXPECT_FLOAT_EQ(s.value, 51) << s.name();
-        s.rig.h.key(QEL_KEY_NONE, true, QEL_MOD_SHIFT);
-        s.rig.h.wheel(0, 2);
-        s.rig.h.run(2);
-        EXPECT_FLOAT_EQ(s.value, 51.5f) << s.name() << ": a quarter of 1 % a notch";
-        s.rig.h.key(QEL_KEY_NONE, false, 0);
-        s.rig.h.run();
-    }
+    const struct {
+        float dx, dy;
+        uint32_t mods;
+        float value;
+    } cases[] = {
+        {0, 1, 0, 51},   {0, -2, 0, 48}, {1, 0, 0, 49}, {-2, 0, 0, 52},  // minus the horizontal wheel
+        {3, 1, 0, 51},                                                  // the vertical wheel wins
+        {0, 2, QEL_MOD_SHIFT, 50.5f}, {2, 0, QEL_MOD_SHIFT, 49.5f},      // a quarter of 1 % a notch
+    };
+    for (control_kind k : {KNOB, FADER})
+        for (const auto& c : cases) {
+            control_scene s(k, 50);
+            s.click();
+            s.rig.h.key(QEL_KEY_NONE, c.mods != 0, c.mods);
+            s.rig.h.wheel(c.dx, c.dy);
+            s.rig.h.run(2);
+            EXPECT_FLOAT_EQ(s.value, c.value) << s.name() << " " << c.dx << "," << c.dy << " " << c.mods;
+            s.rig.h.key(QEL_KEY_NONE, false, 0);
+            s.rig.h.run();
+        }
 }

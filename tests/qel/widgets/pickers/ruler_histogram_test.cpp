@@ -211,5 +211,7 @@ TEST(RangeHistogram, TheSliderUnderTheBarsMovesTheRange)
     EXPECT_EQ(h.changes, 1);
     h.count = -4;
     h.low = NAN;
-    h.rig.h.run(2);
+    h.changes = 0;
+    h.rig.h.run(5);
+    EXPECT_LE(h.changes, 1) << "a low end that is no number is not a change on every frame";
 }

@@ -44,6 +44,8 @@ TEST(DiffLines, KnownCases)
         // The inserted paragraph and its blank line slide to end on a blank line.
         {"a\n\nb\n", "a\n\nP\n\nb\n", 0, "2,0,2,2", 3, 5},
         {"a\n\nb\n\nc\n", "a\n\nb\n\nP\n\nc\n", 0, "4,0,4,2", 5, 7},
+        // A block that ends on its blank line before it slides down stays there.
+        {"x\nA\nY\n", "x\nA\n\nA\nY\n", 0, "1,0,1,2", 3, 5},
     };
     for (const lines_case& c : cases) {
         qel_diff_summary s;

@@ -102,5 +102,5 @@ bool qel_compare_slider(qel_context* ctx, const char* label, uint64_t before, ui
     p.after_label = *p.after_label ? qel_arena_strdup(ctx, p.after_label, -1) : nullptr;
     qel_node_draw_with(ctx, node, qel_compare_slider_draw, &p, sizeof p, false);
     qel_set_last_item(ctx, id);
-    return !(*pos == entry) && !(std::isnan(*pos) && std::isnan(entry));
+    return qel_float_changed(entry, *pos);
 }

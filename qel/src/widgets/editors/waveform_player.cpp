@@ -156,7 +156,7 @@ bool qel_waveform(qel_context* ctx, uint32_t id, const float* samples, int32_t c
     int32_t node = qel_node_sized(ctx, id, width, {QEL_SIZE_FIXED, height});
     if (position) qel_node_mark_interactive(ctx, node, QEL_INTERACT_FOCUSABLE);
     qel_node_draw_with(ctx, node, qel_waveform_draw, &p, sizeof p, false);
-    return position && !(*position == entry) && !(std::isnan(*position) && std::isnan(entry));
+    return position && qel_float_changed(entry, *position);
 }
 
 // --- Audio player ---

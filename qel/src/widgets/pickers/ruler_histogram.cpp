@@ -234,8 +234,7 @@ int32_t qel_ruler_dial(qel_context* ctx, const char* label, float* value, float 
     float focus = it.focused && it.focus_visible ? 1.0f : 0.0f;
     ruler_layout(ctx, label, id, ruler, o, r, s, *value, focus, it.hovered || s->drag.dragging);
     qel_set_last_item(ctx, ruler);
-    bool same = *value == entry || (std::isnan(*value) && std::isnan(entry));
-    return same ? 0 : 1;
+    return qel_float_changed(entry, *value) ? 1 : 0;
 }
 
 // --- Range histogram ---

@@ -221,18 +221,15 @@ engine_error draw_text(raster* out, const label_model* m, const label_element& e
     raster scratch = {};
     err = raster_create(&scratch, t.box_width, t.room_lines * t.line_height);
     if (err != ERR_OK) return err;
-    int32_t used = t.line_height;
-    if (t.one_line) {
+    int drawn = 1;
+    if (t.one_line)
         bitmap_font_draw_line(&scratch, line_x, ascent, t.font_px, text, e.bold);
-    } else {
-        int drawn = bitmap_font_draw_box(&scratch, 0, ascent, t.font_px, t.box_width, text, e.bold, t.max_lines);
-        used = t.line_height * (drawn > 1 ? drawn : 1);
-    }
-    int32_t x = t.x;
-    if (quarter_turn(t.rotation)) x += align_shift(e.align, t.box_width, used);
+    else
+        drawn = bitmap_font_draw_box(&scratch, 0, ascent, t.font_px, t.box_width, text, e.bold, t.max_lines);
+    const label_rect at = label_text_block(&e, &t, drawn);
     raster block = scratch;
-    block.height = used;  // rows are contiguous, so the top rows are a raster of their own
-    raster_blit_rotated(out, &block, x, t.y, t.rotation);
+    block.height = at.height;  // rows are contiguous, so the top rows are a raster of their own
+    raster_blit_rotated(out, &block, at.x, at.y, t.rotation);
     raster_free(&scratch);
     return ERR_OK;
 }
@@ -288,6 +285,28 @@ engine_error label_layout_text(const label_model* m, const label_element* e, con
     t.y = dots(m, e->y_mm);
     *out = t;
     return ERR_OK;
+}
+
+label_rect label_text_block(const label_element* e, const label_text_layout* t, int32_t lines)
+{
+    const int32_t used = t->line_height * (lines > 1 ? lines : 1);
+    const int32_t shift = quarter_turn(t->rotation) ? align_shift(e->align, t->box_width, used) : 0;
+    return {t->x + shift, t->y, t->box_width, used};
+}
+
+const char* label_text_undrawn(const label_text_layout* t, const char* text, const char** last, size_t* last_length)
+{
+    *last = text;
+    *last_length = 0;
+    if (t->one_line) {
+        *last_length = strlen(text);
+        return text + *last_length;
+    }
+    for (int32_t line = 0; *text && line < t->max_lines; line++) {
+        *last = text;
+        *last_length = bitmap_font_next_line(text, t->font_px, t->box_width, &text);
+    }
+    return text;
 }
 
 engine_error label_layout_barcode(const label_model* m, const label_element* e, const char* text,
@@ -424,6 +443,24 @@ engine_error label_explain_row(const label_model* model, const csv_table* table,
         if (error && msg) label_explain_failure(model, table, &e, text, error, msg, msg_size);
         return error;
     });
+}
+
+bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!model) return false;
+    bool cut = false;
+    each_element(model, table, row, RENDER_TEXT, [&](const label_element& e, const char* text) {
+        label_text_layout t;
+        const char* last = text;
+        size_t length = 0;
+        if (label_layout_text(model, &e, text, &t) != ERR_OK || !*label_text_undrawn(&t, text, &last, &length))
+            return ERR_OK;
+        label_explain_cut(table, &e, last, length, msg, msg_size);
+        cut = true;
+        return ERR_RANGE;  // the first is named
+    });
+    return cut;
 }
 
 engine_error label_render_row_pass(const label_model* model, const csv_table* table, int32_t row, uint32_t pass,

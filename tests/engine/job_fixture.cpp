@@ -12,7 +12,8 @@ const char* const JOB_TEST_CSV =
     "Name,Price,Barcode,Qty\n"
     "Sencha ^green~ \\ tea,4.50,TEA-0001>A,2\n"
     "Oolong,12.00,4006381333931,0\n"
-    "\"Genmaicha with\r\nroasted\trice\",7.25,12345678901234567890, \n";
+    "\"Genmaicha with\r\nroasted\trice, puffed corn and a little matcha from the hills of Uji\",7.25,"
+    "12345678901234567890, \n";
 
 job_fixture::job_fixture(const std::string& csv, float width_mm, float height_mm, int32_t dpi, const char* layout)
 {

@@ -35,7 +35,8 @@ float mm_of_dots(int32_t dots, int32_t dpi);
 std::string bytes_of(const char* hex);
 
 // The tea-shop rows the writer tests share: names with the field escapes' bytes and with a line
-// break and a TAB, Code 128 values with '>', and a quantity column of 2, 0 and a blank.
+// break and a TAB, one too long for any label's lines, Code 128 values with '>', and a quantity
+// column of 2, 0 and a blank.
 extern const char* const JOB_TEST_CSV;
 
 // Options that count each row's labels by the quantity column of JOB_TEST_CSV.

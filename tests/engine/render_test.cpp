@@ -582,6 +582,29 @@ TEST(Render, RowsThatCannotBeLaidOutSayWhy)
     csv_table_clear(&t);
 }
 
+// A text the lines of its box cannot hold loses the words after the last line drawn, and the
+// row says which; the row still renders.
+TEST(Render, CutTextIsNoted)
+{
+    const std::string csv = "Name,Price\nEarl Grey Blue Flower 100 g,6.75\nMint,1.00\nCaf\xC3\xA9 au lait,3.50\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    char note[256] = "x";
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note));
+    EXPECT_STREQ(note, "the name in column Name is cut after \"Blue Flower\"");
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_STREQ(note, "");
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note));  // it cannot render at all
+    snprintf(m.elements[0].text, sizeof m.elements[0].text, "Sencha Kyoto Gyokuro Asamushi");
+    m.elements[0].column = -1;
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_STREQ(note, "the text is cut after \"Kyoto\"");
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.

@@ -234,6 +234,48 @@ engine_error draw_text(raster* out, const label_model* m, const label_element& e
     return ERR_OK;
 }
 
+// Whether a rectangle on the label lies on it across the symbol turned by rotation: between its
+// top and bottom edges upright or half turned, its left and right ones quarter turned.
+bool rect_across_on_label(const label_model* m, label_rect r, int32_t rotation)
+{
+    const bool quarter = quarter_turn(rotation);
+    const int64_t start = quarter ? r.x : r.y, end = start + (quarter ? r.width : r.height);
+    return start >= 0 && end <= (quarter ? label_width_dots(m) : label_height_dots(m));
+}
+
+bool barcode_across_on_label(const label_model* m, const label_barcode_layout& b)
+{
+    return rect_across_on_label(m, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
+                                b.rotation);
+}
+
+// The drawing's rows for its bar height: the bar block, the human-readable line under it, and
+// where the drawing lands once aligned. 2 for a drawing too large for a raster.
+engine_error barcode_stack(const label_model* m, const label_element* e, label_barcode_layout* out)
+{
+    label_barcode_layout& b = *out;
+    const barcode_symbol& s = b.symbol;
+    const int64_t block = s.guard_count > 0 ? (int64_t)b.bar_height + 3 * (int64_t)b.module : b.bar_height;
+    b.band_height = 0;
+    b.font_px = 0;
+    if (e->human_readable && s.text_length > 0) {
+        int32_t tall = (int32_t)(0.3 * b.bar_height);
+        b.font_px = bitmap_font_size_for_height((float)tall);
+        b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
+    }
+    if (!raster_size_fits(b.width, block + b.band_height)) return ERR_RANGE;
+    b.block_height = (int32_t)block;
+    b.height = b.block_height + b.band_height;
+
+    const bool quarter = quarter_turn(b.rotation);
+    b.x = dots(m, e->x_mm);
+    b.y = dots(m, e->y_mm);
+    b.x += align_shift(e->align, e->width_mm > 0 ? dots(m, e->width_mm) : label_width_dots(m),
+                       quarter ? b.height : b.width);
+    if (e->height_mm > 0) b.y += align_shift(ALIGN_CENTER, dots(m, e->height_mm), quarter ? b.width : b.height);
+    return ERR_OK;
+}
+
 }  // namespace
 
 int32_t label_rotation(int32_t degrees)
@@ -326,34 +368,29 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     b.bar_height = dots(m, e->size_mm);
     if (b.bar_height < dots(m, 2)) return ERR_RANGE;
 
-    const int64_t block = s.guard_count > 0 ? (int64_t)b.bar_height + 3 * (int64_t)b.module : b.bar_height;
-    b.band_height = 0;
-    b.font_px = 0;
-    if (e->human_readable && s.text_length > 0) {
-        int32_t tall = (int32_t)(0.3 * b.bar_height);
-        b.font_px = bitmap_font_size_for_height((float)tall);
-        b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
-    }
-    if (!raster_size_fits(width, block + b.band_height)) return ERR_RANGE;
-    b.block_height = (int32_t)block;
     b.width = (int32_t)width;
-    b.height = b.block_height + b.band_height;
-
-    b.x = dots(m, e->x_mm);
-    b.y = dots(m, e->y_mm);
-    b.x += align_shift(e->align, e->width_mm > 0 ? dots(m, e->width_mm) : label_width_dots(m),
-                       quarter ? b.height : b.width);
-    if (e->height_mm > 0) b.y += align_shift(ALIGN_CENTER, dots(m, e->height_mm), quarter ? b.width : b.height);
+    err = barcode_stack(m, e, &b);
+    // Across the symbol, bars too tall for the label are shortened until the drawing lies on it.
+    const int32_t shortest = dots(m, 2);
+    while (err == ERR_OK && b.bar_height > shortest && !barcode_across_on_label(m, b)) {
+        b.bar_height--;
+        err = barcode_stack(m, e, &b);
+    }
+    if (err != ERR_OK) return err;
 
     int32_t first = 0, end = s.module_count;
     while (first < end && !s.modules[first]) first++;
     while (end > first && !s.modules[end - 1]) end--;
     b.bars = {first * b.module, 0, (end - first) * b.module, b.bar_height};
-    // Along the symbol's length every bar must be on the label.
+    // Every bar must be on the label, along the symbol and across it.
     label_rect on_label = label_turn_rect(b.bars, b.width, b.height, b.x, b.y, b.rotation);
     int64_t start = quarter ? on_label.y : on_label.x, run = quarter ? on_label.height : on_label.width;
     if (start < 0 || start + run > length) return ERR_RANGE;
-    return ERR_OK;
+    label_rect block = b.bars;
+    block.height = b.block_height;
+    return rect_across_on_label(m, label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation), b.rotation)
+               ? ERR_OK
+               : ERR_RANGE;
 }
 
 namespace {

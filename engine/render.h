@@ -108,7 +108,8 @@ const char* label_text_undrawn(const label_text_layout* t, const char* text, con
 // Lays a barcode element out for its text; the encoder's code for a text it refuses; 2 for a
 // module under one dot, a symbol longer than the label, bars under 2 mm, a drawing too large
 // for a raster, or bars that run past the label's edge from where they are placed (a cut
-// symbol cannot be read).
+// symbol cannot be read). Bars too tall for the label's other side are shortened until the
+// drawing lies on it, but not below 2 mm.
 engine_error label_layout_barcode(const label_model* model, const label_element* element, const char* text,
                                   label_barcode_layout* out);
 

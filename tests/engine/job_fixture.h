@@ -26,6 +26,16 @@ struct job_fixture {
 
     // The row's PBM preview, as the engine writes it for the user to look at.
     picture preview(int32_t row) const;
+
+    // "" when the row's barcodes, as laid out, are printed whole on the label (their first and
+    // last bars black end to end); else which lose dots.
+    std::string bars_cut(const picture& printed, int32_t row) const;
+};
+
+// A label's size and template, for tests that run a writer over several.
+struct stock_layout {
+    float width_mm, height_mm;
+    const char* layout;
 };
 
 // Millimetres for a whole number of dots at the resolution, for labels sized in dots.

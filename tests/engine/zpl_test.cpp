@@ -425,3 +425,30 @@ TEST(Zpl, TextFieldsPrintThePreviewsLines)
     }
     EXPECT_GT(compared, 100);
 }
+
+// The jewelry tail's turned barcode is taller than the label is wide: its bars are shortened to
+// the label in the preview and in the printer's field alike.
+TEST(Zpl, BarcodeFieldsLieOnTheLabel)
+{
+    for (int32_t dpi : {203, 300, 600}) {
+        for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13}) {
+            job_fixture f("Name,Barcode\nEarl Grey Blue Flower 100 g,5901234120258\n", 12.7f, 50.8f, dpi, "barcode");
+            f.model.elements[1].symbology = symbology;
+            const std::string where = std::to_string(dpi) + " dpi, symbology " + std::to_string(symbology);
+            EXPECT_EQ(f.bars_cut(f.preview(0), 0), "") << where;
+            std::vector<zpl_format> labels;
+            ASSERT_EQ(zpl_decode(f.build(PRINTER_LANG_ZPL), &labels), "") << where;
+            ASSERT_EQ(labels.size(), 1u);
+            int barcodes = 0;
+            for (const zpl_field& z : labels[0].fields) {
+                if (z.kind != 'B') continue;
+                barcodes++;
+                const bool turned = z.orientation == 'R' || z.orientation == 'B';
+                const int32_t start = turned ? z.x : z.y, across = turned ? labels[0].width : labels[0].height;
+                EXPECT_TRUE(start >= 0 && start + z.height <= across)
+                    << where << ": bars " << start << " to " << start + z.height << " of " << across;
+            }
+            EXPECT_EQ(barcodes, 1) << where;
+        }
+    }
+}

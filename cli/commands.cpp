@@ -143,9 +143,13 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
     int failures = printer_takes(o, model, lang, "  ") ? 0 : 1;
     for (int32_t row = 0; row < table.rows; row++) {
         char why[256];
-        if (label_explain_row(&model, &table, row, why, sizeof why) == ERR_OK) continue;
-        cli_line(stdout, "  ", "row %d: %s", row, why);
-        failures++;
+        if (label_explain_row(&model, &table, row, why, sizeof why) != ERR_OK) {
+            cli_line(stdout, "  ", "row %d: %s", row, why);
+            failures++;
+        } else if (label_note_cut_text(&model, &table, row, why, sizeof why)) {
+            // The row prints, without the words its lines cannot hold.
+            cli_line(stdout, "  ", "row %d: %s", row, why);
+        }
     }
     if (o.quantity_column && !check_quantities(o, table)) failures++;
     if (failures > 0) {

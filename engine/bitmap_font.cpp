@@ -184,6 +184,13 @@ static size_t font_wrap_length(const char* text, int size_index, int32_t box_wid
     return n;
 }
 
+size_t bitmap_font_next_line(const char* text, int px, int32_t box_width, const char** next)
+{
+    const size_t length = font_wrap_length(text, font_size_index(px), box_width);
+    for (*next = text + length; **next == ' ';) ++*next;
+    return length;
+}
+
 int bitmap_font_draw_box(raster* r, int32_t x, int32_t baseline_y, int px, int32_t box_width, const char* text,
                          int bold, int max_lines)
 {
@@ -192,13 +199,13 @@ int bitmap_font_draw_box(raster* r, int32_t x, int32_t baseline_y, int px, int32
     int64_t baseline = baseline_y;
     int lines = 0;
     while (*text && lines < max_lines) {
-        size_t length = font_wrap_length(text, index, box_width);
+        const char* next = text;
+        size_t length = bitmap_font_next_line(text, px, box_width, &next);
         if (baseline >= INT32_MIN && baseline <= INT32_MAX)
             font_draw_span(r, x, (int32_t)baseline, index, text, length, bold);
         lines++;
         baseline += font_line_height(index);
-        text += length;
-        while (*text == ' ') text++;
+        text = next;
     }
     return lines;
 }

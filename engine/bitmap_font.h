@@ -3,6 +3,7 @@
 // nearest size of the ladder. Where texts go on a label is left to row rendering.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "raster.h"
@@ -74,6 +75,11 @@ void bitmap_font_draw_glyph(raster* r, const bitmap_glyph* glyph, int32_t x, int
 // included) draws the question mark. Bold draws each glyph again one dot to the right without
 // widening the line.
 void bitmap_font_draw_line(raster* r, int32_t x, int32_t baseline_y, int px, const char* text, int bold);
+
+// The next line of the text wrapped into a box box_width dots wide, as bitmap_font_draw_box
+// breaks it: its length in bytes (0 for an empty text); *next gets where the line after it
+// starts, the spaces between them skipped.
+size_t bitmap_font_next_line(const char* text, int px, int32_t box_width, const char** next);
 
 // Wraps the text into left-aligned lines no wider than box_width (breaking at the last space
 // that fits, else before the character that overflows) and draws at most max_lines of them, the

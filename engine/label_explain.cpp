@@ -32,6 +32,14 @@ void source_of(const csv_table* table, const label_element* e, char* out, size_t
     snprintf(out, out_size, "%s%s", column ? " in column " : "", column ? table->header[e->column] : "");
 }
 
+// What the element's text is called: the role ("name", "price"...) the template gives its
+// column, else "text".
+const char* role_of(const csv_table* table, const label_element* e)
+{
+    const char* role = table && e->column >= 0 ? layout_column_role(table, e->column) : nullptr;
+    return role ? role : "text";
+}
+
 // The most characters of the barcode's text that lay out on this label, as the first of them:
 // 0 when not even one does. Code 128 symbols hold at most 43 characters with two digits in one,
 // so longer prefixes need no trying.
@@ -77,8 +85,7 @@ void explain_text(const label_model* model, const csv_table* table, const label_
     const int32_t box = label_mm_to_dots(e->width_mm, model->dpi);
     const int32_t width = box >= 1 ? box : label_width_dots(model);
     if (error == ERR_RANGE && label_text_line_limit(e) == 1 && bitmap_font_measure(text, least) > width) {
-        const char* role = table && e->column >= 0 ? layout_column_role(table, e->column) : nullptr;
-        return engine_message(msg, msg_size, "the %s %s%s is too wide for this label", role ? role : "text", shown,
+        return engine_message(msg, msg_size, "the %s %s%s is too wide for this label", role_of(table, e), shown,
                               source);
     }
     engine_message(msg, msg_size, "%s%s", engine_error_text(error), source);
@@ -96,4 +103,16 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
     source_of(table, element, source, sizeof source);
     if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
     else if (element->kind != LABEL_RULE) explain_barcode(model, element, text, shown, source, msg, msg_size);
+}
+
+void label_explain_cut(const csv_table* table, const label_element* element, const char* line, size_t length,
+                       char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!element || !line) return;
+    char drawn[256], shown[64], source[160];
+    snprintf(drawn, sizeof drawn, "%.*s", (int)(length < sizeof drawn ? length : sizeof drawn - 1), line);
+    shown_text(drawn, shown, sizeof shown);
+    source_of(table, element, source, sizeof source);
+    engine_message(msg, msg_size, "the %s%s is cut after \"%s\"", role_of(table, element), source, shown);
 }

@@ -19,3 +19,9 @@
 //   the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2
 void label_explain_failure(const label_model* model, const csv_table* table, const label_element* element,
                            const char* text, engine_error error, char* msg, size_t msg_size);
+
+// Writes into msg that the element's text loses the words after the last line it draws (its first
+// `length` bytes at `line`), naming the column it comes from:
+//   the name in column Name is cut after "Blue Flower"
+void label_explain_cut(const csv_table* table, const label_element* element, const char* line, size_t length,
+                       char* msg, size_t msg_size);

@@ -221,19 +221,58 @@ engine_error draw_text(raster* out, const label_model* m, const label_element& e
     raster scratch = {};
     err = raster_create(&scratch, t.box_width, t.room_lines * t.line_height);
     if (err != ERR_OK) return err;
-    int32_t used = t.line_height;
-    if (t.one_line) {
+    int drawn = 1;
+    if (t.one_line)
         bitmap_font_draw_line(&scratch, line_x, ascent, t.font_px, text, e.bold);
-    } else {
-        int drawn = bitmap_font_draw_box(&scratch, 0, ascent, t.font_px, t.box_width, text, e.bold, t.max_lines);
-        used = t.line_height * (drawn > 1 ? drawn : 1);
-    }
-    int32_t x = t.x;
-    if (quarter_turn(t.rotation)) x += align_shift(e.align, t.box_width, used);
+    else
+        drawn = bitmap_font_draw_box(&scratch, 0, ascent, t.font_px, t.box_width, text, e.bold, t.max_lines);
+    const label_rect at = label_text_block(&e, &t, drawn);
     raster block = scratch;
-    block.height = used;  // rows are contiguous, so the top rows are a raster of their own
-    raster_blit_rotated(out, &block, x, t.y, t.rotation);
+    block.height = at.height;  // rows are contiguous, so the top rows are a raster of their own
+    raster_blit_rotated(out, &block, at.x, at.y, t.rotation);
     raster_free(&scratch);
+    return ERR_OK;
+}
+
+// Whether a rectangle on the label lies on it across the symbol turned by rotation: between its
+// top and bottom edges upright or half turned, its left and right ones quarter turned.
+bool rect_across_on_label(const label_model* m, label_rect r, int32_t rotation)
+{
+    const bool quarter = quarter_turn(rotation);
+    const int64_t start = quarter ? r.x : r.y, end = start + (quarter ? r.width : r.height);
+    return start >= 0 && end <= (quarter ? label_width_dots(m) : label_height_dots(m));
+}
+
+bool barcode_across_on_label(const label_model* m, const label_barcode_layout& b)
+{
+    return rect_across_on_label(m, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
+                                b.rotation);
+}
+
+// The drawing's rows for its bar height: the bar block, the human-readable line under it, and
+// where the drawing lands once aligned. 2 for a drawing too large for a raster.
+engine_error barcode_stack(const label_model* m, const label_element* e, label_barcode_layout* out)
+{
+    label_barcode_layout& b = *out;
+    const barcode_symbol& s = b.symbol;
+    const int64_t block = s.guard_count > 0 ? (int64_t)b.bar_height + 3 * (int64_t)b.module : b.bar_height;
+    b.band_height = 0;
+    b.font_px = 0;
+    if (e->human_readable && s.text_length > 0) {
+        int32_t tall = (int32_t)(0.3 * b.bar_height);
+        b.font_px = bitmap_font_size_for_height((float)tall);
+        b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
+    }
+    if (!raster_size_fits(b.width, block + b.band_height)) return ERR_RANGE;
+    b.block_height = (int32_t)block;
+    b.height = b.block_height + b.band_height;
+
+    const bool quarter = quarter_turn(b.rotation);
+    b.x = dots(m, e->x_mm);
+    b.y = dots(m, e->y_mm);
+    b.x += align_shift(e->align, e->width_mm > 0 ? dots(m, e->width_mm) : label_width_dots(m),
+                       quarter ? b.height : b.width);
+    if (e->height_mm > 0) b.y += align_shift(ALIGN_CENTER, dots(m, e->height_mm), quarter ? b.width : b.height);
     return ERR_OK;
 }
 
@@ -290,6 +329,28 @@ engine_error label_layout_text(const label_model* m, const label_element* e, con
     return ERR_OK;
 }
 
+label_rect label_text_block(const label_element* e, const label_text_layout* t, int32_t lines)
+{
+    const int32_t used = t->line_height * (lines > 1 ? lines : 1);
+    const int32_t shift = quarter_turn(t->rotation) ? align_shift(e->align, t->box_width, used) : 0;
+    return {t->x + shift, t->y, t->box_width, used};
+}
+
+const char* label_text_undrawn(const label_text_layout* t, const char* text, const char** last, size_t* last_length)
+{
+    *last = text;
+    *last_length = 0;
+    if (t->one_line) {
+        *last_length = strlen(text);
+        return text + *last_length;
+    }
+    for (int32_t line = 0; *text && line < t->max_lines; line++) {
+        *last = text;
+        *last_length = bitmap_font_next_line(text, t->font_px, t->box_width, &text);
+    }
+    return text;
+}
+
 engine_error label_layout_barcode(const label_model* m, const label_element* e, const char* text,
                                   label_barcode_layout* out)
 {
@@ -307,34 +368,29 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     b.bar_height = dots(m, e->size_mm);
     if (b.bar_height < dots(m, 2)) return ERR_RANGE;
 
-    const int64_t block = s.guard_count > 0 ? (int64_t)b.bar_height + 3 * (int64_t)b.module : b.bar_height;
-    b.band_height = 0;
-    b.font_px = 0;
-    if (e->human_readable && s.text_length > 0) {
-        int32_t tall = (int32_t)(0.3 * b.bar_height);
-        b.font_px = bitmap_font_size_for_height((float)tall);
-        b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
-    }
-    if (!raster_size_fits(width, block + b.band_height)) return ERR_RANGE;
-    b.block_height = (int32_t)block;
     b.width = (int32_t)width;
-    b.height = b.block_height + b.band_height;
-
-    b.x = dots(m, e->x_mm);
-    b.y = dots(m, e->y_mm);
-    b.x += align_shift(e->align, e->width_mm > 0 ? dots(m, e->width_mm) : label_width_dots(m),
-                       quarter ? b.height : b.width);
-    if (e->height_mm > 0) b.y += align_shift(ALIGN_CENTER, dots(m, e->height_mm), quarter ? b.width : b.height);
+    err = barcode_stack(m, e, &b);
+    // Across the symbol, bars too tall for the label are shortened until the drawing lies on it.
+    const int32_t shortest = dots(m, 2);
+    while (err == ERR_OK && b.bar_height > shortest && !barcode_across_on_label(m, b)) {
+        b.bar_height--;
+        err = barcode_stack(m, e, &b);
+    }
+    if (err != ERR_OK) return err;
 
     int32_t first = 0, end = s.module_count;
     while (first < end && !s.modules[first]) first++;
     while (end > first && !s.modules[end - 1]) end--;
     b.bars = {first * b.module, 0, (end - first) * b.module, b.bar_height};
-    // Along the symbol's length every bar must be on the label.
+    // Every bar must be on the label, along the symbol and across it.
     label_rect on_label = label_turn_rect(b.bars, b.width, b.height, b.x, b.y, b.rotation);
     int64_t start = quarter ? on_label.y : on_label.x, run = quarter ? on_label.height : on_label.width;
     if (start < 0 || start + run > length) return ERR_RANGE;
-    return ERR_OK;
+    label_rect block = b.bars;
+    block.height = b.block_height;
+    return rect_across_on_label(m, label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation), b.rotation)
+               ? ERR_OK
+               : ERR_RANGE;
 }
 
 namespace {
@@ -424,6 +480,24 @@ engine_error label_explain_row(const label_model* model, const csv_table* table,
         if (error && msg) label_explain_failure(model, table, &e, text, error, msg, msg_size);
         return error;
     });
+}
+
+bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!model) return false;
+    bool cut = false;
+    each_element(model, table, row, RENDER_TEXT, [&](const label_element& e, const char* text) {
+        label_text_layout t;
+        const char* last = text;
+        size_t length = 0;
+        if (label_layout_text(model, &e, text, &t) != ERR_OK || !*label_text_undrawn(&t, text, &last, &length))
+            return ERR_OK;
+        label_explain_cut(table, &e, last, length, msg, msg_size);
+        cut = true;
+        return ERR_RANGE;  // the first is named
+    });
+    return cut;
 }
 
 engine_error label_render_row_pass(const label_model* model, const csv_table* table, int32_t row, uint32_t pass,

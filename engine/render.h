@@ -95,12 +95,28 @@ label_rect label_turn_rect(label_rect r, int32_t width, int32_t height, int32_t 
 engine_error label_layout_text(const label_model* model, const label_element* element, const char* text,
                                label_text_layout* out);
 
+// The block of a text laid out as t when it draws `lines` lines (at least one): upright as wide
+// as its box and as tall as the lines, with the corner where it lands turned (a quarter-turned
+// block is aligned across by its height).
+label_rect label_text_block(const label_element* element, const label_text_layout* t, int32_t lines);
+
+// Where the words of a text laid out as t stop being drawn: the start of those its lines cannot
+// hold, which rendering drops without a mark; the text's end when every word is drawn. *last
+// and *last_length get the last line drawn (an empty one for an empty text).
+const char* label_text_undrawn(const label_text_layout* t, const char* text, const char** last, size_t* last_length);
+
 // Lays a barcode element out for its text; the encoder's code for a text it refuses; 2 for a
 // module under one dot, a symbol longer than the label, bars under 2 mm, a drawing too large
 // for a raster, or bars that run past the label's edge from where they are placed (a cut
-// symbol cannot be read).
+// symbol cannot be read). Bars too tall for the label's other side are shortened until the
+// drawing lies on it, but not below 2 mm.
 engine_error label_layout_barcode(const label_model* model, const label_element* element, const char* text,
                                   label_barcode_layout* out);
+
+// Whether a text element of the row loses words that its lines cannot hold (the row still
+// renders), with which in msg, as label_explain_cut words it for the first such element. False
+// for a row that cannot be laid out.
+bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size);
 
 // --- Rendering ---
 // On success *out is a new raster for the caller to free with raster_free; on failure nothing is

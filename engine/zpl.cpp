@@ -59,11 +59,37 @@ void zpl_text_field(byte_sink* sink, int32_t x, int32_t y, int32_t rotation, int
     zpl_field(sink, text, false);
 }
 
+// A wrapped text as the preview draws it: each of its lines a left-justified field of one line
+// where the preview puts it, so that the printer neither breaks the text its own way nor prints
+// words the preview drops.
+void zpl_wrapped_text(const zpl_writer* w, const label_element* e, const label_text_layout& t, const char* text)
+{
+    const label_rect block =
+        label_text_block(e, &t, bitmap_font_draw_box(nullptr, 0, 0, t.font_px, t.box_width, text, 0, t.max_lines));
+    char line[256];
+    const char* rest = text;
+    for (int32_t i = 0; *rest && i < t.max_lines; i++) {
+        const char* start = rest;
+        size_t length = bitmap_font_next_line(start, t.font_px, t.box_width, &rest);
+        snprintf(line, sizeof line, "%.*s", (int)length, start);
+        // Bold prints each line again one dot further along it, as the preview draws it.
+        for (int32_t shift = 0; shift <= (e->bold ? 1 : 0); shift++) {
+            const label_rect at = label_turn_rect({shift, i * t.line_height, t.box_width, t.line_height}, block.width,
+                                                  block.height, block.x, block.y, t.rotation);
+            zpl_text_field(w->sink, at.x, at.y, t.rotation, t.font_px, t.box_width, 1, "L", line);
+        }
+    }
+}
+
 engine_error zpl_text(const zpl_writer* w, const label_element* e, const char* text)
 {
     label_text_layout t;
     engine_error error = label_layout_text(w->model, e, text, &t);
     if (error) return error;
+    if (!t.one_line) {
+        zpl_wrapped_text(w, e, t, text);
+        return ERR_OK;
+    }
     const char* justify = e->align == ALIGN_CENTER ? "C" : e->align == ALIGN_RIGHT ? "R" : "L";
     // Bold prints the field again one dot to the right, as the preview draws it.
     for (int shift = 0; shift <= (e->bold ? 1 : 0); shift++)

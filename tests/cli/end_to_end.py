@@ -144,7 +144,7 @@ def check_refusals(t):
         (rig.MISSING_QUEUE, 2, "", "tagmoor: print failed: there is no print queue named " + rig.MISSING_QUEUE + "\n"),
         (rig.REJECTING_QUEUE, 2, "", re.compile(r"tagmoor: print failed: the queue " + rig.REJECTING_QUEUE
                                                 + r" does not accept jobs: .+\n")),
-        (rig.PAUSED_QUEUE, 0, f"sent 12 labels (2310 bytes of zpl) to {rig.PAUSED_QUEUE}\n",
+        (rig.PAUSED_QUEUE, 0, f"sent 12 labels (2802 bytes of zpl) to {rig.PAUSED_QUEUE}\n",
          "" if t.args.emulator else f"note: {rig.PAUSED_QUEUE} is paused: the job waits there until the queue is "
                                     "resumed\n"),
     ]

@@ -112,6 +112,11 @@ ACCENT = "the label font has no \"\u00e9\" in column Name"
 SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
 BAD_ROWS = f"  row 0: {ACCENT}\n  row 1: {SHORT_EAN}\n"
 
+# The sample's names that the jewelry tail's name lines cut, at 203 dpi.
+JEWELRY_CUTS = "".join(f"  row {row}: the name in column Name is cut after \"{last}\"\n" for row, last in (
+    (0, "Green Tea"), (1, "First Flush"), (2, "Blue Flower"), (4, "Breakfast"), (5, "Vanilla 100"), (6, "Guan Yin"),
+    (7, "Leaves 40"), (8, "Ceremonial"), (9, "Blend 100"), (10, "Teapot 600")))
+
 # (words, exit code, standard output, error stream, files written with how they begin);
 # an expected text may be a pattern that the whole output must match.
 CASES = [
@@ -217,6 +222,24 @@ CASES = [
      "  row 1: the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2\n"
      "2 of 2 rows cannot print as laid out\n", ""),
 
+    # Names that the jewelry tail's two lines cannot hold: the rows still print, without the words
+    # after the last line, and say so, and the job carries the lines the preview draws; its turned
+    # barcode's bars are shortened to the label, in the job as in the preview.
+    ("check --csv shop.csv --size jewelry-tail --layout barcode", 0,
+     "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + JEWELRY_CUTS
+     + "all 12 rows render\n", ""),
+    ("job --csv shop.csv --size jewelry-tail --layout barcode --rows 2:1 --out j.zpl", 0,
+     "zpl job: 1 labels, 243 bytes -> j.zpl\n", "",
+     {"j.zpl": b"^XA\n^CI28\n^PW101\n^LL406\n^LH0,0\n^FO8,6^A0N,17,9^FB86,1,0,L^FH\\^FDEarl Grey^FS\n"
+               b"^FO8,24^A0N,17,9^FB86,1,0,L^FH\\^FDBlue Flower^FS\n"
+               b"^FO25,85^BY2,2,76^BCR,76,N,N,N^FH\\^FD>:>5590123412025>68^FS\n"
+               b"^FO5,65^A0R,20,11^FB308,1,0,C^FH\\^FD5901234120258^FS\n^XZ\n"}),
+    ("job --csv shop.csv --size jewelry-tail --layout barcode --sym ean13 --printer zebra-zd421-300 --rows 2:1 "
+     "--out j.zpl", 0, "zpl job: 1 labels, 244 bytes -> j.zpl\n", "",
+     {"j.zpl": b"^XA\n^CI28\n^PW150\n^LL600\n^LH0,0\n^FO12,9^A0N,24,13^FB126,1,0,L^FH\\^FDEarl Grey^FS\n"
+               b"^FO12,34^A0N,24,13^FB126,1,0,L^FH\\^FDBlue Flower^FS\n"
+               b"^FO46,186^BY3,2,104^BER,104,N,N^FH\\^FD590123412025^FS\n"}),
+
     ("check --csv qty.csv --quantity-column Quantity", 0,
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  quantity: 46 labels from 12 rows, 1 skipped, 2 printed once\nall 12 rows render\n", ""),
@@ -227,7 +250,7 @@ CASES = [
     # job and print: the four languages, runs of rows, quantities and limits.
     ("job --csv shop.csv", 2, "", err("--out is required")),
     ("job --csv nothere.csv", 2, "", err("nothere.csv: cannot open nothere.csv")),
-    ("job --csv shop.csv --out a.zpl", 0, "zpl job: 12 labels, 2310 bytes -> a.zpl\n", "", {"a.zpl": b"^XA"}),
+    ("job --csv shop.csv --out a.zpl", 0, "zpl job: 12 labels, 2802 bytes -> a.zpl\n", "", {"a.zpl": b"^XA"}),
     ("job --csv shop.csv --printer tsc-da210 --out \u00e9tiquettes.tspl", 0,
      re.compile(r"tspl job: 12 labels, \d+ bytes -> \u00e9tiquettes\.tspl\n"), "", {"\u00e9tiquettes.tspl": b"SIZE "}),
     ("job --csv shop.csv --printer brother-ql-800 --media 62 --out b.bin", 0,
@@ -240,7 +263,7 @@ CASES = [
     ("job --csv shop.csv --rows 10:5 --out t.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> t\.zpl\n"), "",
      {"t.zpl": b"^XA"}),
     ("job --csv shop.csv --rows -1:3 --out n.zpl", 3, "", err("--rows -1:3: FIRST and COUNT must be 0 or more")),
-    ("job --csv qty.csv --quantity-column Quantity --out q.zpl", 0, "zpl job: 46 labels, 2160 bytes -> q.zpl\n",
+    ("job --csv qty.csv --quantity-column Quantity --out q.zpl", 0, "zpl job: 46 labels, 2611 bytes -> q.zpl\n",
      "note: 1 row skipped (quantity 0)\nnote: 2 rows printed once (no quantity)\n", {"q.zpl": b"^XA"}),
     ("job --csv qty.csv --quantity-column Quantity --rows 2:2 --out q.zpl", 0,
      re.compile(r"zpl job: 1 labels, \d+ bytes -> q\.zpl\n"),
@@ -261,7 +284,7 @@ CASES = [
     ("print --csv shop.csv", 2, "", err("--queue is required unless you pass --dry-run")),
     ("print --csv shop.csv --out p.zpl", 2, "", err("--queue is required unless you pass --dry-run")),
     ("print --csv shop.csv --queue Q --dry-run p.zpl", 0,
-     "zpl job: 12 labels, 2310 bytes -> p.zpl (dry run, nothing sent to a printer)\n", "", {"p.zpl": b"^XA"}),
+     "zpl job: 12 labels, 2802 bytes -> p.zpl (dry run, nothing sent to a printer)\n", "", {"p.zpl": b"^XA"}),
     ("print --csv shop.csv --dry-run nofolder/p.zpl", 2, "", err("cannot write nofolder/p.zpl: No such file or directory")),
     ("print --csv shop.csv --copies 501 --queue nope", 3, "", err("501 copies is more than 500 of one label")),
     # No scheduler natively; Wine then lists no queues at all.
@@ -280,7 +303,7 @@ CASES = [
      err("donn\u00e9es/../donn\u00e9es/prix.csv is the spreadsheet being read; write to another file")),
     ("preview --csv shop.csv --out shop.csv", 2, "", err("shop.csv is the spreadsheet being read; write to another file")),
     # Devices are written directly.
-    ("job --csv shop.csv --out /dev/null", 0, "zpl job: 12 labels, 2310 bytes -> /dev/null\n", ""),
+    ("job --csv shop.csv --out /dev/null", 0, "zpl job: 12 labels, 2802 bytes -> /dev/null\n", ""),
 
     # A column the template prints that no header names: the job would print its placeholder.
     ("job --csv nocode.csv --layout barcode --out n.zpl", 3, "",
@@ -402,7 +425,7 @@ def run_case(args, folder, case):
     for name in made:
         path = os.path.join(folder, name)
         with open(path, "rb") as f:
-            start = f.read(64)
+            start = f.read(max(64, len(files.get(name, b""))))
         if name in files and not start.startswith(files[name]):
             problems.append(f"{name} begins {start[:24]!r}, expected {files[name]!r}")
         os.remove(path)

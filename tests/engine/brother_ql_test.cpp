@@ -7,15 +7,14 @@
 #include "job_decoders.h"
 #include "job_fixture.h"
 
-// The printed pages, mirrored back, are the rendered labels, and a row of quantity n gives
-// n pages.
+// The printed pages, mirrored back, are the rendered labels with their barcodes whole, and a row
+// of quantity n gives n pages.
 TEST(BrotherQl, PagesAreTheRenderedLabels)
 {
-    // Widths of 600 and 375 dots: whole bytes, and a row that ends inside its last byte.
-    const struct {
-        float width_mm, height_mm;
-        const char* layout;
-    } labels[] = {{50.8f, 25.4f, "barcode"}, {50.8f, 25.4f, "price"}, {31.75f, 57.15f, "barcode"}, {31.75f, 57.15f, "plain"}};
+    // Widths of 600, 375 and 150 dots: whole bytes, and rows that end inside their last byte;
+    // the jewelry tail's turned barcode is taller than the label is wide.
+    const stock_layout labels[] = {{50.8f, 25.4f, "barcode"}, {50.8f, 25.4f, "price"}, {31.75f, 57.15f, "barcode"},
+                                   {31.75f, 57.15f, "plain"}, {12.7f, 50.8f, "barcode"}};
     for (const auto& l : labels) {
         job_fixture f(JOB_TEST_CSV, l.width_mm, l.height_mm, 300, l.layout);
         std::vector<brother_page> pages;
@@ -25,6 +24,7 @@ TEST(BrotherQl, PagesAreTheRenderedLabels)
         const int32_t rows[] = {0, 0, 2};
         for (size_t i = 0; i < pages.size(); i++) {
             EXPECT_EQ(picture_difference(pages[i].dots, f.preview(rows[i])), "") << l.layout << " " << width << " page " << i;
+            EXPECT_EQ(f.bars_cut(pages[i].dots, rows[i]), "") << l.layout << " " << width << " page " << i;
             EXPECT_EQ(pages[i].line_bytes, 90);
             EXPECT_EQ(pages[i].media_type, 0x0A);
             EXPECT_EQ(pages[i].media_width, 60);

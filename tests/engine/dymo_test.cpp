@@ -35,20 +35,25 @@ struct dymo_rule_label : job_fixture {
 
 }  // namespace
 
+// The printed labels are the rendered ones, their barcodes whole, also where the jewelry tail's
+// turned barcode is taller than the label is wide.
 TEST(Dymo, LabelsAreTheRenderedLabels)
 {
+    const stock_layout stocks[] = {
+        {50.8f, 25.4f, "barcode"}, {50.8f, 25.4f, "price"}, {50.8f, 25.4f, "plain"}, {12.7f, 50.8f, "barcode"}};
     for (int32_t dpi : {203, 300}) {
-        for (const char* layout : {"barcode", "price", "plain"}) {
-            job_fixture f(JOB_TEST_CSV, 50.8f, 25.4f, dpi, layout);
+        for (const auto& s : stocks) {
+            job_fixture f(JOB_TEST_CSV, s.width_mm, s.height_mm, dpi, s.layout);
             std::vector<dymo_label> labels;
-            const int32_t width = dpi == 203 ? 406 : 600;
-            ASSERT_EQ(dymo_decode(f.build(PRINTER_LANG_DYMO, &by_quantity), width, &labels), "") << layout;
+            const int32_t width = label_width_dots(&f.model);
+            ASSERT_EQ(dymo_decode(f.build(PRINTER_LANG_DYMO, &by_quantity), width, &labels), "") << s.layout;
             ASSERT_EQ(labels.size(), 3u);
             const int32_t rows[] = {0, 0, 2};
             for (size_t i = 0; i < labels.size(); i++) {
                 const picture preview = f.preview(rows[i]);
                 EXPECT_EQ(labels[i].length, preview.height);
-                EXPECT_EQ(picture_difference(labels[i].dots, preview), "") << layout << " at " << dpi << " label " << i;
+                EXPECT_EQ(picture_difference(labels[i].dots, preview), "") << s.layout << " " << width << " label " << i;
+                EXPECT_EQ(f.bars_cut(labels[i].dots, rows[i]), "") << s.layout << " " << width << " label " << i;
             }
         }
     }

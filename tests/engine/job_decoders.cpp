@@ -3,6 +3,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+
+#include "engine/bitmap_font.h"
 
 picture picture_of(const raster& r)
 {
@@ -216,4 +219,129 @@ std::string tspl_decode(const std::string& job, int32_t label_width, std::vector
     }
     if (error.empty() && (images || !label.commands.empty())) error = "a label without its print command";
     return error;
+}
+
+namespace {
+
+// The words of a text broken into lines of at most `width` dots in the label font, as a printer
+// fills a field block: a line ends before the word that would not fit, and a word wider than
+// the block stands alone.
+std::vector<std::string> zpl_block_lines(const std::string& text, int px, int32_t width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    for (size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = text.find(' ', start);
+        const std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && bitmap_font_measure(longer.c_str(), px) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+void zpl_draw_text(raster* r, const zpl_field& f)
+{
+    const int32_t limit = f.block > 0 && f.lines > 0 ? f.lines : 1;
+    const std::vector<std::string> lines =
+        f.block > 0 ? zpl_block_lines(f.data, f.height, f.block) : std::vector<std::string>{f.data};
+    for (size_t i = 0; i < lines.size(); i++) {
+        const int32_t row = (int32_t)i < limit ? (int32_t)i : limit - 1;
+        const int32_t room = f.block - bitmap_font_measure(lines[i].c_str(), f.height);
+        const int32_t x = f.justify == 'C' ? room / 2 : f.justify == 'R' ? room : 0;
+        bitmap_font_draw_line(r, f.x + (f.block > 0 ? x : 0),
+                              f.y + bitmap_font_ascent(f.height) + row * bitmap_font_line_height(f.height),
+                              f.height, lines[i].c_str(), 0);
+    }
+}
+
+// Field data with the ^FH escapes (a backslash and two hexadecimal digits) undone.
+bool zpl_unescape(const std::string& data, std::string* out)
+{
+    for (size_t i = 0; i < data.size(); i++) {
+        unsigned value = 0;
+        const bool hex =
+            i + 2 < data.size() && isxdigit((unsigned char)data[i + 1]) && isxdigit((unsigned char)data[i + 2]);
+        if (data[i] != '\\') {
+            *out += data[i];
+        } else if (hex && sscanf(data.c_str() + i + 1, "%2x", &value) == 1) {
+            *out += (char)value;
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string zpl_decode(const std::string& job, std::vector<zpl_format>* labels)
+{
+    if (!job.empty() && job[0] != '^') return "bytes before the first command";
+    zpl_format label;
+    zpl_field field;
+    bool open = false, hex = false;
+    for (size_t at = job.empty() ? std::string::npos : 1; at != std::string::npos;) {
+        const size_t end = job.find('^', at);
+        const std::string command = job.substr(at, end == std::string::npos ? end : end - at);
+        at = end == std::string::npos ? end : end + 1;
+        const std::string code = command.substr(0, 2);
+        std::string args = command.size() > 2 ? command.substr(2) : "";
+        if (code != "FD" && !args.empty() && args.back() == '\n') args.pop_back();
+        const char* a = args.c_str();
+        if (code == "XA") {
+            if (open) return "^XA inside a label";
+            label = zpl_format();
+            open = true;
+        } else if (!open) {
+            return "^" + code + " outside a label";
+        } else if (code == "PW" || code == "LL" || code == "PQ") {
+            (code == "PW" ? label.width : code == "LL" ? label.height : label.quantity) = atoi(a);
+        } else if (code == "FO") {
+            field = zpl_field();
+            sscanf(a, "%d,%d", &field.x, &field.y);
+        } else if (code == "A0") {
+            field.kind = 'A';
+            if (sscanf(a, "%c,%d", &field.orientation, &field.height) != 2) return "a bad font: ^A0" + args;
+        } else if (code == "FB") {
+            if (sscanf(a, "%d,%d,%*d,%c", &field.block, &field.lines, &field.justify) != 3)
+                return "a bad block: ^FB" + args;
+        } else if (code == "FH") {
+            hex = args == "\\";
+        } else if (code == "FD") {
+            if (!hex) field.data = args;
+            else if (!zpl_unescape(args, &field.data)) return "a bad escape in ^FD" + args;
+        } else if (code == "BY") {
+            sscanf(a, "%d,%*d,%d", &field.module, &field.height);
+        } else if (code == "BC" || code == "BE" || code == "BU") {
+            field.kind = 'B';
+            if (sscanf(a, "%c,%d", &field.orientation, &field.height) != 2) return "a bad barcode: ^" + command;
+        } else if (code == "GB") {
+            field.kind = 'G';
+        } else if (code == "FS") {
+            if (!field.kind) return "a field of no kind";
+            label.fields.push_back(field);
+            field = zpl_field();
+            hex = false;
+        } else if (code == "XZ") {
+            raster r = {};
+            if (raster_create(&r, label.width, label.height) != ERR_OK) return "a label of no size";
+            for (const zpl_field& f : label.fields)
+                if (f.kind == 'A' && f.orientation == 'N') zpl_draw_text(&r, f);
+            label.text = picture_of(r);
+            raster_free(&r);
+            labels->push_back(label);
+            open = false;
+        } else if (code != "CI" && code != "LH") {
+            return "an unknown command ^" + code;
+        }
+    }
+    return open ? "a label without its end" : "";
 }

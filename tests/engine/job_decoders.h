@@ -1,6 +1,6 @@
-// Decoders for the raster printer streams, written from the protocols' descriptions and sharing
-// nothing with the writers, so that tests can compare what a printer would print with the
-// rendered label, dot for dot.
+// Decoders for the printer streams, written from the protocols' descriptions and sharing nothing
+// with the writers, so that tests can compare what a printer would print with the rendered
+// label, dot for dot.
 #pragma once
 
 #include <cstdint>
@@ -54,3 +54,25 @@ struct tspl_label {
     picture text;                       // the second image (mode 1)
 };
 std::string tspl_decode(const std::string& job, int32_t label_width, std::vector<tspl_label>* labels);
+
+// A ZPL field as the printer reads it.
+struct zpl_field {
+    char kind = 0;             // 'A' text, 'B' barcode, 'G' box
+    int32_t x = 0, y = 0;      // ^FO
+    char orientation = 'N';
+    int32_t height = 0;        // text: the character height; barcode: the bar height
+    int32_t module = 0;        // barcode: ^BY
+    int32_t block = 0;         // text: ^FB width and lines, 0 without a block
+    int32_t lines = 0;
+    char justify = 'L';
+    std::string data;          // the field data with its escapes undone
+};
+struct zpl_format {
+    int32_t width = 0, height = 0, quantity = 1;
+    std::vector<zpl_field> fields;
+    // The upright text fields as a printer whose font were the label font would print them: a
+    // block's text broken at spaces where the next word would not fit, the lines past the
+    // block's last printed over it.
+    picture text;
+};
+std::string zpl_decode(const std::string& job, std::vector<zpl_format>* labels);

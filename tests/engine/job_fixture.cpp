@@ -12,7 +12,8 @@ const char* const JOB_TEST_CSV =
     "Name,Price,Barcode,Qty\n"
     "Sencha ^green~ \\ tea,4.50,TEA-0001>A,2\n"
     "Oolong,12.00,4006381333931,0\n"
-    "\"Genmaicha with\r\nroasted\trice\",7.25,12345678901234567890, \n";
+    "\"Genmaicha with\r\nroasted\trice, puffed corn and a little matcha from the hills of Uji\",7.25,"
+    "12345678901234567890, \n";
 
 job_fixture::job_fixture(const std::string& csv, float width_mm, float height_mm, int32_t dpi, const char* layout)
 {
@@ -55,6 +56,30 @@ picture job_fixture::preview(int32_t row) const
     std::string bytes;
     EXPECT_TRUE(scratch_read(path, &bytes));
     return picture_of_pbm(bytes);
+}
+
+std::string job_fixture::bars_cut(const picture& printed, int32_t row) const
+{
+    std::string cut;
+    for (int32_t i = 0; i < model.element_count; i++) {
+        const label_element& e = model.elements[i];
+        label_barcode_layout b;
+        if (e.kind != LABEL_BARCODE || label_layout_barcode(&model, &e, label_element_text(&e, &table, row), &b))
+            continue;
+        // The first and last bars as laid out, each a module wide and as long as a bar.
+        const int32_t last = b.bars.x + b.bars.width - b.module;
+        int32_t missing = 0;
+        for (int32_t along : {b.bars.x, last}) {
+            const label_rect bar = {along, 0, b.module, b.bar_height};
+            const label_rect on = label_turn_rect(bar, b.width, b.height, b.x, b.y, b.rotation);
+            for (int32_t y = on.y; y < on.y + on.height; y++)
+                for (int32_t x = on.x; x < on.x + on.width; x++)
+                    missing += x < 0 || y < 0 || x >= printed.width || y >= printed.height ||
+                               !printed.dots[(size_t)y * (size_t)printed.width + (size_t)x];
+        }
+        if (missing) cut += "element " + std::to_string(i) + ": " + std::to_string(missing) + " dots of bars missing; ";
+    }
+    return cut;
 }
 
 float mm_of_dots(int32_t dots, int32_t dpi)

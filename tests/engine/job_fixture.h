@@ -26,6 +26,16 @@ struct job_fixture {
 
     // The row's PBM preview, as the engine writes it for the user to look at.
     picture preview(int32_t row) const;
+
+    // "" when the row's barcodes, as laid out, are printed whole on the label (their first and
+    // last bars black end to end); else which lose dots.
+    std::string bars_cut(const picture& printed, int32_t row) const;
+};
+
+// A label's size and template, for tests that run a writer over several.
+struct stock_layout {
+    float width_mm, height_mm;
+    const char* layout;
 };
 
 // Millimetres for a whole number of dots at the resolution, for labels sized in dots.
@@ -35,7 +45,8 @@ float mm_of_dots(int32_t dots, int32_t dpi);
 std::string bytes_of(const char* hex);
 
 // The tea-shop rows the writer tests share: names with the field escapes' bytes and with a line
-// break and a TAB, Code 128 values with '>', and a quantity column of 2, 0 and a blank.
+// break and a TAB, one too long for any label's lines, Code 128 values with '>', and a quantity
+// column of 2, 0 and a blank.
 extern const char* const JOB_TEST_CSV;
 
 // Options that count each row's labels by the quantity column of JOB_TEST_CSV.

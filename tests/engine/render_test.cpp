@@ -188,6 +188,42 @@ TEST(Render, BarcodeMustLieOnTheLabelAlongItsLength)
     csv_table_clear(&t);
 }
 
+// Across the symbol, bars too tall for the label are shortened until the drawing (bars and the
+// line under them) lies on it, but not below 2 mm (16 dots); bars that still run past the edge,
+// or start before it, are refused.
+TEST(Render, BarcodeMustLieOnTheLabelAcrossIt)
+{
+    const struct {
+        int rotation;
+        int32_t x, y;
+        int human;
+        engine_error expect;
+        int32_t bars;
+    } cases[] = {
+        {0, 0, 120, 0, ERR_OK, 80},  {0, 0, 150, 0, ERR_OK, 50}, {0, 0, 185, 0, ERR_RANGE, 0},
+        {0, 0, 150, 1, ERR_OK, 39},  // 39 dots and a line of 10 (size 10 for 11 dots)
+        {180, 0, 150, 0, ERR_OK, 50}, {90, 350, 0, 0, ERR_OK, 50}, {90, 390, 0, 0, ERR_RANGE, 0},
+        {270, 340, 0, 1, ERR_OK, 46}, {270, -5, 0, 0, ERR_RANGE, 0},
+    };
+    for (const auto& c : cases) {
+        label_model m = model_in_dots(400, 200, 203);
+        label_element* e = add_literal(&m, LABEL_BARCODE, "1234");
+        e->x_mm = (float)c.x * 25.4f / 203;
+        e->y_mm = (float)c.y * 25.4f / 203;
+        e->size_mm = 10;  // 80 dots
+        e->human_readable = c.human;
+        e->rotation_deg = c.rotation;
+        label_barcode_layout b;
+        EXPECT_EQ(label_layout_barcode(&m, e, e->text, &b), c.expect) << c.rotation << " at " << c.x << "," << c.y;
+        if (c.expect == ERR_OK) {
+            EXPECT_EQ(b.bar_height, c.bars) << c.rotation << " at " << c.x << "," << c.y;
+        }
+        raster r = {};
+        EXPECT_EQ(label_render_row(&m, nullptr, 0, &r), c.expect);
+        raster_free(&r);
+    }
+}
+
 // A rule drawn on the graphics layer: full width by default, at least one dot thick.
 TEST(Render, Rules)
 {
@@ -579,6 +615,29 @@ TEST(Render, RowsThatCannotBeLaidOutSayWhy)
     label_model_init(&m, "huge", 50.8f, 25.4f, 100000);
     EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
     EXPECT_STREQ(why, "the label is 200000 x 100000 dots, more than can be drawn");
+    csv_table_clear(&t);
+}
+
+// A text the lines of its box cannot hold loses the words after the last line drawn, and the
+// row says which; the row still renders.
+TEST(Render, CutTextIsNoted)
+{
+    const std::string csv = "Name,Price\nEarl Grey Blue Flower 100 g,6.75\nMint,1.00\nCaf\xC3\xA9 au lait,3.50\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    char note[256] = "x";
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note));
+    EXPECT_STREQ(note, "the name in column Name is cut after \"Blue Flower\"");
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_STREQ(note, "");
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note));  // it cannot render at all
+    snprintf(m.elements[0].text, sizeof m.elements[0].text, "Sencha Kyoto Gyokuro Asamushi");
+    m.elements[0].column = -1;
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_STREQ(note, "the text is cut after \"Kyoto\"");
     csv_table_clear(&t);
 }
 

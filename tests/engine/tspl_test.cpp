@@ -28,13 +28,17 @@ TEST(Tspl, CommandsOfEachLabel)
     EXPECT_EQ(labels[0].commands[1], "GAP 0,0");
 }
 
-// The images are the two rendering passes, and together they are the whole label.
+// The images are the two rendering passes, and together they are the whole label, its barcodes
+// whole (the jewelry tail's turned one is taller than the label is wide).
 TEST(Tspl, ImagesAreTheRenderedLayers)
 {
-    for (const char* layout : {"barcode", "price", "name", "plain"}) {
-        job_fixture f(JOB_TEST_CSV, 50.8f, 25.4f, 300, layout);
+    const stock_layout stocks[] = {{50.8f, 25.4f, "barcode"}, {50.8f, 25.4f, "price"}, {50.8f, 25.4f, "name"},
+                                   {50.8f, 25.4f, "plain"}, {12.7f, 50.8f, "barcode"}};
+    for (const auto& s : stocks) {
+        const char* layout = s.layout;
+        job_fixture f(JOB_TEST_CSV, s.width_mm, s.height_mm, 300, layout);
         std::vector<tspl_label> labels;
-        ASSERT_EQ(tspl_decode(f.build(PRINTER_LANG_TSPL), 600, &labels), "") << layout;
+        ASSERT_EQ(tspl_decode(f.build(PRINTER_LANG_TSPL), label_width_dots(&f.model), &labels), "") << layout;
         ASSERT_EQ(labels.size(), 3u);
         for (int32_t row = 0; row < 3; row++) {
             raster text = {}, graphics = {};
@@ -45,6 +49,7 @@ TEST(Tspl, ImagesAreTheRenderedLayers)
             picture both = labels[row].text;
             for (size_t i = 0; i < both.dots.size(); i++) both.dots[i] |= labels[row].graphics.dots[i];
             EXPECT_EQ(picture_difference(both, f.preview(row)), "") << layout << " row " << row;
+            EXPECT_EQ(f.bars_cut(labels[row].graphics, row), "") << layout << " row " << row;
             raster_free(&text);
             raster_free(&graphics);
         }

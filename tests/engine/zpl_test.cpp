@@ -52,11 +52,13 @@ TEST(Zpl, GoldenLabel)
     code->symbology = SYMBOLOGY_EAN13;
     code->size_mm = 10.0f;
     code->align = ALIGN_CENTER;
-    // The text, bold twice; the rule; the EAN-13 from its first bar, with the preview's line
-    // under it as a field of its own.
+    // The text's two lines as the preview breaks it in its 4-dot box, each bold twice; the rule;
+    // the EAN-13 from its first bar, with the preview's line under it as a field of its own.
     const std::string fields =
-        "^FO8,16^A0N,24,13^FB4,2,0,L^FH\\^FDTea \\5E5\\7E^FS\n"
-        "^FO9,16^A0N,24,13^FB4,2,0,L^FH\\^FDTea \\5E5\\7E^FS\n"
+        "^FO8,16^A0N,24,13^FB4,1,0,L^FH\\^FDT^FS\n"
+        "^FO9,16^A0N,24,13^FB4,1,0,L^FH\\^FDT^FS\n"
+        "^FO8,41^A0N,24,13^FB4,1,0,L^FH\\^FDe^FS\n"
+        "^FO9,41^A0N,24,13^FB4,1,0,L^FH\\^FDe^FS\n"
         "^FO0,160^GB406,2,2^FS\n"
         "^FO128,40^BY2,2,80^BEN,80,N,N^FH\\^FD400638133393^FS\n"
         "^FO106,126^A0N,24,13^FB226,1,0,C^FH\\^FD4006381333931^FS\n";
@@ -192,7 +194,9 @@ TEST(Zpl, LineBreaksAndTabsInACellAreSentAsSpaces)
 {
     job_fixture f("Name,Price\n\"Earl Grey\r\ntea,\tloose\nleaf\rbag\",4.50\n", 50.8f, 25.4f, 203, "price");
     const std::string job = f.build(PRINTER_LANG_ZPL);
-    EXPECT_NE(job.find("^FDEarl Grey tea, loose leaf bag^FS"), std::string::npos) << job;
+    EXPECT_NE(job.find("^FDEarl Grey tea,^FS\n^FO12,114^A0N,24,13^FB198,1,0,L^FH\\^FDloose leaf bag^FS"),
+              std::string::npos)
+        << job;
     EXPECT_EQ(job.find_first_of("\r\t"), std::string::npos);
     std::istringstream lines(job);
     for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.substr(0, 1), "^") << line;
@@ -387,4 +391,64 @@ TEST(Zpl, FieldsLieWhereThePreviewDrawsThem)
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+// Read back as a printer would read it, the text fields print what the preview draws, dot for
+// dot: a name the preview breaks over its lines, or cuts after the last, goes as those lines and
+// nothing more, so the printer neither breaks it its own way nor prints what is left over the
+// last line.
+TEST(Zpl, TextFieldsPrintThePreviewsLines)
+{
+    int compared = 0;
+    for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+        const stock_def* stock = catalog_stock_at(s);
+        for (uint32_t l = 0; l < catalog_layout_count(); l++) {
+            for (int32_t dpi : {203, 300}) {
+                job_fixture f(JOB_TEST_CSV, stock->width_mm, stock->height_mm, dpi, catalog_layout_id(l));
+                int32_t texts = 0;
+                for (int32_t i = 0; i < f.model.element_count; i++)
+                    if (f.model.elements[i].kind == LABEL_TEXT) f.model.elements[texts++] = f.model.elements[i];
+                f.model.element_count = texts;
+                for (int32_t row = 0; row < f.table.rows; row++) {
+                    const std::string where =
+                        std::string(stock->id) + " " + catalog_layout_id(l) + " " + std::to_string(dpi) + " row " +
+                        std::to_string(row);
+                    if (label_check_row(&f.model, &f.table, row) != ERR_OK) continue;
+                    std::vector<zpl_format> labels;
+                    ASSERT_EQ(zpl_decode(f.build(PRINTER_LANG_ZPL, nullptr, row, 1), &labels), "") << where;
+                    ASSERT_EQ(labels.size(), 1u) << where;
+                    EXPECT_EQ(picture_difference(labels[0].text, f.preview(row)), "") << where;
+                    compared++;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+// The jewelry tail's turned barcode is taller than the label is wide: its bars are shortened to
+// the label in the preview and in the printer's field alike.
+TEST(Zpl, BarcodeFieldsLieOnTheLabel)
+{
+    for (int32_t dpi : {203, 300, 600}) {
+        for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13}) {
+            job_fixture f("Name,Barcode\nEarl Grey Blue Flower 100 g,5901234120258\n", 12.7f, 50.8f, dpi, "barcode");
+            f.model.elements[1].symbology = symbology;
+            const std::string where = std::to_string(dpi) + " dpi, symbology " + std::to_string(symbology);
+            EXPECT_EQ(f.bars_cut(f.preview(0), 0), "") << where;
+            std::vector<zpl_format> labels;
+            ASSERT_EQ(zpl_decode(f.build(PRINTER_LANG_ZPL), &labels), "") << where;
+            ASSERT_EQ(labels.size(), 1u);
+            int barcodes = 0;
+            for (const zpl_field& z : labels[0].fields) {
+                if (z.kind != 'B') continue;
+                barcodes++;
+                const bool turned = z.orientation == 'R' || z.orientation == 'B';
+                const int32_t start = turned ? z.x : z.y, across = turned ? labels[0].width : labels[0].height;
+                EXPECT_TRUE(start >= 0 && start + z.height <= across)
+                    << where << ": bars " << start << " to " << start + z.height << " of " << across;
+            }
+            EXPECT_EQ(barcodes, 1) << where;
+        }
+    }
 }

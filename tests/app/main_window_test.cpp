@@ -721,16 +721,6 @@ TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)
 
 namespace {
 
-// Tab until the id has the focus; false when it never comes.
-bool tab_to(window_rig& w, uint32_t id)
-{
-    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
-        w.rig.h.tap(QEL_KEY_TAB);
-        w.settle(1);
-    }
-    return qel_focused_id(w.rig.h.ctx) == id;
-}
-
 // Space as the Win32 shell hands it over: the key and the blank it types in one frame.
 void press_space(window_rig& w)
 {

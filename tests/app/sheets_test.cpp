@@ -131,6 +131,42 @@ TEST(AppPrintSheet, QuantitySelectListsTheColumnInUse)
     EXPECT_EQ(chosen, 0);
 }
 
+// Escape on the print sheet gives the focus back to Print, which opened it, so that the next Tab
+// goes on from there; so does Escape on the problem dialog that the sheet's report opened.
+TEST(AppPrintSheet, EscapeGivesTheFocusBackToPrint)
+{
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    window_rig w;
+    qel_context* ctx = w.rig.h.ctx;
+    const uint32_t print = w.id("###print");
+    const auto escape_to_print = [&](uint8_t* open) {
+        w.rig.h.tap(QEL_KEY_ESCAPE);
+        w.settle(30);
+        EXPECT_FALSE(*open);
+        EXPECT_EQ(qel_focused_id(ctx), print);
+    };
+    ASSERT_TRUE(tab_to(w, print));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    ASSERT_TRUE(w.state->print_sheet_open);
+    escape_to_print(&w.state->print_sheet_open);
+    w.rig.h.tap(QEL_KEY_TAB);
+    w.settle();
+    EXPECT_NE(qel_focused_id(ctx), w.id("Open CSV\u2026")) << "Tab goes on from Print";
+
+    ASSERT_TRUE(tab_to(w, print));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    qel_push_id_int(ctx, (int32_t)(w.id("Print labels###print-sheet") ^ PART_SIDE_SHEET));
+    const uint32_t report = qel_id(ctx, "Print came out wrong?");
+    qel_pop_id(ctx);
+    ASSERT_TRUE(tab_to(w, report));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    ASSERT_TRUE(w.state->problem_dialog_open);
+    escape_to_print(&w.state->problem_dialog_open);
+}
+
 TEST(AppSheetPictures, PrintSheetAndProblemDialog)
 {
     const std::string qty = quantities_csv();

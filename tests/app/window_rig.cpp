@@ -82,3 +82,12 @@ bool window_rig::shows(const char* text)
 {
     return node_with_text(rig.h.ctx, text) != nullptr;
 }
+
+bool tab_to(window_rig& w, uint32_t id)
+{
+    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle(1);
+    }
+    return qel_focused_id(w.rig.h.ctx) == id;
+}

@@ -37,3 +37,6 @@ struct window_rig {
     bool shows(const char* text);
     uint32_t id(const char* label);  // the id of a label at the window's top level
 };
+
+// Tab until the id has the focus; false when it never comes.
+bool tab_to(window_rig& w, uint32_t id);

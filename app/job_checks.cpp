@@ -76,15 +76,44 @@ bool app_check_stock(const app_state* state, char* msg, size_t msg_size)
     return false;
 }
 
+static bool label_count_holds(const app_state* state, const app_label_count* kept)
+{
+    return kept->kept && kept->table_serial == state->table_serial && kept->quantity_column == state->quantity_column &&
+           kept->source == state->source;
+}
+
+void app_label_count_of(const app_state* state, app_label_count* out)
+{
+    if (label_count_holds(state, &state->label_count)) {
+        *out = state->label_count;
+        return;
+    }
+    *out = {};
+    out->kept = 1;
+    out->table_serial = state->table_serial;
+    out->quantity_column = state->quantity_column;
+    out->source = state->source;
+    job_options options;
+    app_make_job_options(&options, state);
+    out->counts =
+        quantity_count_rows(&state->table, 0, state->table.rows, &options, &out->count, out->why, sizeof out->why);
+}
+
+void app_keep_label_count(app_state* state)
+{
+    if (!label_count_holds(state, &state->label_count)) app_label_count_of(state, &state->label_count);
+}
+
 int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
     job_options options;
     app_make_job_options(&options, state);
-    quantity_count count;
-    char why[256];
+    app_label_count counted;
+    app_label_count_of(state, &counted);
+    const quantity_count& count = counted.count;
     const csv_table* table = &state->table;
-    if (!quantity_count_rows(table, 0, table->rows, &options, &count, why, sizeof why)) {
+    if (!counted.counts) {
         const int32_t row = count.refused_row, column = state->quantity_column;
         // The cell as the stepper and the header name it; what it may hold, whatever it holds.
         if (row >= 0 && options.quantity_column) {
@@ -95,7 +124,7 @@ int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
                            "from 0 to %d.",
                            row + 1, table->rows, cell, options.quantity_column, QUANTITY_MAX_PER_ROW);
         } else {
-            engine_message(msg, msg_size, "%s", why);
+            engine_message(msg, msg_size, "%s", counted.why);
         }
         return 0;
     }

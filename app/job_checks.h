@@ -21,6 +21,15 @@ bool app_check_job(const app_state* state, const label_model* model, char* msg, 
 // naming both by the catalogs' short names and with their widths.
 bool app_check_stock(const app_state* state, char* msg, size_t msg_size);
 
+// Counts the labels of the current table by its quantity column when the table, the column or the
+// source changed since they were last counted, and keeps the count in the state for the frames
+// after: a frame then costs the same for any number of rows.
+void app_keep_label_count(app_state* state);
+
+// What counting the current table's labels by the quantity rules finds: the kept count while it
+// is of the same table, column and source, else counted afresh.
+void app_label_count_of(const app_state* state, app_label_count* out);
+
 // The labels the current table prints by the quantity rules; 0 with why in msg (may be null)
 // in the window's words: the row and cell of a quantity that cannot be counted, a job over the
 // limit and what to do about it, or nothing to print.

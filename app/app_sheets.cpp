@@ -3,6 +3,7 @@
 
 #include "app/data_source.h"
 #include "app/job_actions.h"
+#include "app/job_checks.h"
 #include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/ui_parts.h"
@@ -12,23 +13,30 @@
 
 namespace {
 
-// What the print sheet counted.
+// What the print sheet counted: the labels past the job's limit too, and 0 when the quantities
+// cannot be counted.
 struct label_count {
-    int32_t total, skipped, once;
+    int64_t labels;
+    int32_t skipped, once;
 };
 
 void count_labels(const app_state* state, label_count* count)
 {
     *count = {};
     if (state->source == APP_SOURCE_ONE_LABEL) {
-        count->total = 1;
+        count->labels = 1;
         return;
     }
     if (!state->loaded) return;
-    job_options options;
-    app_make_job_options(&options, state);
-    count->total = quantity_job_total(&state->table, 0, state->table.rows, &options, nullptr, 0, &count->skipped,
-                                      &count->once);
+    app_label_count counted;
+    app_label_count_of(state, &counted);
+    if (counted.counts) *count = {counted.count.labels, counted.count.skipped, counted.count.printed_once};
+}
+
+// The labels a print sends: 0 past the job's limit.
+int32_t printed_total(const label_count* count)
+{
+    return count->labels <= QUANTITY_MAX_PER_JOB ? (int32_t)count->labels : 0;
 }
 
 const char* stock_text(qel_context* ctx, const stock_def* stock)
@@ -61,12 +69,14 @@ void quantity_choice(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
-const char* labels_text(qel_context* ctx, const app_state* state, int32_t total)
+const char* labels_text(qel_context* ctx, const app_state* state, int64_t labels)
 {
     if (state->source == APP_SOURCE_ONE_LABEL) return "1, the one you typed";
-    if (total < 1) return "none";
+    if (labels < 1) return "none";
     const int32_t rows = state->table.rows;
-    return qel_arena_sprintf(ctx, "%d from %d row%s", total, rows, app_plural(rows));
+    const char* counted = qel_arena_sprintf(ctx, "%lld from %d row%s", (long long)labels, rows, app_plural(rows));
+    if (labels <= QUANTITY_MAX_PER_JOB) return counted;
+    return qel_arena_sprintf(ctx, "%s; %d is the limit", counted, (int)QUANTITY_MAX_PER_JOB);
 }
 
 const char* print_label(qel_context* ctx, const app_state* state, int32_t total)
@@ -108,7 +118,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     app_caption_row(ctx, "Template", catalog_layout_description(state->layout));
     qel_container_end(ctx);
     if (state->source == APP_SOURCE_FILE && state->loaded && state->table.columns > 0) quantity_choice(ctx, state);
-    app_caption_row(ctx, "Labels", labels_text(ctx, state, count.total));
+    app_caption_row(ctx, "Labels", labels_text(ctx, state, count.labels));
     char why[256];
     if (!app_print_gate(state, why, sizeof why)) {
         qel_alert_opts o = {};
@@ -121,7 +131,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     if (state->queue_count == 0)
         qel_text_muted(ctx, "No printer queue on this machine. Choose one on the left, or save the job and copy the "
                             "bytes to the printer.");
-    sheet_footer(ctx, state, count.total);
+    sheet_footer(ctx, state, printed_total(&count));
 }
 
 void copy_row(qel_context* ctx, const char* caption, const char* id, const char* text)

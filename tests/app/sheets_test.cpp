@@ -1,7 +1,7 @@
 // The print sheet and the problem dialog as a user meets them: the sheet's lines for the sample,
-// a quantities file and one typed label, its alert and counts, its buttons with and without a
-// queue, the quantity column's select (which always lists the column in use), and the dialog's
-// facts and buttons; pictures of both in light and dark.
+// a quantities file, a sheet over the label limit and one typed label, its alert and counts, its
+// buttons with and without a queue, the quantity column's select (which always lists the column
+// in use), and the dialog's facts and buttons; pictures of both in light and dark.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,9 @@ std::string quantities_csv()
 TEST(AppPrintSheet, LinesForEachSource)
 {
     const std::string qty = quantities_csv();
+    std::string rows = "Name,Price,Barcode\n";
+    for (int i = 0; i < 5001; i++) rows += "Tea,1.00,4006381333931\n";
+    const std::string over = app_scratch_csv("over-the-limit.csv", rows);
     const struct {
         std::vector<const char*> words;
         std::vector<const char*> lines;
@@ -37,6 +40,7 @@ TEST(AppPrintSheet, LinesForEachSource)
          {}},
         {{"--one", "--name", "Tea", "--barcode", "4006381333931"}, {"Print this label", "1, the one you typed"},
          {"Quantity column"}},
+        {{"--demo", over.c_str()}, {"5001 from 5001 rows; 5000 is the limit", "This cannot be printed yet"}, {"none"}},
     };
     for (const auto& c : cases) {
         std::vector<const char*> words = c.words;

@@ -4,10 +4,13 @@
 // in use), and the dialog's facts and buttons; pictures of both in light and dark.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
+#include "engine/job.h"
+#include "engine/quantity.h"
 #include "support/scratch.h"
 #include "window_rig.h"
 
@@ -169,6 +172,55 @@ TEST(AppPrintSheet, EscapeGivesTheFocusBackToPrint)
     w.settle(30);
     ASSERT_TRUE(w.state->problem_dialog_open);
     escape_to_print(&w.state->problem_dialog_open);
+}
+
+// "Print came out wrong?" carries the job a print would send: where Print would refuse, it says
+// why and that no report was made, and writes nothing; else its job has at most the label limit,
+// each row once.
+TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
+{
+    std::string over = "Name,Price,Barcode,Qty\n", bad = "Name,Price,Barcode,Qty\n", long_sheet = over;
+    for (int i = 0; i < 11; i++) over += "Tea,1.00,4006381333931,500\n";
+    for (int i = 1; i <= 30; i++) bad += std::string(i == 5 || i == 8 ? "Cr\xC3\xA8me" : "Tea") + ",1.00,4006381333931,1\n";
+    for (int i = 0; i < 5001; i++) long_sheet += std::string("Tea,1.00,4006381333931,") + (i ? "1" : "0") + "\n";
+    const std::string why = ": the label font has no \"\xC3\xA8\" in column Name.";
+    const struct {
+        std::string path;
+        std::string said;  // empty: a report is made
+    } cases[] = {
+        {app_scratch_csv("report-over.csv", over),
+         "No report was made. This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
+        {app_scratch_csv("report-bad.csv", bad),
+         "No report was made. 2 rows of 30 cannot print. Row 5" + why + " Row 8" + why},
+        {app_scratch_csv("report-long.csv", long_sheet), ""},
+    };
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        window_rig w({"--demo", c.path.c_str()});
+        w.set_queues({"Front desk"});
+        w.click_id("###print");
+        ASSERT_TRUE(w.state->print_sheet_open);
+        w.settle(30);
+        w.click_text("Print came out wrong?");
+        EXPECT_EQ(w.state->problem_dialog_open, c.said.empty());
+        if (!c.said.empty()) {
+            EXPECT_EQ(app_status(w.state), c.said);
+            EXPECT_STREQ(w.state->report.job_path, "") << "no job is written";
+            continue;
+        }
+        EXPECT_NE(std::string(w.state->report.body).find("Labels:   5000\n"), std::string::npos);
+        label_model model;
+        ASSERT_TRUE(app_build_label_model(w.state, &model));
+        uint8_t* data = nullptr;
+        size_t length = 0;
+        ASSERT_EQ(job_build_plain(PRINTER_LANG_ZPL, &model, &w.state->table, 0, QUANTITY_MAX_PER_JOB, &data, &length),
+                  ERR_OK);
+        std::string job;
+        ASSERT_TRUE(scratch_read(w.state->report.job_path, &job));
+        EXPECT_EQ(job, std::string((const char*)data, length)) << "the first 5000 rows, each once";
+        free(data);
+    }
 }
 
 TEST(AppSheetPictures, PrintSheetAndProblemDialog)

@@ -50,20 +50,23 @@ void muted_count(qel_context* ctx, int32_t n, const char* what)
     if (n > 0) qel_text_muted(ctx, qel_arena_sprintf(ctx, "%d row%s %s", n, app_plural(n), what));
 }
 
+// "One each" and every header of the sheet, item c + 1 for column c.
 void quantity_choice(qel_context* ctx, app_state* state)
 {
-    const char* items[APP_QUANTITY_HEADERS + 2];
-    int32_t columns[APP_QUANTITY_HEADERS + 2];
-    int32_t chosen = 0;
-    const uint32_t count = app_quantity_choices(state, items, columns, &chosen);
+    const int32_t columns = state->table.columns;
+    const char** items = (const char**)qel_arena_alloc(ctx, ((size_t)columns + 1) * sizeof(const char*));
+    items[0] = "One each";
+    for (int32_t c = 0; c < columns; c++) items[c + 1] = state->table.header[c];
+    const int32_t in_use = state->quantity_column;
+    int32_t chosen = in_use >= 0 && in_use < columns ? in_use + 1 : 0;
     app_column_begin(ctx, 4);
     qel_text_muted(ctx, "Quantity column");
     qel_select_options o = {};
     o.searchable = 1;
     o.width = app_grow;
-    if (qel_select(ctx, "qty", items, count, &chosen, &o) && chosen >= 0 && (uint32_t)chosen < count &&
-        columns[chosen] != state->quantity_column) {
-        state->quantity_column = columns[chosen];
+    if (qel_select(ctx, "qty", items, (uint32_t)columns + 1, &chosen, &o) && chosen >= 0 && chosen <= columns &&
+        chosen - 1 != in_use) {
+        state->quantity_column = chosen - 1;
         app_preview_forget(state);
     }
     qel_container_end(ctx);
@@ -143,29 +146,6 @@ void copy_row(qel_context* ctx, const char* caption, const char* id, const char*
 }
 
 }  // namespace
-
-uint32_t app_quantity_choices(const app_state* state, const char* items[APP_QUANTITY_HEADERS + 2],
-                              int32_t columns[APP_QUANTITY_HEADERS + 2], int32_t* chosen)
-{
-    uint32_t count = 0;
-    items[count] = "One each";
-    columns[count++] = -1;
-    *chosen = 0;
-    const int32_t headers = state->loaded ? state->table.columns : 0;
-    for (int32_t c = 0; c < headers && c < APP_QUANTITY_HEADERS; c++) {
-        items[count] = state->table.header[c];
-        columns[count++] = c;
-    }
-    // The column in use is always a choice, wherever it lies in the header.
-    const int32_t in_use = state->quantity_column;
-    if (in_use >= APP_QUANTITY_HEADERS && in_use < headers) {
-        items[count] = state->table.header[in_use];
-        columns[count++] = in_use;
-    }
-    for (uint32_t i = 0; i < count; i++)
-        if (columns[i] == in_use) *chosen = (int32_t)i;
-    return count;
-}
 
 void app_print_sheet(qel_context* ctx, app_state* state)
 {

@@ -1,7 +1,8 @@
 // The print sheet and the problem dialog as a user meets them: the sheet's lines for the sample,
 // a quantities file, a sheet over the label limit and one typed label, its alert and counts, its
-// buttons with and without a queue, the quantity column's select (which always lists the column
-// in use), and the dialog's facts and buttons; pictures of both in light and dark.
+// buttons with and without a queue, the quantity column's select (which offers every header),
+// Escape giving the focus back to Print, the report of what a print would send, and the dialog's
+// facts and buttons; pictures of both in light and dark.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -112,30 +113,32 @@ TEST(AppPrintSheet, ButtonsPrintCancelAndReport)
     EXPECT_FALSE(w.state->problem_dialog_open);
 }
 
-TEST(AppPrintSheet, QuantitySelectListsTheColumnInUse)
+// The quantity column's select offers every header of the sheet: on a 20-column export a search
+// for "Men" finds column 19, "Menge", and Enter takes it.
+TEST(AppPrintSheet, QuantitySelectOffersEveryHeader)
 {
     std::string header, row;
     for (int c = 0; c < 20; c++) {
-        header += (c ? "," : "") + (c == 18 ? std::string("Qty") : "C" + std::to_string(c));
-        row += (c ? "," : "") + std::string(c == 18 ? "2" : "x");
+        header += (c ? "," : "") + (c == 18 ? std::string("Menge") : "C" + std::to_string(c));
+        row += (c ? "," : "") + std::string(c == 18 ? "3" : "x");
     }
-    window_rig w({"--demo", app_scratch_csv("wide.csv", header + "\n" + row + "\n").c_str()});
-    ASSERT_EQ(w.state->quantity_column, 18);
-    const char* items[APP_QUANTITY_HEADERS + 2];
-    int32_t columns[APP_QUANTITY_HEADERS + 2], chosen = -1;
-    ASSERT_EQ(app_quantity_choices(w.state, items, columns, &chosen), 18u);
-    EXPECT_STREQ(items[0], "One each");
-    EXPECT_STREQ(items[16], "C15");
-    EXPECT_STREQ(items[17], "Qty");
-    EXPECT_EQ(columns[17], 18);
-    EXPECT_EQ(chosen, 17);
+    window_rig w({"--demo", app_scratch_csv("wide.csv", header + "\n" + row + "\n" + row + "\n").c_str(),
+                  "--print-sheet"});
+    ASSERT_EQ(w.state->quantity_column, -1);
+    w.open_quantity();
+    w.rig.h.type("Men");
+    w.settle();
+    EXPECT_FALSE(w.shows("No results"));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    EXPECT_EQ(w.state->quantity_column, 18);
+    EXPECT_TRUE(w.shows("Menge")) << "the select shows the column in use";
+    EXPECT_TRUE(w.shows("6 from 2 rows"));
 
-    // Choosing "One each" by the select forgets the column and the preview.
-    w.state->print_sheet_open = 1;
+    // Choosing "One each" by the select forgets the column.
     w.choose_quantity("One each");
     EXPECT_EQ(w.state->quantity_column, -1);
-    EXPECT_EQ(app_quantity_choices(w.state, items, columns, &chosen), 17u);
-    EXPECT_EQ(chosen, 0);
+    EXPECT_TRUE(w.shows("2 from 2 rows"));
 }
 
 // Escape on the print sheet gives the focus back to Print, which opened it, so that the next Tab

@@ -67,7 +67,7 @@ void window_rig::click_text(const char* text)
     settle();
 }
 
-void window_rig::choose_quantity(const char* item)
+void window_rig::open_quantity()
 {
     settle(30);
     // The select under its caption (its id is the sheet's own).
@@ -75,6 +75,11 @@ void window_rig::choose_quantity(const char* item)
     ASSERT_TRUE(caption) << "no print sheet is open";
     rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
     settle(30);
+}
+
+void window_rig::choose_quantity(const char* item)
+{
+    open_quantity();
     click_text(item);
 }
 

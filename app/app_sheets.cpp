@@ -3,6 +3,7 @@
 
 #include "app/data_source.h"
 #include "app/job_actions.h"
+#include "app/job_checks.h"
 #include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/ui_parts.h"
@@ -12,23 +13,30 @@
 
 namespace {
 
-// What the print sheet counted.
+// What the print sheet counted: the labels past the job's limit too, and 0 when the quantities
+// cannot be counted.
 struct label_count {
-    int32_t total, skipped, once;
+    int64_t labels;
+    int32_t skipped, once;
 };
 
 void count_labels(const app_state* state, label_count* count)
 {
     *count = {};
     if (state->source == APP_SOURCE_ONE_LABEL) {
-        count->total = 1;
+        count->labels = 1;
         return;
     }
     if (!state->loaded) return;
-    job_options options;
-    app_make_job_options(&options, state);
-    count->total = quantity_job_total(&state->table, 0, state->table.rows, &options, nullptr, 0, &count->skipped,
-                                      &count->once);
+    app_label_count counted;
+    app_label_count_of(state, &counted);
+    if (counted.counts) *count = {counted.count.labels, counted.count.skipped, counted.count.printed_once};
+}
+
+// The labels a print sends: 0 past the job's limit.
+int32_t printed_total(const label_count* count)
+{
+    return count->labels <= QUANTITY_MAX_PER_JOB ? (int32_t)count->labels : 0;
 }
 
 const char* stock_text(qel_context* ctx, const stock_def* stock)
@@ -42,31 +50,36 @@ void muted_count(qel_context* ctx, int32_t n, const char* what)
     if (n > 0) qel_text_muted(ctx, qel_arena_sprintf(ctx, "%d row%s %s", n, app_plural(n), what));
 }
 
+// "One each" and every header of the sheet, item c + 1 for column c.
 void quantity_choice(qel_context* ctx, app_state* state)
 {
-    const char* items[APP_QUANTITY_HEADERS + 2];
-    int32_t columns[APP_QUANTITY_HEADERS + 2];
-    int32_t chosen = 0;
-    const uint32_t count = app_quantity_choices(state, items, columns, &chosen);
+    const int32_t columns = state->table.columns;
+    const char** items = (const char**)qel_arena_alloc(ctx, ((size_t)columns + 1) * sizeof(const char*));
+    items[0] = "One each";
+    for (int32_t c = 0; c < columns; c++) items[c + 1] = state->table.header[c];
+    const int32_t in_use = state->quantity_column;
+    int32_t chosen = in_use >= 0 && in_use < columns ? in_use + 1 : 0;
     app_column_begin(ctx, 4);
     qel_text_muted(ctx, "Quantity column");
     qel_select_options o = {};
     o.searchable = 1;
     o.width = app_grow;
-    if (qel_select(ctx, "qty", items, count, &chosen, &o) && chosen >= 0 && (uint32_t)chosen < count &&
-        columns[chosen] != state->quantity_column) {
-        state->quantity_column = columns[chosen];
+    if (qel_select(ctx, "qty", items, (uint32_t)columns + 1, &chosen, &o) && chosen >= 0 && chosen <= columns &&
+        chosen - 1 != in_use) {
+        state->quantity_column = chosen - 1;
         app_preview_forget(state);
     }
     qel_container_end(ctx);
 }
 
-const char* labels_text(qel_context* ctx, const app_state* state, int32_t total)
+const char* labels_text(qel_context* ctx, const app_state* state, int64_t labels)
 {
     if (state->source == APP_SOURCE_ONE_LABEL) return "1, the one you typed";
-    if (total < 1) return "none";
+    if (labels < 1) return "none";
     const int32_t rows = state->table.rows;
-    return qel_arena_sprintf(ctx, "%d from %d row%s", total, rows, app_plural(rows));
+    const char* counted = qel_arena_sprintf(ctx, "%lld from %d row%s", (long long)labels, rows, app_plural(rows));
+    if (labels <= QUANTITY_MAX_PER_JOB) return counted;
+    return qel_arena_sprintf(ctx, "%s; %d is the limit", counted, (int)QUANTITY_MAX_PER_JOB);
 }
 
 const char* print_label(qel_context* ctx, const app_state* state, int32_t total)
@@ -108,7 +121,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     app_caption_row(ctx, "Template", catalog_layout_description(state->layout));
     qel_container_end(ctx);
     if (state->source == APP_SOURCE_FILE && state->loaded && state->table.columns > 0) quantity_choice(ctx, state);
-    app_caption_row(ctx, "Labels", labels_text(ctx, state, count.total));
+    app_caption_row(ctx, "Labels", labels_text(ctx, state, count.labels));
     char why[256];
     if (!app_print_gate(state, why, sizeof why)) {
         qel_alert_opts o = {};
@@ -121,7 +134,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     if (state->queue_count == 0)
         qel_text_muted(ctx, "No printer queue on this machine. Choose one on the left, or save the job and copy the "
                             "bytes to the printer.");
-    sheet_footer(ctx, state, count.total);
+    sheet_footer(ctx, state, printed_total(&count));
 }
 
 void copy_row(qel_context* ctx, const char* caption, const char* id, const char* text)
@@ -133,29 +146,6 @@ void copy_row(qel_context* ctx, const char* caption, const char* id, const char*
 }
 
 }  // namespace
-
-uint32_t app_quantity_choices(const app_state* state, const char* items[APP_QUANTITY_HEADERS + 2],
-                              int32_t columns[APP_QUANTITY_HEADERS + 2], int32_t* chosen)
-{
-    uint32_t count = 0;
-    items[count] = "One each";
-    columns[count++] = -1;
-    *chosen = 0;
-    const int32_t headers = state->loaded ? state->table.columns : 0;
-    for (int32_t c = 0; c < headers && c < APP_QUANTITY_HEADERS; c++) {
-        items[count] = state->table.header[c];
-        columns[count++] = c;
-    }
-    // The column in use is always a choice, wherever it lies in the header.
-    const int32_t in_use = state->quantity_column;
-    if (in_use >= APP_QUANTITY_HEADERS && in_use < headers) {
-        items[count] = state->table.header[in_use];
-        columns[count++] = in_use;
-    }
-    for (uint32_t i = 0; i < count; i++)
-        if (columns[i] == in_use) *chosen = (int32_t)i;
-    return count;
-}
 
 void app_print_sheet(qel_context* ctx, app_state* state)
 {

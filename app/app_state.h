@@ -7,6 +7,7 @@
 
 #include "engine/csv.h"
 #include "engine/errors.h"
+#include "engine/quantity.h"
 #include "engine/raster.h"
 #include "engine/report.h"
 #include "engine/spool.h"
@@ -41,6 +42,18 @@ enum app_status_fault : uint8_t {
 };
 
 enum { APP_MAX_QUEUES = 32, APP_STATUS_SIZE = 512 };
+
+// The labels of the current table by its quantity column, counted once for the table, the column
+// and the source it was counted with, and kept while they stay (app_keep_label_count).
+struct app_label_count {
+    uint8_t kept;
+    uint32_t table_serial;
+    int32_t quantity_column;
+    uint32_t source;
+    bool counts;  // every quantity counts; else why says why not
+    quantity_count count;
+    char why[256];
+};
 
 // Allocated zeroed once at start and released at exit. It owns both tables, the raster's bits
 // and (through the renderer that made it) the texture.
@@ -80,6 +93,8 @@ struct app_state {
     uint32_t status_kind;               // app_status_kind
     uint8_t status_fault;               // app_status_fault; any new line is about none
     int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
+    uint32_t table_serial;              // raised each time the current table is replaced
+    app_label_count label_count;
 };
 
 // --- The status line ---

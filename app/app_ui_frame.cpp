@@ -6,6 +6,7 @@
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
+#include "app/job_checks.h"
 #include "app/preview.h"
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
@@ -398,6 +399,7 @@ void preview_column(qel_context* ctx, app_state* state)
 
 void app_ui_frame(qel_context* ctx, app_state* state)
 {
+    app_keep_label_count(state);
     qel_style root = {};
     root.width = app_grow;
     root.height = app_grow;

@@ -56,6 +56,7 @@ static int32_t find_quantity_column(const csv_table* table)
 static void take_table(app_state* state, const csv_table* table)
 {
     state->table = *table;
+    state->table_serial++;
     state->loaded = 1;
     state->quantity_column = find_quantity_column(&state->table);
 }
@@ -63,6 +64,7 @@ static void take_table(app_state* state, const csv_table* table)
 static void drop_current_table(app_state* state)
 {
     csv_table_free(&state->table);
+    state->table_serial++;
     state->loaded = 0;
 }
 

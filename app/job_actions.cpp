@@ -19,28 +19,6 @@ static uint32_t printer_language(const app_state* state)
     return catalog_printer_at(state->printer)->language;
 }
 
-// The labels the job prints, or 0 after saying why there are none.
-static int32_t count_labels(app_state* state)
-{
-    char msg[APP_STATUS_SIZE];
-    const int32_t total = app_count_job(state, msg, sizeof msg);
-    if (total < 1) app_status_error(state, "%s", msg);
-    return total;
-}
-
-// The labels of the job once the model is built, when the console tool's checks pass; 0 after
-// saying what fails.
-static int32_t checked_labels(app_state* state, const label_model* model, const job_options* options)
-{
-    char msg[256];
-    if (!app_check_job(state, model, msg, sizeof msg)) {
-        app_status_error(state, "%s", msg);
-        return 0;
-    }
-    const int32_t total = count_labels(state);
-    return total >= 1 && !app_refuse_failing_row(state, model, options) ? total : 0;
-}
-
 void app_print(app_state* state)
 {
     state->print_sheet_open = 0;
@@ -53,10 +31,10 @@ void app_print(app_state* state)
     }
     if (state->queue >= (uint32_t)state->queue_count)
         return app_status_error(state, "No printer queue. Choose one, or save the job and copy it to the printer.");
+    const int32_t total = app_job_labels(state, &model, "");
+    if (total < 1) return;
     job_options options;
     app_make_job_options(&options, state);
-    const int32_t total = checked_labels(state, &model, &options);
-    if (total < 1) return;
     const uint32_t language = printer_language(state);
     const char* queue = state->queue_names[state->queue];
     size_t length = 0;
@@ -97,10 +75,10 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
 {
     label_model model;
     if (!state->loaded || !app_build_label_model(state, &model)) return app_status_error(state, "Nothing to save yet.");
+    const int32_t total = app_job_labels(state, &model, "");
+    if (total < 1) return;
     job_options options;
     app_make_job_options(&options, state);
-    const int32_t total = checked_labels(state, &model, &options);
-    if (total < 1) return;
     const uint32_t language = printer_language(state);
     const char* extension = job_file_extension(language);
     char default_name[32];

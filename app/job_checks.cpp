@@ -26,17 +26,64 @@ bool app_check_job(const app_state* state, const label_model* model, char* msg, 
     return false;
 }
 
-bool app_refuse_failing_row(app_state* state, const label_model* model, const job_options* options)
+// Rows that cannot print named in a status line at most; more are counted.
+enum { ROWS_NAMED = 3, NAMES_ROOM = 400 };
+
+bool app_refuse_failing_rows(app_state* state, const label_model* model, const job_options* options, int32_t rows,
+                             const char* lead)
 {
-    int32_t row = -1;
-    char why[256];
-    job_explain_rows(model, &state->table, 0, state->table.rows, options, &row, why, sizeof why);
-    if (row < 0) return false;
-    app_status_error(state, "Row %d of %d cannot print: %s.", row + 1, state->table.rows, why);
+    int32_t first = -1, failing = 0, named = 0;
+    char names[NAMES_ROOM] = "", first_why[256] = "";
+    size_t used = 0;
+    bool naming = true;
+    for (int32_t from = 0; from < rows;) {
+        int32_t row = -1;
+        char why[256];
+        job_explain_rows(model, &state->table, from, rows - from, options, &row, why, sizeof why);
+        if (row < 0) break;
+        if (first < 0) {
+            first = row;
+            app_copy_text(first_why, sizeof first_why, why);
+        }
+        failing++;
+        from = row + 1;
+        if (!naming) continue;
+        // Whole names only, so that the count of the rest is never cut off.
+        const int n = snprintf(names + used, sizeof names - used, " Row %d: %s.", row + 1, why);
+        naming = n > 0 && used + (size_t)n < sizeof names;
+        if (naming) {
+            used += (size_t)n;
+            naming = ++named < ROWS_NAMED;
+        } else {
+            names[used] = '\0';
+        }
+    }
+    if (first < 0) return false;
+    const int32_t total = state->table.rows;
+    if (failing == 1) {
+        app_status_error(state, "%sRow %d of %d cannot print: %s.", lead, first + 1, total, first_why);
+    } else {
+        char more[64] = "";
+        if (failing > named) snprintf(more, sizeof more, " %d more after these.", failing - named);
+        app_status_error(state, "%s%d rows of %d cannot print.%s%s", lead, failing, total, names, more);
+    }
     state->status_fault = APP_FAULT_ROW;
-    state->status_fault_row = row;
-    app_preview_show_failed_row(state, row);
+    state->status_fault_row = first;
+    app_preview_show_failed_row(state, first);
     return true;
+}
+
+int32_t app_job_labels(app_state* state, const label_model* model, const char* lead)
+{
+    char msg[APP_STATUS_SIZE];
+    const int32_t total = app_check_job(state, model, msg, sizeof msg) ? app_count_job(state, msg, sizeof msg) : 0;
+    if (total < 1) {
+        app_status_error(state, "%s%s", lead, msg);
+        return 0;
+    }
+    job_options options;
+    app_make_job_options(&options, state);
+    return app_refuse_failing_rows(state, model, &options, state->table.rows, lead) ? 0 : total;
 }
 
 // What a sentence calls a catalog row: a stock by its description before the first comma ("A4
@@ -76,15 +123,44 @@ bool app_check_stock(const app_state* state, char* msg, size_t msg_size)
     return false;
 }
 
+static bool label_count_holds(const app_state* state, const app_label_count* kept)
+{
+    return kept->kept && kept->table_serial == state->table_serial && kept->quantity_column == state->quantity_column &&
+           kept->source == state->source;
+}
+
+void app_label_count_of(const app_state* state, app_label_count* out)
+{
+    if (label_count_holds(state, &state->label_count)) {
+        *out = state->label_count;
+        return;
+    }
+    *out = {};
+    out->kept = 1;
+    out->table_serial = state->table_serial;
+    out->quantity_column = state->quantity_column;
+    out->source = state->source;
+    job_options options;
+    app_make_job_options(&options, state);
+    out->counts =
+        quantity_count_rows(&state->table, 0, state->table.rows, &options, &out->count, out->why, sizeof out->why);
+}
+
+void app_keep_label_count(app_state* state)
+{
+    if (!label_count_holds(state, &state->label_count)) app_label_count_of(state, &state->label_count);
+}
+
 int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
     job_options options;
     app_make_job_options(&options, state);
-    quantity_count count;
-    char why[256];
+    app_label_count counted;
+    app_label_count_of(state, &counted);
+    const quantity_count& count = counted.count;
     const csv_table* table = &state->table;
-    if (!quantity_count_rows(table, 0, table->rows, &options, &count, why, sizeof why)) {
+    if (!counted.counts) {
         const int32_t row = count.refused_row, column = state->quantity_column;
         // The cell as the stepper and the header name it; what it may hold, whatever it holds.
         if (row >= 0 && options.quantity_column) {
@@ -95,7 +171,7 @@ int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
                            "from 0 to %d.",
                            row + 1, table->rows, cell, options.quantity_column, QUANTITY_MAX_PER_ROW);
         } else {
-            engine_message(msg, msg_size, "%s", why);
+            engine_message(msg, msg_size, "%s", counted.why);
         }
         return 0;
     }

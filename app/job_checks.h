@@ -21,11 +21,27 @@ bool app_check_job(const app_state* state, const label_model* model, char* msg, 
 // naming both by the catalogs' short names and with their widths.
 bool app_check_stock(const app_state* state, char* msg, size_t msg_size);
 
+// Counts the labels of the current table by its quantity column when the table, the column or the
+// source changed since they were last counted, and keeps the count in the state for the frames
+// after: a frame then costs the same for any number of rows.
+void app_keep_label_count(app_state* state);
+
+// What counting the current table's labels by the quantity rules finds: the kept count while it
+// is of the same table, column and source, else counted afresh.
+void app_label_count_of(const app_state* state, app_label_count* out);
+
 // The labels the current table prints by the quantity rules; 0 with why in msg (may be null)
 // in the window's words: the row and cell of a quantity that cannot be counted, a job over the
 // limit and what to do about it, or nothing to print.
 int32_t app_count_job(const app_state* state, char* msg, size_t msg_size);
 
-// Refuses a job with a row that cannot print: the status line names the row (as the row stepper
-// counts it) and why, and the stepper goes there. False when every row of the job lays out.
-bool app_refuse_failing_row(app_state* state, const label_model* model, const job_options* options);
+// Refuses a job with rows that cannot print among its first `rows`: the status line says, after
+// lead, how many and names the first few (as the row stepper counts them) with why, and the
+// stepper goes to the first. False when every printing row of them lays out.
+bool app_refuse_failing_rows(app_state* state, const label_model* model, const job_options* options, int32_t rows,
+                             const char* lead);
+
+// The labels of the job Print sends, once the console tool's checks pass, the labels count within
+// the limits and every printing row lays out; else 0 after saying why in the status line, after
+// lead.
+int32_t app_job_labels(app_state* state, const label_model* model, const char* lead);

@@ -2,8 +2,7 @@
 #include "app/ui_parts.h"
 
 #include "app/app_ui_frame.h"
-#include "app/data_source.h"
-#include "engine/quantity.h"
+#include "app/job_checks.h"
 #include "qel/qel.h"
 
 const qel_size app_grow = {QEL_SIZE_GROW, 1};
@@ -104,9 +103,5 @@ const char* app_plural(int32_t n)
 
 int32_t app_label_total(const app_state* state)
 {
-    if (!state->loaded) return 0;
-    job_options options;
-    app_make_job_options(&options, state);
-    int32_t total = quantity_job_total(&state->table, 0, state->table.rows, &options, nullptr, 0, nullptr, nullptr);
-    return total > 0 ? total : 0;
+    return state->loaded ? app_count_job(state, nullptr, 0) : 0;
 }

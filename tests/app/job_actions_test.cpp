@@ -241,7 +241,7 @@ static std::string accented_sheet()
 }
 
 // Print, save and the report refuse the job before anything is written, name the row as the row
-// stepper counts it and the column, and the stepper goes there.
+// stepper counts it and the column, and the stepper goes there; the report says that none was made.
 TEST(AppActions, ARowTheFontCannotDrawIsNamed)
 {
     const std::string expected =
@@ -255,7 +255,7 @@ TEST(AppActions, ARowTheFontCannotDrawIsNamed)
         if (action == 0) app_print(f.state);
         if (action == 1) app_save_job(f.state, chooser::choose, &never);
         if (action == 2) app_report_problem(f.state);
-        EXPECT_EQ(app_status(f.state), expected);
+        EXPECT_EQ(app_status(f.state), (action == 2 ? "No report was made. " : "") + expected);
         EXPECT_EQ(f.state->status_kind, APP_STATUS_ERROR);
         EXPECT_EQ(f.state->row, 215);
         EXPECT_EQ(never.asked, 0);

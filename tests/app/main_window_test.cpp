@@ -21,6 +21,17 @@
 
 namespace {
 
+// A spreadsheet of 30 rows whose names at the rows given (counted from 1) hold a character the
+// label font lacks.
+std::string bad_rows_csv(const char* name, std::initializer_list<int> bad)
+{
+    std::string text = "Name,Price,Barcode\n";
+    for (int row = 1; row <= 30; row++)
+        text += (std::find(bad.begin(), bad.end(), row) != bad.end() ? "Cr\xC3\xA8me " : "Tea ") +
+                std::to_string(row) + ",1.00,4006381333931\n";
+    return app_scratch_csv(name, text);
+}
+
 // A spreadsheet of rows whose Quantity cells are the texts given.
 std::string quantities_csv(const char* name, std::initializer_list<const char*> quantities)
 {
@@ -325,7 +336,7 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
         EXPECT_EQ(w.state->status_kind, APP_STATUS_ERROR);
         app_status_clear(w.state);
         app_report_problem(w.state);
-        EXPECT_EQ(status(w), c.reason);
+        EXPECT_EQ(status(w), std::string("No report was made. ") + c.reason);
         EXPECT_FALSE(w.state->problem_dialog_open);
         EXPECT_STREQ(w.state->report.job_path, "") << "no report is written";
     }
@@ -481,6 +492,33 @@ TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
     w.click_text("\u203A");
     w.click_text("\u2039");
     EXPECT_EQ(status(w), "Row 216: the label font has no \"\xC3\xA8\" in column Name.");
+}
+
+// Print says how many rows cannot print and names the first few, and the stepper goes to the
+// first; once a named row is mended in the sheet, Print names the next.
+TEST(AppWindow, PrintSaysHowManyRowsCannotPrintAndNamesTheFirstFew)
+{
+    const std::string why = ": the label font has no \"\xC3\xA8\" in column Name.";
+    const struct {
+        std::string path;
+        std::string said;
+        const char* shown;
+    } cases[] = {
+        {bad_rows_csv("bad-5-8.csv", {5, 8}), "2 rows of 30 cannot print. Row 5" + why + " Row 8" + why, "5 of 30"},
+        {bad_rows_csv("bad-8.csv", {8}), "Row 8 of 30 cannot print" + why, "8 of 30"},
+        {bad_rows_csv("bad-many.csv", {2, 3, 4, 6, 9}),
+         "5 rows of 30 cannot print. Row 2" + why + " Row 3" + why + " Row 4" + why + " 2 more after these.",
+         "2 of 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        window_rig w({"--demo", c.path.c_str()});
+        w.set_queues({"tagmoor-no-such-queue"});
+        w.click_text("Print 30 labels");
+        w.click_text("Print 30");
+        EXPECT_EQ(status(w), c.said);
+        EXPECT_TRUE(w.shows(c.shown));
+    }
 }
 
 // A row that cannot print says so as the stepper reaches it, what the cell holds and in which
@@ -720,16 +758,6 @@ TEST(AppWindow, SaveJobNamesTheFileAndCountsTheLabels)
 // --- By keys, and where the pointer is ---
 
 namespace {
-
-// Tab until the id has the focus; false when it never comes.
-bool tab_to(window_rig& w, uint32_t id)
-{
-    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
-        w.rig.h.tap(QEL_KEY_TAB);
-        w.settle(1);
-    }
-    return qel_focused_id(w.rig.h.ctx) == id;
-}
 
 // Space as the Win32 shell hands it over: the key and the blank it types in one frame.
 void press_space(window_rig& w)

@@ -66,7 +66,7 @@ TEST(AppReport, WritesTheJobOfEveryRowOnceAndTheReport)
     const std::string tmp = make_folder("rapports \xC3\xA9\xE8\x8C\xB6");
     app_temporary_folders env(tmp.c_str(), nullptr, nullptr);
     app_fixture f;
-    app_open_csv(f.state, app_scratch_csv("qty-report.csv", "Name,Price,Qty\nA,1,3\nB,2,0\nC,3,x\n").c_str());
+    app_open_csv(f.state, app_scratch_csv("qty-report.csv", "Name,Price,Qty\nA,1,3\nB,2,0\nC,3,\n").c_str());
     const long long before = (long long)time(nullptr);
     app_report_problem(f.state);
     const problem_report& r = f.state->report;

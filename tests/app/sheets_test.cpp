@@ -1,13 +1,17 @@
 // The print sheet and the problem dialog as a user meets them: the sheet's lines for the sample,
-// a quantities file and one typed label, its alert and counts, its buttons with and without a
-// queue, the quantity column's select (which always lists the column in use), and the dialog's
+// a quantities file, a sheet over the label limit and one typed label, its alert and counts, its
+// buttons with and without a queue, the quantity column's select (which offers every header),
+// Escape giving the focus back to Print, the report of what a print would send, and the dialog's
 // facts and buttons; pictures of both in light and dark.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
+#include "engine/job.h"
+#include "engine/quantity.h"
 #include "support/scratch.h"
 #include "window_rig.h"
 
@@ -24,6 +28,9 @@ std::string quantities_csv()
 TEST(AppPrintSheet, LinesForEachSource)
 {
     const std::string qty = quantities_csv();
+    std::string rows = "Name,Price,Barcode\n";
+    for (int i = 0; i < 5001; i++) rows += "Tea,1.00,4006381333931\n";
+    const std::string over = app_scratch_csv("over-the-limit.csv", rows);
     const struct {
         std::vector<const char*> words;
         std::vector<const char*> lines;
@@ -37,6 +44,7 @@ TEST(AppPrintSheet, LinesForEachSource)
          {}},
         {{"--one", "--name", "Tea", "--barcode", "4006381333931"}, {"Print this label", "1, the one you typed"},
          {"Quantity column"}},
+        {{"--demo", over.c_str()}, {"5001 from 5001 rows; 5000 is the limit", "This cannot be printed yet"}, {"none"}},
     };
     for (const auto& c : cases) {
         std::vector<const char*> words = c.words;
@@ -105,30 +113,117 @@ TEST(AppPrintSheet, ButtonsPrintCancelAndReport)
     EXPECT_FALSE(w.state->problem_dialog_open);
 }
 
-TEST(AppPrintSheet, QuantitySelectListsTheColumnInUse)
+// The quantity column's select offers every header of the sheet: on a 20-column export a search
+// for "Men" finds column 19, "Menge", and Enter takes it.
+TEST(AppPrintSheet, QuantitySelectOffersEveryHeader)
 {
     std::string header, row;
     for (int c = 0; c < 20; c++) {
-        header += (c ? "," : "") + (c == 18 ? std::string("Qty") : "C" + std::to_string(c));
-        row += (c ? "," : "") + std::string(c == 18 ? "2" : "x");
+        header += (c ? "," : "") + (c == 18 ? std::string("Menge") : "C" + std::to_string(c));
+        row += (c ? "," : "") + std::string(c == 18 ? "3" : "x");
     }
-    window_rig w({"--demo", app_scratch_csv("wide.csv", header + "\n" + row + "\n").c_str()});
-    ASSERT_EQ(w.state->quantity_column, 18);
-    const char* items[APP_QUANTITY_HEADERS + 2];
-    int32_t columns[APP_QUANTITY_HEADERS + 2], chosen = -1;
-    ASSERT_EQ(app_quantity_choices(w.state, items, columns, &chosen), 18u);
-    EXPECT_STREQ(items[0], "One each");
-    EXPECT_STREQ(items[16], "C15");
-    EXPECT_STREQ(items[17], "Qty");
-    EXPECT_EQ(columns[17], 18);
-    EXPECT_EQ(chosen, 17);
+    window_rig w({"--demo", app_scratch_csv("wide.csv", header + "\n" + row + "\n" + row + "\n").c_str(),
+                  "--print-sheet"});
+    ASSERT_EQ(w.state->quantity_column, -1);
+    w.open_quantity();
+    w.rig.h.type("Men");
+    w.settle();
+    EXPECT_FALSE(w.shows("No results"));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    EXPECT_EQ(w.state->quantity_column, 18);
+    EXPECT_TRUE(w.shows("Menge")) << "the select shows the column in use";
+    EXPECT_TRUE(w.shows("6 from 2 rows"));
 
-    // Choosing "One each" by the select forgets the column and the preview.
-    w.state->print_sheet_open = 1;
+    // Choosing "One each" by the select forgets the column.
     w.choose_quantity("One each");
     EXPECT_EQ(w.state->quantity_column, -1);
-    EXPECT_EQ(app_quantity_choices(w.state, items, columns, &chosen), 17u);
-    EXPECT_EQ(chosen, 0);
+    EXPECT_TRUE(w.shows("2 from 2 rows"));
+}
+
+// Escape on the print sheet gives the focus back to Print, which opened it, so that the next Tab
+// goes on from there; so does Escape on the problem dialog that the sheet's report opened.
+TEST(AppPrintSheet, EscapeGivesTheFocusBackToPrint)
+{
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    window_rig w;
+    qel_context* ctx = w.rig.h.ctx;
+    const uint32_t print = w.id("###print");
+    const auto escape_to_print = [&](uint8_t* open) {
+        w.rig.h.tap(QEL_KEY_ESCAPE);
+        w.settle(30);
+        EXPECT_FALSE(*open);
+        EXPECT_EQ(qel_focused_id(ctx), print);
+    };
+    ASSERT_TRUE(tab_to(w, print));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    ASSERT_TRUE(w.state->print_sheet_open);
+    escape_to_print(&w.state->print_sheet_open);
+    w.rig.h.tap(QEL_KEY_TAB);
+    w.settle();
+    EXPECT_NE(qel_focused_id(ctx), w.id("Open CSV\u2026")) << "Tab goes on from Print";
+
+    ASSERT_TRUE(tab_to(w, print));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    qel_push_id_int(ctx, (int32_t)(w.id("Print labels###print-sheet") ^ PART_SIDE_SHEET));
+    const uint32_t report = qel_id(ctx, "Print came out wrong?");
+    qel_pop_id(ctx);
+    ASSERT_TRUE(tab_to(w, report));
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle(30);
+    ASSERT_TRUE(w.state->problem_dialog_open);
+    escape_to_print(&w.state->problem_dialog_open);
+}
+
+// "Print came out wrong?" carries the job a print would send: where Print would refuse, it says
+// why and that no report was made, and writes nothing; else its job has at most the label limit,
+// each row once.
+TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
+{
+    std::string over = "Name,Price,Barcode,Qty\n", bad = "Name,Price,Barcode,Qty\n", long_sheet = over;
+    for (int i = 0; i < 11; i++) over += "Tea,1.00,4006381333931,500\n";
+    for (int i = 1; i <= 30; i++) bad += std::string(i == 5 || i == 8 ? "Cr\xC3\xA8me" : "Tea") + ",1.00,4006381333931,1\n";
+    for (int i = 0; i < 5001; i++) long_sheet += std::string("Tea,1.00,4006381333931,") + (i ? "1" : "0") + "\n";
+    const std::string why = ": the label font has no \"\xC3\xA8\" in column Name.";
+    const struct {
+        std::string path;
+        std::string said;  // empty: a report is made
+    } cases[] = {
+        {app_scratch_csv("report-over.csv", over),
+         "No report was made. This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
+        {app_scratch_csv("report-bad.csv", bad),
+         "No report was made. 2 rows of 30 cannot print. Row 5" + why + " Row 8" + why},
+        {app_scratch_csv("report-long.csv", long_sheet), ""},
+    };
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        window_rig w({"--demo", c.path.c_str()});
+        w.set_queues({"Front desk"});
+        w.click_id("###print");
+        ASSERT_TRUE(w.state->print_sheet_open);
+        w.settle(30);
+        w.click_text("Print came out wrong?");
+        EXPECT_EQ(w.state->problem_dialog_open, c.said.empty());
+        if (!c.said.empty()) {
+            EXPECT_EQ(app_status(w.state), c.said);
+            EXPECT_STREQ(w.state->report.job_path, "") << "no job is written";
+            continue;
+        }
+        EXPECT_NE(std::string(w.state->report.body).find("Labels:   5000\n"), std::string::npos);
+        label_model model;
+        ASSERT_TRUE(app_build_label_model(w.state, &model));
+        uint8_t* data = nullptr;
+        size_t length = 0;
+        ASSERT_EQ(job_build_plain(PRINTER_LANG_ZPL, &model, &w.state->table, 0, QUANTITY_MAX_PER_JOB, &data, &length),
+                  ERR_OK);
+        std::string job;
+        ASSERT_TRUE(scratch_read(w.state->report.job_path, &job));
+        EXPECT_EQ(job, std::string((const char*)data, length)) << "the first 5000 rows, each once";
+        free(data);
+    }
 }
 
 TEST(AppSheetPictures, PrintSheetAndProblemDialog)

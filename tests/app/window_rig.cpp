@@ -67,7 +67,7 @@ void window_rig::click_text(const char* text)
     settle();
 }
 
-void window_rig::choose_quantity(const char* item)
+void window_rig::open_quantity()
 {
     settle(30);
     // The select under its caption (its id is the sheet's own).
@@ -75,10 +75,24 @@ void window_rig::choose_quantity(const char* item)
     ASSERT_TRUE(caption) << "no print sheet is open";
     rig.h.click(caption->rect.x + 60, caption->rect.y + caption->rect.h + 20);
     settle(30);
+}
+
+void window_rig::choose_quantity(const char* item)
+{
+    open_quantity();
     click_text(item);
 }
 
 bool window_rig::shows(const char* text)
 {
     return node_with_text(rig.h.ctx, text) != nullptr;
+}
+
+bool tab_to(window_rig& w, uint32_t id)
+{
+    for (int i = 0; i < 60 && qel_focused_id(w.rig.h.ctx) != id; i++) {
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle(1);
+    }
+    return qel_focused_id(w.rig.h.ctx) == id;
 }

@@ -31,9 +31,14 @@ struct window_rig {
     void set_queues(std::vector<const char*> names);
     // Opens the select with the id and chooses the item showing the text.
     void choose(const char* select, const char* item);
-    // In the open print sheet, chooses the quantity column's item showing the text.
+    // In the open print sheet, opens the quantity column's select, and chooses its item showing
+    // the text.
+    void open_quantity();
     void choose_quantity(const char* item);
     // Whether the last frame has a text node of exactly this text.
     bool shows(const char* text);
     uint32_t id(const char* label);  // the id of a label at the window's top level
 };
+
+// Tab until the id has the focus; false when it never comes.
+bool tab_to(window_rig& w, uint32_t id);

@@ -36,6 +36,15 @@ struct qel_toast {
     float height;
 };
 
+// The control that had the keyboard focus as a modal sheet opened, which it gets back as the
+// sheet closes.
+struct qel_modal_opener {
+    uint32_t sheet;
+    uint32_t item;   // 0: none
+    uint32_t layer;  // the overlay layer the item was in; 0: the page
+    uint8_t focus_visible;
+};
+
 struct qel_overlay_state {
     qel_popup_slot slots[QEL_POPUP_SLOT_CAPACITY];
     int32_t slot_count;  // only grows
@@ -46,6 +55,8 @@ struct qel_overlay_state {
     qel_stack_depth sheet_depth;  // begun sheets, so an unmatched end call does nothing
     uint32_t top_sheet, last_top_sheet;  // the topmost open sheet of this frame and the last
     int32_t top_sheet_z, last_top_sheet_z;
+    qel_modal_opener openers[QEL_SHEET_STACK_CAPACITY];  // of the open sheets, oldest first
+    int32_t opener_count;
     qel_toast toasts[QEL_TOAST_CAPACITY];
     int32_t toast_count;
     uint32_t toast_ids;  // the last id given

@@ -4,6 +4,7 @@
 #include "qel/sheet.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/core.h"
 #include "overlays/overlay_state.h"
@@ -85,15 +86,73 @@ void qel_overlay_panel_style(qel_context* ctx, qel_node* n, float radius, float 
     n->flags |= QEL_NODE_HOVER_OPAQUE;
 }
 
+// --- The focus a sheet gives back ---
+
+// The overlay layer a focusable item was built in this frame or the last; 0 for the page.
+static uint32_t focus_layer(qel_context* ctx, uint32_t item)
+{
+    const qel_interaction_state* s = &ctx->interaction;
+    const qel_focus_order* orders[] = {&s->focus, &s->last_focus};
+    for (const qel_focus_order* order : orders)
+        for (int32_t k = 0; k < order->count; k++)
+            if (order->ids[k] == item) return order->layers[k];
+    return 0;
+}
+
+// Takes the sheet's record of its opener out of the list; false when it has none.
+static bool take_opener(qel_overlay_state* o, uint32_t sheet, qel_modal_opener* out)
+{
+    for (int32_t i = 0; i < o->opener_count; i++) {
+        if (o->openers[i].sheet != sheet) continue;
+        *out = o->openers[i];
+        memmove(&o->openers[i], &o->openers[i + 1], (size_t)(o->opener_count - i - 1) * sizeof o->openers[0]);
+        o->opener_count--;
+        return true;
+    }
+    return false;
+}
+
+// Keeps the control that has the focus as the sheet opens; past the list's room the oldest goes.
+static void note_opener(qel_context* ctx, uint32_t sheet)
+{
+    qel_overlay_state* o = qel_overlays(ctx);
+    qel_modal_opener dropped;
+    take_opener(o, sheet, &dropped);
+    if (o->opener_count == QEL_SHEET_STACK_CAPACITY) take_opener(o, o->openers[0].sheet, &dropped);
+    const qel_interaction_state* s = &ctx->interaction;
+    o->openers[o->opener_count++] = {sheet, s->focused, focus_layer(ctx, s->focused), s->focus_visible};
+}
+
+// The focus goes back to the closing sheet's opener, unless it has gone elsewhere meanwhile. A
+// sheet opened from this one and still open takes the opener over, as its own is going away.
+static void return_focus(qel_context* ctx, uint32_t sheet)
+{
+    qel_overlay_state* o = qel_overlays(ctx);
+    qel_modal_opener mine;
+    if (!take_opener(o, sheet, &mine)) return;
+    bool handed_on = false;
+    for (int32_t i = 0; i < o->opener_count; i++) {
+        if (o->openers[i].layer != sheet) continue;
+        o->openers[i] = {o->openers[i].sheet, mine.item, mine.layer, mine.focus_visible};
+        handed_on = true;
+    }
+    const uint32_t focused = ctx->interaction.focused;
+    if (handed_on || (focused && focus_layer(ctx, focused) != sheet)) return;
+    qel_set_focus(ctx, mine.item, mine.focus_visible);
+}
+
 // --- Sheets ---
 
 // Opening, closing and dismissal; false once a closed sheet has faded out.
-static bool advance(qel_context* ctx, sheet_state* st, uint8_t* open, bool side_sheet, float* t)
+static bool advance(qel_context* ctx, uint32_t sheet_id, sheet_state* st, uint8_t* open, bool side_sheet, float* t)
 {
     bool is_open = open && *open;
     if (is_open && !st->open) {
         st->opened_frame = ctx->clock.frame_count;
         st->z = qel_overlay_next_z(ctx);
+        note_opener(ctx, sheet_id);
+    } else if (!is_open && st->open) {
+        return_focus(ctx, sheet_id);
     }
     st->open = is_open;
     return qel_overlay_fade(ctx, st->spring, is_open, side_sheet ? 0.42f : 0.34f, 0.16f, t);
@@ -166,7 +225,7 @@ bool qel_sheet_begin(qel_context* ctx, uint32_t sheet_id, const char* title, uin
 {
     sheet_state* st = (sheet_state*)qel_state_get(ctx, sheet_id, sizeof(sheet_state));
     float t = 0;
-    if (!advance(ctx, st, open, side_sheet, &t)) return false;
+    if (!advance(ctx, sheet_id, st, open, side_sheet, &t)) return false;
     bool closing = !st->open;
     bool dismissable = !closing && !no_dismiss && qel_modal_is_topmost(ctx, sheet_id);
     if (dismissable && !ctx->text_fields.active_last_frame && qel_key_take(ctx, QEL_KEY_ESCAPE)) *open = 0;

@@ -141,6 +141,107 @@ TEST(Dialog, TheKeyboardStaysInsideTheDialog)
     EXPECT_EQ(d.ok_clicks, 1);
 }
 
+// A page whose "Open" button opens a side sheet; the sheet's "Report" closes it and opens a
+// dialog, as a button of a sheet that hands over to a dialog does.
+struct opener_rig {
+    widget_rig rig;
+    uint8_t sheet = 0, dialog = 0;
+
+    opener_rig() : rig(600, 400)
+    {
+        rig.h.ui = [this](qel_context* ctx) {
+            board_begin(ctx);
+            if (qel_button(ctx, "Open", nullptr)) sheet = 1;
+            qel_button(ctx, "After", nullptr);
+            if (qel_side_sheet_begin(ctx, "Sheet", &sheet, nullptr)) {
+                if (qel_button(ctx, "Report", nullptr)) {
+                    sheet = 0;
+                    dialog = 1;
+                }
+                if (qel_button(ctx, "Cancel", nullptr)) sheet = 0;
+                qel_side_sheet_end(ctx);
+            }
+            if (qel_dialog_begin(ctx, "Facts", &dialog, nullptr)) {
+                qel_button(ctx, "Close facts", nullptr);
+                qel_dialog_end(ctx);
+            }
+            qel_container_end(ctx);
+        };
+        rig.h.run(3);
+    }
+    qel_context* ctx() { return rig.h.ctx; }
+    uint32_t id(const char* label) { return qel_id(ctx(), label); }
+    uint32_t in(const char* modal, uint32_t part, const char* label)
+    {
+        qel_push_id_int(ctx(), (int32_t)(id(modal) ^ part));
+        uint32_t inner = qel_id(ctx(), label);
+        qel_pop_id(ctx());
+        return inner;
+    }
+    void key(int32_t key)
+    {
+        rig.h.tap(key);
+        rig.h.run(30);
+    }
+    // Tab until the id has the focus; false when it never comes.
+    bool tab_to(uint32_t target)
+    {
+        for (int i = 0; i < 6 && qel_focused_id(ctx()) != target; i++) key(QEL_KEY_TAB);
+        return qel_focused_id(ctx()) == target;
+    }
+    // Tab to "Open" and Enter: the sheet opens and takes the focus.
+    void open_by_keys()
+    {
+        ASSERT_TRUE(tab_to(id("Open")));
+        key(QEL_KEY_ENTER);
+        ASSERT_EQ(sheet, 1);
+        ASSERT_EQ(qel_focused_id(ctx()), 0u);
+    }
+};
+
+// However a modal closes, the focus goes back to the control that opened it, as a select's does,
+// so that the next Tab goes on from there; a dialog opened from a sheet that closes on the way
+// gives it back to the sheet's opener.
+TEST(Sheet, ClosingGivesTheFocusBackToItsOpener)
+{
+    const struct {
+        const char* how;
+        void (*close)(opener_rig&);
+    } cases[] = {
+        {"Escape", [](opener_rig& r) { r.key(QEL_KEY_ESCAPE); }},
+        {"the scrim", [](opener_rig& r) {
+             r.rig.h.click(5, 5);
+             r.rig.h.run(30);
+         }},
+        {"its close button", [](opener_rig& r) {
+             r.rig.click_on(qel_hash_str(QEL_ICON_X, r.in("Sheet", PART_SIDE_SHEET, "Close")));
+             r.rig.h.run(30);
+         }},
+        {"a button of its own", [](opener_rig& r) {
+             ASSERT_TRUE(r.tab_to(r.in("Sheet", PART_SIDE_SHEET, "Cancel")));
+             r.key(QEL_KEY_ENTER);
+         }},
+        {"a dialog it opened", [](opener_rig& r) {
+             ASSERT_TRUE(r.tab_to(r.in("Sheet", PART_SIDE_SHEET, "Report")));
+             r.key(QEL_KEY_ENTER);
+             ASSERT_EQ(r.dialog, 1);
+             EXPECT_TRUE(r.tab_to(r.in("Facts", PART_DIALOG, "Close facts")));
+             r.key(QEL_KEY_ESCAPE);
+             EXPECT_EQ(r.dialog, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        opener_rig r;
+        r.open_by_keys();
+        c.close(r);
+        EXPECT_EQ(r.sheet, 0);
+        EXPECT_EQ(qel_focused_id(r.ctx()), r.id("Open"));
+        r.key(QEL_KEY_TAB);
+        EXPECT_EQ(qel_focused_id(r.ctx()), r.id("After")) << "Tab goes on from the opener";
+    }
+}
+
 TEST(SideSheet, SlidesInFromItsSideAndFadesOutBeforeItsBodyStops)
 {
     widget_rig rig(600, 400, QEL_THEME_LIGHT, false);

@@ -166,7 +166,17 @@ CASES = [
     ("preview --csv shop.csv --printer dymo-lw-4xl --proto zpl --size a4-3x8 --out d.png", 0,
      re.compile(r"A4 sheet, .*: 750x450 dots at 300 dpi \(63\.5 x 38\.1 mm\), .*\n"), "", {"d.png": png(750, 450)}),
     ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 57 mm this printer takes")),
+     err("63.5 mm label is wider than the 56.9 mm this printer takes")),
+    # Widths are shown as they are compared.
+    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 2, "",
+     err("57.15 mm label is wider than the 56.9 mm this printer takes")),
+    # Without a printer, a language whose printers all print at one resolution prints at it.
+    ("preview --csv shop.csv --proto brother-ql --out q.png", 0,
+     re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
+    ("preview --csv shop.csv --proto dymo --out q.png", 0,
+     re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
+    ("preview --csv shop.csv --proto dymo --dpi 203 --out q.png", 0,
+     re.compile(TAG + r": 406x203 dots at 203 dpi .* -> q\.png\n"), "", {"q.png": png(406, 203)}),
     ("preview --csv shop.csv --proto tspl --out q.png", 0,
      re.compile(TAG + r": 406x203 dots at 203 dpi .* -> q\.png\n"), "", {"q.png": png(406, 203)}),
     ("preview --csv shop.csv --row 12", 2, "", err("row 12 is outside the 12 data rows")),

@@ -352,6 +352,15 @@ CASES = [
      "many.csv: 3 columns, 11 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  quantity: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"
      "all 11 rows render, but the job as a whole cannot print\n", ""),
+    # Brother QL media narrower than the label, or die-cut labels shorter than it.
+    ("job --csv shop.csv --printer brother-ql-800 --media 29 --out b.bin", 3, "",
+     err("brother-ql: the 50.8 mm label is wider than the 29 mm media")),
+    ("print --csv shop.csv --printer brother-ql-800 --media 62x20 --dry-run b.bin", 3, "",
+     err("brother-ql: the 25.4 mm label is longer than the 20 mm die-cut labels of the media")),
+    ("check --csv bad.csv --layout barcode --sym ean13 --printer brother-ql-800 --media 29", 3,
+     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  brother-ql: the 50.8 mm label is wider than the 29 mm media\n" + BAD_ROWS
+     + "2 of 2 rows cannot print as laid out, and the job as a whole cannot print\n", ""),
     ("job --csv shop.csv --printer brother-ql-1100 --size a4-3x8 --out b.bin", 3, "",
      err("brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
          "above 102 mm gives 162-byte lines")),

@@ -87,6 +87,34 @@ TEST(BrotherQl, SettingsPastTheHeaderAreRefused)
     }
 }
 
+// Tape narrower than the label, or die-cut labels shorter than it, would cut the label off.
+TEST(BrotherQl, MediaThatCannotTakeTheLabelIsRefused)
+{
+    job_fixture f("Name\nx\n", 50.8f, 25.4f, 300, "name");
+    const struct {
+        job_options options;
+        const char* message;  // "" where the media takes the label
+    } cases[] = {
+        {{0, nullptr, 29, 0, 0, 0}, "the 50.8 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 50, 0, 0, 0}, "the 50.8 mm label is wider than the 50 mm media"},
+        {{0, nullptr, 62, 20, 0, 0}, "the 25.4 mm label is longer than the 20 mm die-cut labels of the media"},
+        {{0, nullptr, 29, 25, 0, 0}, "the 50.8 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 62, 0, 0, 0}, ""},
+        {{0, nullptr, 51, 26, 0, 0}, ""},
+        {{0, nullptr, 0, 0, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        char msg[128];
+        EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, &c.options, msg, sizeof msg),
+                  c.message[0] ? ERR_RANGE : ERR_OK) << c.message;
+        EXPECT_STREQ(msg, c.message);
+        engine_error error = ERR_OK;
+        const std::string job = f.build(PRINTER_LANG_BROTHER_QL, &c.options, 0, 1, &error);
+        EXPECT_EQ(error, c.message[0] ? ERR_RANGE : ERR_OK) << c.message;
+        EXPECT_EQ(job.empty(), c.message[0] != '\0') << c.message;
+    }
+}
+
 TEST(BrotherQl, LabelsWiderThanTheLine)
 {
     job_fixture f("Name\nx\n", mm_of_dots(721, 300), mm_of_dots(100, 300), 300, "name");

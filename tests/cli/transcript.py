@@ -425,6 +425,31 @@ CASES = [
 ]
 
 
+# check agrees with job over sheets, templates and printers with their stocks: it ends with 3
+# exactly where job does, and what job refuses before its rows check refuses in job's own line.
+AGREEMENT_SHEETS = ("shop.csv", "bad.csv", "nocode.csv", "nocols.csv", "preis.csv")
+AGREEMENT_LAYOUTS = ("price", "barcode", "name", "plain")
+AGREEMENT_PRINTERS = ("--printer zebra-zd230", "--printer brother-ql-800 --media 29",
+                      "--printer dymo-lw-4xl --size 1x2")
+
+
+def agreement(args, folder):
+    problems = []
+    for sheet in AGREEMENT_SHEETS:
+        for layout in AGREEMENT_LAYOUTS:
+            for printer in AGREEMENT_PRINTERS:
+                words = shlex.split(f"--csv {sheet} --layout {layout} {printer}")
+                job = oracle.run(args, ["job", *words, "--out", "agree.job"], cwd=folder)
+                check = oracle.run(args, ["check", *words], cwd=folder)
+                if os.path.exists(os.path.join(folder, "agree.job")):
+                    os.remove(os.path.join(folder, "agree.job"))
+                if check[0] != job[0]:
+                    problems.append(f"{' '.join(words)}: check ends with {check[0]}, job with {job[0]}")
+                elif not check[1] and check[2] != job[2]:
+                    problems.append(f"{' '.join(words)}: check says {check[2]!r}, job {job[2]!r}")
+    return problems
+
+
 def make_folder(folder):
     for name, data in FIXTURES.items():
         path = os.path.join(folder, name)
@@ -485,6 +510,7 @@ def main():
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
         for case in CASES:
             failures += run_case(args, folder, case)
+        failures += agreement(args, folder)
         # No command wrote over a spreadsheet it read.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
     oracle.finish(failures, len(CASES))

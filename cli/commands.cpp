@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "cli/options.h"
 #include "engine/barcode.h"
@@ -51,16 +50,14 @@ bool writes_over_input(const cli_options& o, const char* path)
     return true;
 }
 
-// A template column that no header named would print its placeholder on every label.
-bool misses_a_column(const cli_options& o, const csv_table& table, const label_model& model)
+// What the table refuses of the job as a whole (engine's job_check_columns), in the job's own
+// line; true after saying it.
+bool refuses_columns(const cli_options& o, const csv_table& table, const label_model& model,
+                     const job_options* options)
 {
-    const char* role = layout_missing_role(&model);
-    if (!role) return false;
-    std::string headers;
-    for (int32_t c = 0; c < table.columns && headers.size() < 200; c++)
-        headers += std::string(c ? ", \"" : "\"") + table.header[c] + "\"";
-    if (headers.size() >= 200) headers += ", ...";
-    cli_error("no column of %s holds the %s; its headers are %s", o.csv, role, headers.c_str());
+    char msg[512];
+    if (job_check_columns(&model, &table, o.csv, options, msg, sizeof msg) == ERR_OK) return false;
+    cli_error("%s", msg);
     return true;
 }
 
@@ -83,6 +80,8 @@ bool printer_takes(const cli_options& o, const label_model& model, uint32_t lang
 
 int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t)
 {
+    // A label is never drawn with a placeholder where a column's text belongs.
+    if (refuses_columns(o, table, model, nullptr)) return CLI_BAD_DATA;
     if (o.row < 0 || o.row >= table.rows) {
         cli_error("row %d is outside the %d data rows", o.row, table.rows);
         return CLI_BAD_INPUT;
@@ -111,26 +110,30 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     return code;
 }
 
-// The quantity line of check; false when the quantities cannot print.
-bool check_quantities(const cli_options& o, const csv_table& table)
+// The quantity line of check. A refused quantity counts where it stops: in its row, or for the
+// whole job when its labels pass the job's limit.
+void check_quantities(const cli_options& o, const csv_table& table, int* row_failures, int* job_failures)
 {
     job_options job = cli_job_options(&o);
     char msg[256];
-    int32_t skipped = 0, printed_once = 0;
-    int32_t total = quantity_job_total(&table, 0, table.rows, &job, msg, sizeof msg, &skipped, &printed_once);
-    if (total < 0) {
-        cli_line(stdout, "  quantity: ", "%s", msg);
-        return false;
+    quantity_count count;
+    const bool counts = quantity_count_rows(&table, 0, table.rows, &job, &count, msg, sizeof msg);
+    if (counts && count.labels <= QUANTITY_MAX_PER_JOB) {
+        printf("  quantity: %d labels from %d rows", (int)count.labels, table.rows);
+        if (count.skipped > 0) printf(", %d skipped", count.skipped);
+        if (count.printed_once > 0) printf(", %d printed once", count.printed_once);
+        putchar('\n');
+        return;
     }
-    printf("  quantity: %d labels from %d rows", total, table.rows);
-    if (skipped > 0) printf(", %d skipped", skipped);
-    if (printed_once > 0) printf(", %d printed once", printed_once);
-    putchar('\n');
-    return true;
+    if (counts) quantity_job_total(&table, 0, table.rows, &job, msg, sizeof msg, nullptr, nullptr);
+    cli_line(stdout, "  quantity: ", "%s", msg);
+    ++*(count.refused_row >= 0 ? row_failures : job_failures);
 }
 
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
+    job_options options = cli_job_options(&o);
+    if (refuses_columns(o, table, model, &options)) return CLI_BAD_DATA;
     cli_line(stdout, "", "%s: %d columns, %d rows", o.csv, table.columns, table.rows);
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
@@ -140,7 +143,7 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
         else
             cli_line(stdout, "  ", "%-8s literal \"%s\"", kind, e.text);
     }
-    int failures = printer_takes(o, model, lang, "  ") ? 0 : 1;
+    int job_failures = printer_takes(o, model, lang, "  ") ? 0 : 1, failures = 0;
     for (int32_t row = 0; row < table.rows; row++) {
         char why[256];
         if (label_explain_row(&model, &table, row, why, sizeof why) != ERR_OK) {
@@ -151,13 +154,18 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
             cli_line(stdout, "  ", "row %d: %s", row, why);
         }
     }
-    if (o.quantity_column && !check_quantities(o, table)) failures++;
-    if (failures > 0) {
-        printf("%d of %d rows cannot print as laid out\n", failures, table.rows);
-        return CLI_BAD_DATA;
+    if (o.quantity_column) check_quantities(o, table, &failures, &job_failures);
+    if (failures == 0 && job_failures == 0) {
+        printf("all %d rows render\n", table.rows);
+        return CLI_OK;
     }
-    printf("all %d rows render\n", table.rows);
-    return CLI_OK;
+    // What stops the job as a whole is no row's, and is not counted among them.
+    if (failures == 0)
+        printf("all %d rows render, but the job as a whole cannot print\n", table.rows);
+    else
+        printf("%d of %d rows cannot print as laid out%s\n", failures, table.rows,
+               job_failures ? ", and the job as a whole cannot print" : "");
+    return CLI_BAD_DATA;
 }
 
 // The steps before a job is written or sent: the template's columns, the printer's limits and
@@ -165,8 +173,8 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
 int prepare_job(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang,
                 int32_t* labels)
 {
-    if (misses_a_column(o, table, model) || !printer_takes(o, model, lang, nullptr)) return CLI_BAD_DATA;
     job_options options = cli_job_options(&o);
+    if (refuses_columns(o, table, model, &options) || !printer_takes(o, model, lang, nullptr)) return CLI_BAD_DATA;
     int32_t first, count;
     rows_of(o, table, &first, &count);
     *labels = cli_count_labels(&table, first, count, &options);

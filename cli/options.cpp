@@ -272,14 +272,17 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
         }
         printer = *found;
     }
-    int32_t dpi = options->dpi >= 1 ? options->dpi : (int32_t)printer.dpi;
     uint32_t lang = printer.language;
     if (options->proto && !printer_lang_parse(options->proto, &lang)) {
         cli_error("unknown protocol %s", options->proto);
         return 0;
     }
+    // Without a printer, a language whose printers share one resolution prints at it.
+    if (!options->printer && printer_lang_dpi(lang) != 0) printer.dpi = printer_lang_dpi(lang);
+    int32_t dpi = options->dpi >= 1 ? options->dpi : (int32_t)printer.dpi;
+    // Shown as they are compared: 57.15 is wider than 56.9.
     if (stock->width_mm > printer.max_width_mm) {
-        cli_error("%.1f mm label is wider than the %.0f mm this printer takes", stock->width_mm, printer.max_width_mm);
+        cli_error("%g mm label is wider than the %g mm this printer takes", stock->width_mm, printer.max_width_mm);
         return 0;
     }
     label_model_init(model, stock->description, stock->width_mm, stock->height_mm, dpi);

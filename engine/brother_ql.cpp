@@ -113,6 +113,17 @@ engine_error brother_ql_check(const label_model* model, const job_options* optio
                        o.media_width_mm, o.media_length_mm, BROTHER_QL_MAX_MEDIA_MM);
         return ERR_RANGE;
     }
+    // Tape narrower than the label, or die-cut labels shorter than it, would cut the label off.
+    if (o.media_width_mm > 0 && model->width_mm > (float)o.media_width_mm) {
+        engine_message(msg, msg_size, "the %g mm label is wider than the %d mm media", (double)model->width_mm,
+                       o.media_width_mm);
+        return ERR_RANGE;
+    }
+    if (o.media_length_mm > 0 && model->height_mm > (float)o.media_length_mm) {
+        engine_message(msg, msg_size, "the %g mm label is longer than the %d mm die-cut labels of the media",
+                       (double)model->height_mm, o.media_length_mm);
+        return ERR_RANGE;
+    }
     if (o.feed_margin_dots > BROTHER_QL_MAX_FEED_MARGIN) {
         engine_message(msg, msg_size, "a feed margin of %d dots is more than the %d the printer takes",
                        o.feed_margin_dots, BROTHER_QL_MAX_FEED_MARGIN);

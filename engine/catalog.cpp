@@ -98,3 +98,14 @@ int printer_lang_parse(const char* text, uint32_t* out)
     }
     return 0;
 }
+
+uint32_t printer_lang_dpi(uint32_t lang)
+{
+    uint32_t dpi = 0;
+    for (const printer_def& printer : printers) {
+        if (printer.language != lang) continue;
+        if (dpi != 0 && printer.dpi != dpi) return 0;
+        dpi = printer.dpi;
+    }
+    return dpi;
+}

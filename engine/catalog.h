@@ -56,3 +56,7 @@ const char* printer_lang_name(uint32_t lang);
 // 1 and *out for "zpl", "tspl", "brother-ql" or "brother", "dymo" or "dymo-lw" (exact case);
 // 0 with *out untouched otherwise.
 int printer_lang_parse(const char* text, uint32_t* out);
+
+// The resolution every catalog printer of the language prints at; 0 when they differ or there is
+// none.
+uint32_t printer_lang_dpi(uint32_t lang);

@@ -2,6 +2,7 @@
 // same byte sink, so that all give the same bytes and none needs a temporary file.
 #include "job.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "brother_ql.h"
@@ -74,6 +75,30 @@ engine_error job_check(uint32_t language, const label_model* model, const job_op
     engine_message_clear(msg, msg_size);
     if (!model || !job_language_known(language)) return ERR_INVALID;
     return languages[language].check(model, options, msg, msg_size);
+}
+
+engine_error job_check_columns(const label_model* model, const csv_table* table, const char* table_name,
+                               const job_options* options, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!model || !table) return ERR_INVALID;
+    const char* role = layout_missing_role(model);
+    if (role) {
+        // The headers are quoted until some 200 bytes of them are shown.
+        char headers[256] = "";
+        size_t used = 0;
+        int32_t c = 0;
+        for (; c < table->columns && used < 200; c++) {
+            int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", table->header[c]);
+            used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
+        }
+        engine_message(msg, msg_size, "no column of %s holds the %s; its headers are %s%s", table_name ? table_name : "the table",
+                       role, headers, c < table->columns ? ", ..." : "");
+        return ERR_RANGE;
+    }
+    // Counting no rows looks at the quantity column alone.
+    quantity_count none;
+    return quantity_count_rows(table, 0, 0, options, &none, msg, msg_size) ? ERR_OK : ERR_RANGE;
 }
 
 engine_error job_check_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,

@@ -27,11 +27,19 @@ struct job_options {
 
 // What the language's writer refuses before it looks at any row, with the reason in msg: a
 // label whose raster cannot be made (outside 1 x 1 to 32768 x 65535 dots), and the language's
-// own limits (Brother QL: the line length, the media and feed margin its header holds, a label
-// wider than the line; DYMO: a line of more than 255 bytes, a length outside 1 to 65,534
-// dots). 0; 1 for a NULL model or an unknown language; 2 with a message.
+// own limits (Brother QL: the line length, the media and feed margin its header holds, media
+// narrower or shorter than the label, a label wider than the line; DYMO: a line of more than
+// 255 bytes, a length outside 1 to 65,534 dots). 0; 1 for a NULL model or an unknown language; 2 with a message.
 engine_error job_check(uint32_t language, const label_model* model, const job_options* options, char* msg,
                        size_t msg_size);
+
+// What the table refuses of the job as a whole, before any row: a role the template prints that
+// no header names, whose placeholder would print on every label ("no column of shop.csv holds
+// the price; its headers are "Item", "Cost""; `table_name` names the table), then a quantity
+// column the options name that the table lacks. 0; 1 for a NULL model or table; 2 with the
+// reason in msg.
+engine_error job_check_columns(const label_model* model, const csv_table* table, const char* table_name,
+                               const job_options* options, char* msg, size_t msg_size);
 
 // Renders every printing row of the run as the writers would, without writing anything: the
 // first failure (1 for a bad quantity, else the renderer's code), or 0. For a caller that must

@@ -242,3 +242,10 @@ const char* layout_column_role(const csv_table* table, int32_t column)
         if (column >= 0 && role_column(table, role) == column) return roles[role].name;
     return nullptr;
 }
+
+const char* const* layout_role_synonyms(const char* role)
+{
+    for (const auto& r : roles)
+        if (role && strcmp(role, r.name) == 0) return r.synonyms;
+    return nullptr;
+}

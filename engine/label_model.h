@@ -84,3 +84,7 @@ const char* layout_column_role(const csv_table* table, int32_t column);
 // The first role ("name", "price" or "barcode") that the model's template prints but found no
 // column for, so that it still holds its placeholder; NULL when every role found one.
 const char* layout_missing_role(const label_model* model);
+
+// The header names a template tries, in order, for the role "name", "price" or "barcode",
+// ending with NULL; NULL for any other role.
+const char* const* layout_role_synonyms(const char* role);

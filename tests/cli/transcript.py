@@ -100,6 +100,10 @@ FIXTURES = {
     "binary.bin": bytes(range(256)) * 4,
     "utf16.txt": "\ufeffName\tPrice\tBarcode\r\nSencha\t4.50\t4006381333931\r\n".encode("utf-16-le"),
     "nocode.csv": b"Item,Cost\nGreen tea,4.50\n",
+    "nocols.csv": b"Product,Cost\nGreen tea,4.50\n",
+    "spaced.csv": b"Name ,Price ,Barcode\nGreen tea,4.50,123\n",
+    "preis.csv": b"Name;Preis;EAN\nGreen tea;4,50;123\n",
+    "many.csv": b"Name,Price,Qty\n" + b"Tea,1.00,500\n" * 11,
     "long.csv": b"Name,Barcode\nTea,ABCDEFGHIJKLM\n",
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
@@ -162,7 +166,19 @@ CASES = [
     ("preview --csv shop.csv --printer dymo-lw-4xl --proto zpl --size a4-3x8 --out d.png", 0,
      re.compile(r"A4 sheet, .*: 750x450 dots at 300 dpi \(63\.5 x 38\.1 mm\), .*\n"), "", {"d.png": png(750, 450)}),
     ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 57 mm this printer takes")),
+     err("63.5 mm label is wider than the 56.9 mm this printer takes")),
+    # Widths are shown as they are compared.
+    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 2, "",
+     err("57.15 mm label is wider than the 56.9 mm this printer takes")),
+    # Without a printer, a language whose printers all print at one resolution prints at it.
+    ("preview --csv shop.csv --proto brother-ql --out q.png", 0,
+     re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
+    ("preview --csv shop.csv --proto dymo --out q.png", 0,
+     re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
+    ("preview --csv shop.csv --proto dymo --dpi 203 --out q.png", 0,
+     re.compile(TAG + r": 406x203 dots at 203 dpi .* -> q\.png\n"), "", {"q.png": png(406, 203)}),
+    ("preview --csv shop.csv --proto tspl --out q.png", 0,
+     re.compile(TAG + r": 406x203 dots at 203 dpi .* -> q\.png\n"), "", {"q.png": png(406, 203)}),
     ("preview --csv shop.csv --row 12", 2, "", err("row 12 is outside the 12 data rows")),
     ("preview --csv shop.csv --row -1", 2, "", err("row -1 is outside the 12 data rows")),
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
@@ -310,14 +326,41 @@ CASES = [
      err("no column of nocode.csv holds the barcode; its headers are \"Item\", \"Cost\"")),
     ("print --csv nocode.csv --dry-run n.zpl", 3, "",
      err("no column of nocode.csv holds the price; its headers are \"Item\", \"Cost\"")),
-    ("check --csv nocode.csv --layout barcode", 0,
-     "nocode.csv: 2 columns, 1 rows\n  text     <- column Item\n  barcode  literal \"{Barcode}\"\nall 1 rows render\n", ""),
+    # check and preview refuse it as job does.
+    ("check --csv nocode.csv --layout barcode", 3, "",
+     err("no column of nocode.csv holds the barcode; its headers are \"Item\", \"Cost\"")),
+    ("check --csv nocols.csv", 3, "", err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
+    ("preview --csv nocols.csv", 3, "",
+     err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
+    ("check --csv spaced.csv", 3, "",
+     err("no column of spaced.csv holds the name; its headers are \"Name \", \"Price \", \"Barcode\"")),
+    ("preview --csv preis.csv --out p.png", 3, "",
+     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+    ("job --csv preis.csv --out p.zpl", 3, "",
+     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+    ("check --csv preis.csv", 3, "",
+     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+    # A quantity column that is not there stops the job as a whole, in check as in job.
+    ("check --csv qty.csv --quantity-column Qty", 3, "", err("no column is named \"Qty\"")),
 
     # What the printer refuses before any row, with the limit and what changes it.
     ("check --csv shop.csv --printer brother-ql-1100 --size a4-3x8", 3,
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
-     "above 102 mm gives 162-byte lines\n1 of 12 rows cannot print as laid out\n", ""),
+     "above 102 mm gives 162-byte lines\nall 12 rows render, but the job as a whole cannot print\n", ""),
+    ("check --csv many.csv --quantity-column Qty", 3,
+     "many.csv: 3 columns, 11 rows\n  text     <- column Name\n  text     <- column Price\n"
+     "  quantity: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"
+     "all 11 rows render, but the job as a whole cannot print\n", ""),
+    # Brother QL media narrower than the label, or die-cut labels shorter than it.
+    ("job --csv shop.csv --printer brother-ql-800 --media 29 --out b.bin", 3, "",
+     err("brother-ql: the 50.8 mm label is wider than the 29 mm media")),
+    ("print --csv shop.csv --printer brother-ql-800 --media 62x20 --dry-run b.bin", 3, "",
+     err("brother-ql: the 25.4 mm label is longer than the 20 mm die-cut labels of the media")),
+    ("check --csv bad.csv --layout barcode --sym ean13 --printer brother-ql-800 --media 29", 3,
+     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  brother-ql: the 50.8 mm label is wider than the 29 mm media\n" + BAD_ROWS
+     + "2 of 2 rows cannot print as laid out, and the job as a whole cannot print\n", ""),
     ("job --csv shop.csv --printer brother-ql-1100 --size a4-3x8 --out b.bin", 3, "",
      err("brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
          "above 102 mm gives 162-byte lines")),
@@ -354,8 +397,10 @@ CASES = [
      err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
      err(r'data row 1: quantity "2\x1b[2J" is not a number')),
-    ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
-     "ctl.csv: 4 columns, 1 rows\n  text     <- column Name\n  barcode  literal \"{Barcode}\"\n"
+    ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3, "",
+     err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
+    ("check --csv ctl.csv --layout name --quantity-column Qty", 3,
+     "ctl.csv: 4 columns, 1 rows\n  text     <- column Name\n"
      + r'  quantity: data row 1: quantity "2\x1b[2J" is not a number' + "\n1 of 1 rows cannot print as laid out\n", ""),
 
     # barcode.
@@ -378,6 +423,31 @@ CASES = [
     ("barcode ABC --out nofolder/c.png", 2, "Code128 ABC: 88 modules, human readable \"ABC\"\n",
      err("cannot write nofolder/c.png: No such file or directory")),
 ]
+
+
+# check agrees with job over sheets, templates and printers with their stocks: it ends with 3
+# exactly where job does, and what job refuses before its rows check refuses in job's own line.
+AGREEMENT_SHEETS = ("shop.csv", "bad.csv", "nocode.csv", "nocols.csv", "preis.csv")
+AGREEMENT_LAYOUTS = ("price", "barcode", "name", "plain")
+AGREEMENT_PRINTERS = ("--printer zebra-zd230", "--printer brother-ql-800 --media 29",
+                      "--printer dymo-lw-4xl --size 1x2")
+
+
+def agreement(args, folder):
+    problems = []
+    for sheet in AGREEMENT_SHEETS:
+        for layout in AGREEMENT_LAYOUTS:
+            for printer in AGREEMENT_PRINTERS:
+                words = shlex.split(f"--csv {sheet} --layout {layout} {printer}")
+                job = oracle.run(args, ["job", *words, "--out", "agree.job"], cwd=folder)
+                check = oracle.run(args, ["check", *words], cwd=folder)
+                if os.path.exists(os.path.join(folder, "agree.job")):
+                    os.remove(os.path.join(folder, "agree.job"))
+                if check[0] != job[0]:
+                    problems.append(f"{' '.join(words)}: check ends with {check[0]}, job with {job[0]}")
+                elif not check[1] and check[2] != job[2]:
+                    problems.append(f"{' '.join(words)}: check says {check[2]!r}, job {job[2]!r}")
+    return problems
 
 
 def make_folder(folder):
@@ -440,6 +510,7 @@ def main():
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
         for case in CASES:
             failures += run_case(args, folder, case)
+        failures += agreement(args, folder)
         # No command wrote over a spreadsheet it read.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
     oracle.finish(failures, len(CASES))

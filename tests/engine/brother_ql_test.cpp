@@ -63,27 +63,36 @@ TEST(BrotherQl, SizesAndSettings)
     }
 }
 
-// What the print-information and margin commands cannot hold is refused, not cut to fit.
+// What the print-information and margin commands cannot hold is refused, not cut to fit, and so
+// is tape narrower than the label or die-cut labels shorter than it, which would cut it off.
 TEST(BrotherQl, SettingsPastTheHeaderAreRefused)
 {
     job_fixture f("Name\nx\n", mm_of_dots(720, 300), mm_of_dots(300, 300), 300, "name");
     const struct {
         job_options options;
-        const char* message;
+        const char* message;  // "" where the job goes through
     } cases[] = {
         {{0, nullptr, 256, 0, 0, 0}, "media of 256 x 0 mm: the printer takes widths and lengths up to 255 mm"},
         {{0, nullptr, 300, 300, 0, 0}, "media of 300 x 300 mm: the printer takes widths and lengths up to 255 mm"},
         {{0, nullptr, 62, 256, 0, 0}, "media of 62 x 256 mm: the printer takes widths and lengths up to 255 mm"},
         {{0, nullptr, 0, 0, 0, 65536}, "a feed margin of 65536 dots is more than the 65535 the printer takes"},
         {{0, nullptr, 0, 0, 163, 0}, "a raster line of 163 bytes is more than the 162 the printer takes"},
+        {{0, nullptr, 29, 0, 0, 0}, "the 60.96 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 60, 0, 0, 0}, "the 60.96 mm label is wider than the 60 mm media"},
+        {{0, nullptr, 62, 20, 0, 0}, "the 25.4 mm label is longer than the 20 mm die-cut labels of the media"},
+        {{0, nullptr, 29, 25, 0, 0}, "the 60.96 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 62, 0, 0, 0}, ""},
+        {{0, nullptr, 61, 26, 0, 0}, ""},
+        {{0, nullptr, 0, 0, 0, 0}, ""},
     };
     for (const auto& c : cases) {
+        const engine_error expected = c.message[0] ? ERR_RANGE : ERR_OK;
         char msg[128];
-        EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, &c.options, msg, sizeof msg), ERR_RANGE);
+        EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, &c.options, msg, sizeof msg), expected) << c.message;
         EXPECT_STREQ(msg, c.message);
         engine_error error = ERR_OK;
-        EXPECT_EQ(f.build(PRINTER_LANG_BROTHER_QL, &c.options, 0, 1, &error), "");
-        EXPECT_EQ(error, ERR_RANGE);
+        EXPECT_EQ(f.build(PRINTER_LANG_BROTHER_QL, &c.options, 0, 1, &error).empty(), expected != ERR_OK) << c.message;
+        EXPECT_EQ(error, expected) << c.message;
     }
 }
 

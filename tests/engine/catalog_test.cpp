@@ -47,6 +47,16 @@ TEST(Catalog, PrinterModels)
     EXPECT_EQ(catalog_printer_find("Zebra-zd230"), nullptr);
 }
 
+// Every Brother QL and DYMO model prints at 300 dpi; ZPL and TSPL printers come at 203 and 300.
+TEST(Catalog, ResolutionOfALanguagesPrinters)
+{
+    EXPECT_EQ(printer_lang_dpi(PRINTER_LANG_BROTHER_QL), 300u);
+    EXPECT_EQ(printer_lang_dpi(PRINTER_LANG_DYMO), 300u);
+    EXPECT_EQ(printer_lang_dpi(PRINTER_LANG_ZPL), 0u);
+    EXPECT_EQ(printer_lang_dpi(PRINTER_LANG_TSPL), 0u);
+    EXPECT_EQ(printer_lang_dpi(4), 0u);
+}
+
 TEST(Catalog, Templates)
 {
     ASSERT_EQ(catalog_layout_count(), 4u);

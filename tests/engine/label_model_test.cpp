@@ -149,3 +149,35 @@ TEST(LabelModel, HeaderSynonyms)
         csv_table_clear(&t);
     }
 }
+
+// The names a template tries for a role are those that find its column, in the order tried.
+TEST(LabelModel, SynonymsOfARole)
+{
+    const struct {
+        const char* role;
+        int count;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"name", 15, "name", "\xE5\x90\x8D\xE5\xAD\x97"},
+        {"price", 13, "price", "\xE9\x87\x91\xE9\xA2\x9D"},
+        {"barcode", 13, "barcode", "\xE8\xB4\xA7\xE5\x8F\xB7"},
+    };
+    for (const auto& c : cases) {
+        const char* const* names = layout_role_synonyms(c.role);
+        ASSERT_NE(names, nullptr) << c.role;
+        int n = 0;
+        while (names[n]) n++;
+        EXPECT_EQ(n, c.count) << c.role;
+        EXPECT_STREQ(names[0], c.first) << c.role;
+        EXPECT_STREQ(names[n - 1], c.last) << c.role;
+        // Each name alone as a header is found for its role.
+        for (int i = 0; i < n; i++) {
+            csv_table t = table_of(std::string(names[i]) + ",Other\n");
+            EXPECT_STREQ(layout_column_role(&t, 0), c.role) << names[i];
+            csv_table_clear(&t);
+        }
+    }
+    EXPECT_EQ(layout_role_synonyms("Price"), nullptr);
+    EXPECT_EQ(layout_role_synonyms(nullptr), nullptr);
+}

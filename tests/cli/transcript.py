@@ -476,65 +476,74 @@ CASES += [
     ("barcode -- -ABC", 0, 'Code128 -ABC: 99 modules, human readable "-ABC"\n', ""),
     ("barcode --sym ean13 7", 3, "",
      err('EAN-13 cannot encode "7": it has 1 digit; EAN-13 takes 12, or 13 with its check digit')),
+]
+# Natively no scheduler answers, and /dev/stdout names the standard output; Wine's spooler
+# answers and lists no queues, and Windows has no name for the standard output.
+NATIVE_CASES = [
+    ("printers", 2, PRINTERS + "\nqueues on this machine:\n",
+     re.compile(r"tagmoor: the print system cannot be reached at .*no-scheduler\.sock\n")),
     ("job --csv shop.csv --out /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2310 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2310 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
 ]
-# Natively no scheduler answers; Wine's spooler answers and lists no queues.
-PRINTERS_NATIVE = ("printers", 2, PRINTERS + "\nqueues on this machine:\n",
-                   re.compile(r"tagmoor: the print system cannot be reached at .*no-scheduler\.sock\n"))
-PRINTERS_WINE = ("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")
+WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"
 PNG_END = b"IEND\xaeB`\x82"
 
 
-def run_to(args, words, folder, stdout):
-    """Runs the tool with its standard output sent to `stdout` (a file or subprocess.PIPE): the
-    exit code, the bytes piped (None for a file) and the error stream."""
-    command = ([args.emulator] if args.emulator else []) + [args.tool] + shlex.split(words)
-    with tempfile.TemporaryFile() as error:
+def run_to(args, words, folder, to):
+    """Runs the tool with its standard output sent to all.zpl in the folder (to "file", or to
+    "append" to it) or to a pipe: the exit code, what went to the file or the pipe, and the error
+    stream. Under Wine the command prompt sends the output to the file, as a user's > or >> does
+    (the emulator keeps what a program writes to pass it on)."""
+    path = os.path.join(folder, "all.zpl")
+    command = [args.tool] + shlex.split(words)
+    if args.emulator:
+        tool = "Z:" + os.path.abspath(args.tool).replace("/", "\\")
+        command = [args.emulator, "cmd", "/c", f"{tool} {words} {'>>' if to == 'append' else '>'} all.zpl"]
+    with tempfile.TemporaryFile() as error, open(path, "ab" if to == "append" else "wb") as f:
+        stdout = subprocess.PIPE if to == "pipe" else subprocess.DEVNULL if args.emulator else f
         done = subprocess.run(command, stdout=stdout, stderr=error, cwd=folder, env=dict(os.environ, LC_ALL="C.UTF-8"),
                               check=False)
         error.seek(0)
-        return done.returncode, done.stdout, error.read().replace(b"\r\n", b"\n").decode(errors="replace")
+        said = error.read().replace(b"\r\n", b"\n").decode(errors="replace")
+    return done.returncode, done.stdout if to == "pipe" else contents(folder, "all.zpl"), said
 
 
 def standard_output_cases(args, folder):
-    """An output named /dev/stdout is written where the standard output stands, appending where
-    it appends, and the tool's lines go to the error stream: twice into a file opened to append,
-    into a file, and natively into a pipe."""
+    """An output that is the standard output (/dev/stdout, or the file that output was sent to,
+    by its name) is written where that output stands, appending where it appends, and the tool's
+    lines go to the error stream: twice into a file opened to append, into a file, and natively
+    into a pipe."""
     failures = []
-    job = "job --csv shop.csv --rows 0:1 --out "
-    run_to(args, job + "one.zpl", folder, subprocess.DEVNULL)
+    run_to(args, "job --csv shop.csv --rows 0:1 --out one.zpl", folder, "file")
     one = contents(folder, "one.zpl")
-    line = "zpl job: 1 labels, 193 bytes -> /dev/stdout\n"
-    path = os.path.join(folder, "all.zpl")
-    with open(path, "wb") as f:
-        f.write(b"before\n")
-    for _ in range(2):
-        with open(path, "ab") as f:
-            code, _, said = run_to(args, job + "/dev/stdout", folder, f)
-        if (code, said) != (0, line):
-            failures.append(f"tagmoor {job}/dev/stdout >> all.zpl: exit {code}, said {said!r}")
-    if contents(folder, "all.zpl") != b"before\n" + one + one:
-        failures.append(f"two jobs appended to all.zpl left {contents(folder, 'all.zpl')[:40]!r}...")
     whole_png = lambda out: out.startswith(b"\x89PNG\r\n") and out.endswith(PNG_END)  # noqa: E731
-    piped = [(job + "/dev/stdout", lambda out: out == one, line),
-             ("preview --csv shop.csv --out /dev/stdout", whole_png,
-              TAG + ": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> /dev/stdout\n"),
-             ("barcode ABC --out /dev/stdout", whole_png,
-              'Code128 ABC: 88 modules, human readable "ABC"\nwrote /dev/stdout\n')]
-    # A pipe from Wine's programs stays open while its wineserver runs.
-    for words, right, said_right in piped:
-        for to in ["file"] + ([] if args.emulator else ["pipe"]):
-            with tempfile.TemporaryFile() as f:
-                code, out, said = run_to(args, words, folder, f if to == "file" else subprocess.PIPE)
-                f.seek(0)
-                out = f.read() if to == "file" else out
-            if code != 0 or not right(out) or said != said_right:
-                failures.append(f"tagmoor {words} to a {to}: exit {code}, said {said!r}, "
-                                f"wrote {out[:16]!r}...{out[-16:]!r}")
+    # Windows has no name for the standard output; a pipe from Wine's programs stays open while
+    # its wineserver runs.
+    for name in ([] if args.emulator else ["/dev/stdout"]) + ["all.zpl"]:
+        job = "job --csv shop.csv --rows 0:1 --out " + name
+        line = f"zpl job: 1 labels, 193 bytes -> {name}\n"
+        with open(os.path.join(folder, "all.zpl"), "wb") as f:
+            f.write(b"before\n")
+        for _ in range(2):
+            code, out, said = run_to(args, job, folder, "append")
+            if (code, said) != (0, line):
+                failures.append(f"tagmoor {job} >> all.zpl: exit {code}, said {said!r}")
+        if out != b"before\n" + one + one:
+            failures.append(f"two jobs to {name} appended to all.zpl left {out[:40]!r}...")
+        written = [(job, lambda out: out == one, line),
+                   ("preview --csv shop.csv --out " + name, whole_png,
+                    TAG + f": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> {name}\n"),
+                   ("barcode ABC --out " + name, whole_png,
+                    f'Code128 ABC: 88 modules, human readable "ABC"\nwrote {name}\n')]
+        for words, right, said_right in written:
+            for to in ["file"] + (["pipe"] if name == "/dev/stdout" else []):
+                code, out, said = run_to(args, words, folder, to)
+                if code != 0 or not right(out) or said != said_right:
+                    failures.append(f"tagmoor {words} to a {to}: exit {code}, said {said!r}, "
+                                    f"wrote {out[:16]!r}...{out[-16:]!r}")
     for name in ("one.zpl", "all.zpl"):
         os.remove(os.path.join(folder, name))
     return failures
@@ -600,7 +609,7 @@ def main():
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
         with open(os.path.join(folder, "kept.zpl"), "wb") as f:
             f.write(KEPT)
-        cases = CASES + [PRINTERS_WINE if args.emulator else PRINTERS_NATIVE]
+        cases = CASES + (WINE_CASES if args.emulator else NATIVE_CASES)
         for case in cases:
             failures += run_case(args, folder, case)
         failures += agreement(args, folder)

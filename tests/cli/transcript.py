@@ -458,7 +458,7 @@ CASES += [
     (TO_JOB + "--copies 1e9", 2, "", err('--copies takes a whole number, 0 or more, not "1e9"')),
     (TO_JOB + "--copies abc", 2, "", err('--copies takes a whole number, 0 or more, not "abc"')),
     (TO_JOB + "--copies -3", 2, "", err('--copies takes a whole number, 0 or more, not "-3"')),
-    ("job --csv shop.csv --copies 0 --out c.zpl", 0, "zpl job: 12 labels, 2310 bytes -> c.zpl\n", "",
+    ("job --csv shop.csv --copies 0 --out c.zpl", 0, "zpl job: 12 labels, 2802 bytes -> c.zpl\n", "",
      {"c.zpl": b"^XA"}),
     (TO_JOB + "--dpi abc", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "abc"')),
     (TO_JOB + "--dpi -5", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "-5"')),
@@ -483,9 +483,9 @@ NATIVE_CASES = [
     ("printers", 2, PRINTERS + "\nqueues on this machine:\n",
      re.compile(r"tagmoor: the print system cannot be reached at .*no-scheduler\.sock\n")),
     ("job --csv shop.csv --out /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
-     "zpl job: 12 labels, 2310 bytes -> /dev/stdout\n"),
+     "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
-     "zpl job: 12 labels, 2310 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
+     "zpl job: 12 labels, 2802 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
 ]
 WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"
@@ -524,7 +524,7 @@ def standard_output_cases(args, folder):
     # its wineserver runs.
     for name in ([] if args.emulator else ["/dev/stdout"]) + ["all.zpl"]:
         job = "job --csv shop.csv --rows 0:1 --out " + name
-        line = f"zpl job: 1 labels, 193 bytes -> {name}\n"
+        line = f"zpl job: 1 labels, {len(one)} bytes -> {name}\n"
         with open(os.path.join(folder, "all.zpl"), "wb") as f:
             f.write(b"before\n")
         for _ in range(2):

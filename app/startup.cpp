@@ -193,7 +193,7 @@ int app_start_unlisted(int argc, char** argv, app_state** out)
     char msg[1024];
     int code = app_command_line_read(argc, argv, &line, msg, sizeof msg);
     if (code != APP_EXIT_OK) {
-        fputs(msg, stderr);
+        app_show_start_error(msg);
         app_state_free(state);
         return code;
     }

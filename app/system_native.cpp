@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,11 @@ int app_make_folder(const char* path)
 {
     // Reports can hold a shop's data: only their owner reads them.
     return mkdir(path, 0700);
+}
+
+void app_show_start_error(const char* line)
+{
+    fputs(line, stderr);
 }
 
 bool app_system_open_link(const char*)

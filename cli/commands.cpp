@@ -42,6 +42,13 @@ void rows_of(const cli_options& o, const csv_table& table, int32_t* first, int32
     *count = o.rows_given ? o.rows_count : table.rows;
 }
 
+// Where the tool's own lines go: the error stream when the output is the standard output, which
+// then carries the output's bytes alone.
+FILE* lines_beside(const char* out)
+{
+    return file_is_standard_output(out) ? stderr : stdout;
+}
+
 // A job's output that is the spreadsheet itself would overwrite the user's data.
 bool writes_over_input(const cli_options& o, const char* path)
 {
@@ -104,8 +111,9 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, r.width < 400 ? 2 : 1);
     int code = e == ERR_OK ? CLI_OK : write_failed(path, e);
     if (code == CLI_OK)
-        printf("%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n", model.description, r.width,
-               r.height, model.dpi, model.width_mm, model.height_mm, (long long)raster_count_ink(&r), path);
+        fprintf(lines_beside(path), "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n",
+                model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
+                (long long)raster_count_ink(&r), path);
     raster_free(&r);
     return code;
 }
@@ -173,6 +181,12 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
 int prepare_job(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang,
                 int32_t* labels)
 {
+    // A mistyped FIRST past the end would make an empty job and report it done.
+    if (o.rows_given && o.rows_first >= table.rows) {
+        cli_error("--rows %d:%d: row %d is outside the %d data rows", o.rows_first, o.rows_count, o.rows_first,
+                  table.rows);
+        return CLI_BAD_INPUT;
+    }
     job_options options = cli_job_options(&o);
     if (refuses_columns(o, table, model, &options) || !printer_takes(o, model, lang, nullptr)) return CLI_BAD_DATA;
     int32_t first, count;
@@ -206,11 +220,12 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     int32_t first, count;
     rows_of(o, table, &first, &count);
     size_t length = 0;
+    FILE* lines = lines_beside(o.out);
     errno = 0;
     engine_error e = job_write_file(o.out, lang, &model, &table, first, count, &options, &length);
     if (e == ERR_IO) return write_failed(o.out, e);
     if (e != ERR_OK) return job_refused(table, model, lang, first, count, options, e);
-    printf("%s job: %d labels, %zu bytes -> %s%s\n", printer_lang_name(lang), labels, length, o.out, remark);
+    fprintf(lines, "%s job: %d labels, %zu bytes -> %s%s\n", printer_lang_name(lang), labels, length, o.out, remark);
     return CLI_OK;
 }
 
@@ -277,7 +292,7 @@ int barcode_image(const cli_options& o, uint32_t symbology, const barcode_symbol
     e = png_write_raster(&r, o.out, 2);
     raster_free(&r);
     if (e != ERR_OK) return write_failed(o.out, e);
-    printf("wrote %s\n", o.out);
+    fprintf(lines_beside(o.out), "wrote %s\n", o.out);
     return CLI_OK;
 }
 
@@ -300,7 +315,8 @@ int barcode(const cli_options& o)
         cli_error("%s cannot encode \"%s\": %s", name, o.positional[0], why);
         return CLI_BAD_DATA;
     }
-    printf("%s %s: %d modules, human readable \"%s\"\n", name, symbol.text, symbol.module_count, symbol.text);
+    fprintf(lines_beside(o.out), "%s %s: %d modules, human readable \"%s\"\n", name, symbol.text,
+            symbol.module_count, symbol.text);
     return o.out ? barcode_image(o, symbology, symbol) : CLI_OK;
 }
 
@@ -321,6 +337,11 @@ int printers(const cli_options&)
                printer_lang_name(p->language), p->max_width_mm);
     }
     printf("\nqueues on this machine:\n");
+    char why[256];
+    if (spool_reachable(why, sizeof why) != ERR_OK) {
+        cli_error("%s", why);
+        return CLI_BAD_INPUT;
+    }
     char names[32][SPOOL_NAME_SIZE];
     int count = spool_list_queues(names, (int)(sizeof names / sizeof names[0]));
     for (int i = 0; i < count; i++) printf("  %s\n", names[i]);
@@ -389,12 +410,14 @@ int cli_main(int argc, char** argv)
         return CLI_OK;
     }
     cli_options options;
-    if (cli_parse_options(argc, argv, &options)) {
-        if (!cli_check_options(&options)) return CLI_BAD_INPUT;
+    int parsed = cli_parse_options(argc, argv, &options);
+    if (parsed < 0) return CLI_BAD_INPUT;
+    if (parsed > 0) {
         for (const auto& command : commands) {
             if (strcmp(word, command.name) != 0) continue;
             return command.on_model ? run_on_model(options, command.on_model) : command.on_options(options);
         }
+        cli_error("unknown command %s", word);
     }
     cli_print_usage(stderr);
     return CLI_BAD_INPUT;

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/barcode.h"
 #include "engine/brother_ql.h"
@@ -80,33 +81,47 @@ void cli_error(const char* fmt, ...)
 
 namespace {
 
-// strtoll's reading (blanks, a sign, digits; 0 without digits), held to the range of int32.
-// 1 when digits were read.
-int read_int(const char* text, const char** end, int32_t* value)
+// An optional sign and decimal digits, as strtoll reads them but without leading blanks, held at
+// the ends of int32; *end points past them. false without digits.
+bool read_whole(const char* text, const char** end, int32_t* value)
 {
+    const char* digits = text + (*text == '-' || *text == '+');
+    *end = text;
+    if (*digits < '0' || *digits > '9') return false;
     char* stop = nullptr;
     long long v = strtoll(text, &stop, 10);
     *end = stop;
     *value = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
-    return stop != text;
+    return true;
 }
 
-// "%d<separator>%d" as sscanf reads it: how many of the two numbers were read.
+// "A" or "A<separator>B" and nothing more: how many of the two whole numbers were read, or 0
+// for any other text.
 int read_pair(const char* text, char separator, int32_t* first, int32_t* second)
 {
     const char* end = text;
-    if (!read_int(text, &end, first)) return 0;
-    if (*end != separator) return 1;
-    return 1 + read_int(end + 1, &end, second);
+    if (!read_whole(text, &end, first)) return 0;
+    if (*end == '\0') return 1;
+    if (*end != separator || !read_whole(end + 1, &end, second)) return 0;
+    return *end == '\0' ? 2 : 0;
 }
 
-// atof's reading, held to single precision's finite range.
-float read_float(const char* text)
+// A decimal number as atof reads it, and nothing more (no words such as nan or inf), held to
+// single precision's finite range. false for any other text.
+bool read_decimal(const char* text, float* value)
 {
-    double v = strtod(text, nullptr);
-    if (v > FLT_MAX) return FLT_MAX;
-    if (v < -FLT_MAX) return -FLT_MAX;
-    return (float)v;
+    if (text[0] == '\0' || text[strspn(text, "0123456789.eE+-")] != '\0') return false;
+    char* stop = nullptr;
+    double v = strtod(text, &stop);
+    if (*stop != '\0') return false;
+    *value = v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : (float)v;
+    return true;
+}
+
+// A value refused: the option, what it takes and what it was given, on one line.
+void refuse(const char* option, const char* takes, const char* value)
+{
+    cli_error("%s takes %s, not \"%s\"", option, takes, value);
 }
 
 const struct {
@@ -120,22 +135,41 @@ const struct {
     {"--layout", &cli_options::layout},
     {"--printer", &cli_options::printer},
     {"--proto", &cli_options::proto},
-    {"--media", &cli_options::media},
     {"--quantity-column", &cli_options::quantity_column},
     {"--sym", &cli_options::sym},
 };
 
+// Whole numbers from the least each takes. --copies 0 prints one of each and --dpi 0 keeps the
+// printer's, as they always have; --row is checked against the table.
 const struct {
     const char* name;
     int32_t cli_options::*field;
+    int32_t least;
+    const char* takes;
 } number_options[] = {
-    {"--dpi", &cli_options::dpi},
-    {"--row", &cli_options::row},
-    {"--copies", &cli_options::copies},
+    {"--dpi", &cli_options::dpi, 0, "a whole number of dots per inch, 0 or more"},
+    {"--row", &cli_options::row, INT32_MIN, "a whole number"},
+    {"--copies", &cli_options::copies, 0, "a whole number, 0 or more"},
 };
 
-// 1 when the word is an option and took the value, 0 for a value it cannot take, -1 when the
-// word is no option.
+// Brother media, in whole millimetres the raster header holds; 0 length is continuous tape.
+bool apply_media(cli_options* o, const char* value)
+{
+    int32_t width = 0, length = 0;
+    if (read_pair(value, 'x', &width, &length) == 0) {
+        refuse("--media", "WxL or W, whole millimetres", value);
+        return false;
+    }
+    if (width < 0 || width > BROTHER_QL_MAX_MEDIA_MM || length < 0 || length > BROTHER_QL_MAX_MEDIA_MM) {
+        cli_error("--media %s: width and length are 0 to %d mm", value, (int)BROTHER_QL_MAX_MEDIA_MM);
+        return false;
+    }
+    o->media = value;
+    return true;
+}
+
+// 1 when the word is an option and took the value, 0 after saying why it refused the value, -1
+// when the word is no option.
 int option_apply(cli_options* o, const char* word, const char* value)
 {
     for (const auto& option : text_options) {
@@ -146,15 +180,26 @@ int option_apply(cli_options* o, const char* word, const char* value)
     for (const auto& option : number_options) {
         if (strcmp(word, option.name) != 0) continue;
         const char* end = value;
-        read_int(value, &end, &(o->*option.field));
+        int32_t number = 0;
+        if (!read_whole(value, &end, &number) || *end != '\0' || number < option.least) {
+            refuse(option.name, option.takes, value);
+            return 0;
+        }
+        o->*option.field = number;
         return 1;
     }
     if (strcmp(word, "--module") == 0) {
-        o->module_mm = read_float(value);
-        return 1;
+        // 0 keeps the template's width.
+        if (read_decimal(value, &o->module_mm) && o->module_mm >= 0) return 1;
+        refuse(word, "a width in mm, 0 or more", value);
+        return 0;
     }
+    if (strcmp(word, "--media") == 0) return apply_media(o, value) ? 1 : 0;
     if (strcmp(word, "--rows") == 0) {
-        if (read_pair(value, ':', &o->rows_first, &o->rows_count) != 2) return 0;
+        if (read_pair(value, ':', &o->rows_first, &o->rows_count) != 2) {
+            refuse(word, "FIRST:COUNT, two whole numbers", value);
+            return 0;
+        }
         o->rows_given = 1;
         return 1;
     }
@@ -166,6 +211,27 @@ int option_apply(cli_options* o, const char* word, const char* value)
     return -1;
 }
 
+bool is_option(const char* word)
+{
+    for (const auto& option : text_options)
+        if (strcmp(word, option.name) == 0) return true;
+    for (const auto& option : number_options)
+        if (strcmp(word, option.name) == 0) return true;
+    for (const char* name : {"--module", "--media", "--rows", "--dry-run"})
+        if (strcmp(word, name) == 0) return true;
+    return false;
+}
+
+// Names the word that stops the command line, before the caller shows the usage. 0.
+int stop_at(const char* word)
+{
+    if (word[0] != '-') cli_error("one word too many: %s", word);
+    else if (is_option(word)) cli_error("%s needs a value", word);
+    else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)", word);
+    else cli_error("unknown option %s", word);
+    return 0;
+}
+
 }  // namespace
 
 int cli_parse_options(int argc, char** argv, cli_options* options)
@@ -173,27 +239,24 @@ int cli_parse_options(int argc, char** argv, cli_options* options)
     *options = {};
     options->size = "2x1";
     options->layout = "price";
+    bool only_values = false;
     for (int i = 2; i < argc; i++) {
         const char* word = argv[i];
-        int applied = i + 1 < argc ? option_apply(options, word, argv[i + 1]) : -1;
-        if (applied == 0) return 0;
+        if (!only_values && strcmp(word, "--") == 0) {
+            only_values = true;
+            continue;
+        }
+        int applied = !only_values && i + 1 < argc ? option_apply(options, word, argv[i + 1]) : -1;
+        if (applied == 0) return -1;
         if (applied > 0) {
             i++;
             continue;
         }
-        if (word[0] == '-' || options->positional_count == CLI_MAX_POSITIONAL) return 0;
+        if ((!only_values && word[0] == '-') || options->positional_count == CLI_MAX_POSITIONAL)
+            return stop_at(word);
         options->positional[options->positional_count++] = word;
     }
     return 1;
-}
-
-int cli_check_options(const cli_options* options)
-{
-    int32_t width = 0, length = 0;
-    if (!options->media || read_pair(options->media, 'x', &width, &length) == 0) return 1;
-    if (width >= 0 && width <= BROTHER_QL_MAX_MEDIA_MM && length >= 0 && length <= BROTHER_QL_MAX_MEDIA_MM) return 1;
-    cli_error("--media %s: width and length are 0 to %d mm", options->media, (int)BROTHER_QL_MAX_MEDIA_MM);
-    return 0;
 }
 
 int cli_symbology_parse(const char* id, uint32_t* out)

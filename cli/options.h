@@ -50,14 +50,12 @@ void cli_print_usage(FILE* out);
 // One error line on the error stream: "tagmoor: " and the message, as cli_line writes them.
 [[gnu::format(ENGINE_PRINTF, 1, 2)]] void cli_error(const char* fmt, ...);
 
-// Reads the words from argv[2] on into the record (defaults first). 0 for an unknown option, an
-// option without its value, an unreadable --rows or a fifth positional word; the caller then
-// shows the usage. Numbers read as atoi and atof do, but held at the ends of their types.
+// Reads the words from argv[2] on into the record (defaults first); words after "--" are values
+// however they begin. 1 when all were read. 0 after naming the word that stops it (an unknown
+// option, an option without its value, a fifth value), when the caller shows the usage. -1 after
+// saying what an option takes that its value is not: numbers are whole (--module decimal), in
+// their range, and read to the end.
 int cli_parse_options(int argc, char** argv, cli_options* options);
-
-// The values that the options' readings take but a job cannot: --media numbers outside what
-// the Brother header holds (0 to 255 mm). 0 after printing why.
-int cli_check_options(const cli_options* options);
 
 // "code128", "ean13" or "upca": 1 and the barcode_symbology in *out; 0 otherwise.
 int cli_symbology_parse(const char* id, uint32_t* out);

@@ -246,7 +246,8 @@ void retail_explain(const char* text, int n, const char* name, char* msg, size_t
         return;
     }
     if (length != (size_t)n && length != (size_t)n - 1) {
-        engine_message(msg, msg_size, "it has %zu digits; %s takes %d, or %d with its check digit", length, name, n - 1, n);
+        engine_message(msg, msg_size, "it has %zu digit%s; %s takes %d, or %d with its check digit", length,
+                       length == 1 ? "" : "s", name, n - 1, n);
         return;
     }
     engine_message(msg, msg_size, "its check digit should be %d, not %c", check_digit_of(text, (size_t)n - 1), text[n - 1]);

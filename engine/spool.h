@@ -42,6 +42,10 @@ engine_error job_write_file(const char* path, uint32_t language, const label_mod
 // longer than a slot is cut to the whole characters that fit.
 int spool_list_queues(char (*names)[SPOOL_NAME_SIZE], int max);
 
+// 0 when the print system answers, so that an empty list means no queues; else 4 with "the
+// print system cannot be reached ...", as a job sent would say.
+engine_error spool_reachable(char* msg, size_t msg_size);
+
 // Copies the name of the system's default print queue into name, cut as a listed one is; 1 when
 // there is one, else 0 with name empty.
 int spool_default_queue(char name[SPOOL_NAME_SIZE]);

@@ -95,6 +95,12 @@ bool scheduler_reachable()
     return http != nullptr;
 }
 
+engine_error unloaded(char* msg, size_t msg_size)
+{
+    engine_message(msg, msg_size, "the print system cannot be reached: cannot load CUPS: %s", cups()->error);
+    return ERR_IO;
+}
+
 bool queue_exists(const char* queue)
 {
     cups_dest_t* dest = cups()->get_named_dest(CUPS_HTTP_DEFAULT, queue, nullptr);
@@ -161,13 +167,20 @@ int spool_queue_paused(const char* queue)
     return paused;
 }
 
+engine_error spool_reachable(char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (cups()->error) return unloaded(msg, msg_size);
+    if (scheduler_reachable()) return ERR_OK;
+    // libcups keeps no reason for a connection that failed.
+    engine_message(msg, msg_size, "the print system cannot be reached at %s", cups()->server());
+    return ERR_IO;
+}
+
 engine_error spool_document_start(const char* queue, spool_document** out, char* msg, size_t msg_size)
 {
     *out = nullptr;
-    if (cups()->error) {
-        engine_message(msg, msg_size, "the print system cannot be reached: cannot load CUPS: %s", cups()->error);
-        return ERR_IO;
-    }
+    if (cups()->error) return unloaded(msg, msg_size);
     spool_document* doc = (spool_document*)calloc(1, sizeof *doc);
     if (!doc || !(doc->queue = strdup(queue))) {
         free(doc);

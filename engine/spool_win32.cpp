@@ -122,6 +122,12 @@ engine_error spool_failure(const char* queue, const char* step, DWORD code, char
     return ERR_IO;
 }
 
+engine_error unloaded(char* msg, size_t msg_size)
+{
+    engine_message(msg, msg_size, "the print system cannot be reached: winspool.drv cannot be loaded");
+    return ERR_IO;
+}
+
 // The queue opened by UTF-8 name; NULL with the system's error in *code.
 HANDLE spool_open(const char* queue, DWORD* code)
 {
@@ -187,13 +193,21 @@ int spool_queue_paused(const char* queue)
     return paused;
 }
 
+engine_error spool_reachable(char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!spooler()->loaded) return unloaded(msg, msg_size);
+    DWORD needed = 0, count = 0;
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    if (spooler()->enum_printers(flags, nullptr, 2, nullptr, 0, &needed, &count)) return ERR_OK;
+    DWORD code = GetLastError();
+    return code == ERROR_INSUFFICIENT_BUFFER ? ERR_OK : spool_failure("", "EnumPrinters", code, msg, msg_size);
+}
+
 engine_error spool_document_start(const char* queue, spool_document** out, char* msg, size_t msg_size)
 {
     *out = nullptr;
-    if (!spooler()->loaded) {
-        engine_message(msg, msg_size, "the print system cannot be reached: winspool.drv cannot be loaded");
-        return ERR_IO;
-    }
+    if (!spooler()->loaded) return unloaded(msg, msg_size);
     DWORD code = 0;
     HANDLE printer = spool_open(queue, &code);
     if (!printer) return spool_failure(queue, "OpenPrinter", code, msg, msg_size);

@@ -37,6 +37,10 @@ struct file_writing {
 // fopen with a UTF-8 path and an fopen mode ("rb", "wb"...); NULL on failure with errno set.
 FILE* file_open(const char* path, const char* mode);
 
+// 1 when the path names the file, device or pipe this process's standard output writes to
+// (/dev/stdout, say, or the file that output was sent to), else 0.
+int file_is_standard_output(const char* path);
+
 // Removes a file by UTF-8 path; 0 on success.
 int file_remove(const char* path);
 
@@ -65,8 +69,9 @@ void* file_block_alloc(size_t size, size_t filled);
 
 // Starts writing `path`: a new or regular file gets a temporary file beside it (same folder,
 // created afresh, with the permissions the target would get), a device or pipe is opened
-// directly. false with errno set when neither can be opened (a folder gives EISDIR). The
-// temporaries left in that folder by processes that no longer run are removed first.
+// directly, and the standard output is written where it stands, appending where it appends.
+// false with errno set when none can be opened (a folder gives EISDIR). The temporaries left in
+// that folder by processes that no longer run are removed first.
 bool file_write_begin(file_writing* w, const char* path);
 
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary

@@ -176,9 +176,24 @@ file_read_status file_open_read(const char* path, FILE** f)
     return status == FILE_READ_OPENED ? FILE_READ_CANNOT_OPEN : status;
 }
 
+int file_is_standard_output(const char* path)
+{
+    struct stat sp, so;
+    return path && stat(path, &sp) == 0 && fstat(STDOUT_FILENO, &so) == 0 && sp.st_dev == so.st_dev &&
+           sp.st_ino == so.st_ino;
+}
+
 bool file_write_begin(file_writing* w, const char* path)
 {
     *w = {};
+    // Opened afresh by name, a file the output was sent to would be emptied, or replaced.
+    if (file_is_standard_output(path)) {
+        fflush(stdout);
+        int fd = dup(STDOUT_FILENO);
+        w->f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (!w->f && fd >= 0) close(fd);
+        return w->f != nullptr;
+    }
     struct stat st;
     bool exists = stat(path, &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

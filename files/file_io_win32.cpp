@@ -102,6 +102,12 @@ bool file_identity(const char* path, BY_HANDLE_FILE_INFORMATION* info)
     return known;
 }
 
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
 }  // namespace
 
 FILE* file_create_new(const char* path, int)
@@ -221,9 +227,15 @@ int64_t file_size_from_end(FILE* f)
 int file_same(const char* a, const char* b)
 {
     BY_HANDLE_FILE_INFORMATION ia, ib;
-    return a && b && file_identity(a, &ia) && file_identity(b, &ib) &&
-           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-           ia.nFileIndexLow == ib.nFileIndexLow;
+    return a && b && file_identity(a, &ia) && file_identity(b, &ib) && same_file(ia, ib);
+}
+
+int file_is_standard_output(const char* path)
+{
+    BY_HANDLE_FILE_INFORMATION ip, io;
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    return path && out && out != INVALID_HANDLE_VALUE && GetFileInformationByHandle(out, &io) &&
+           file_identity(path, &ip) && same_file(ip, io);
 }
 
 file_read_status file_open_read(const char* path, FILE** f)
@@ -243,6 +255,15 @@ file_read_status file_open_read(const char* path, FILE** f)
 bool file_write_begin(file_writing* w, const char* path)
 {
     *w = {};
+    // Opened afresh by name, a file the output was sent to would be emptied, or replaced.
+    if (file_is_standard_output(path)) {
+        fflush(stdout);
+        HANDLE out = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &out, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
+            w->f = stream_of(out, _O_WRONLY | _O_BINARY, "wb");
+        return w->f != nullptr;
+    }
     if (is_folder(path)) {
         errno = EISDIR;
         return false;

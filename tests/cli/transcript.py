@@ -6,6 +6,7 @@ import re
 import shlex
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 
@@ -131,20 +132,19 @@ CASES = [
     ("version", 0, VERSION, ""),
     ("--version", 0, VERSION, ""),
     ("-V extra words", 0, VERSION, ""),
-    ("job --help", 2, "", USAGE),
-    ("frobnicate", 2, "", USAGE),
-    ("--csv shop.csv", 2, "", USAGE),
-    ("preview --csv shop.csv --out", 2, "", USAGE),
-    ("preview -x 1 --csv shop.csv", 2, "", USAGE),
+    ("job --help", 2, "", err("unknown option --help") + USAGE),
+    ("frobnicate", 2, "", err("unknown command frobnicate") + USAGE),
+    ("--csv shop.csv", 2, "", err("unknown command --csv") + USAGE),
+    ("preview --csv shop.csv --out", 2, "", err("--out needs a value") + USAGE),
+    ("preview -x 1 --csv shop.csv", 2, "", err("unknown option -x (a value that begins with - goes after --)") + USAGE),
     ("preview --out --csv", 2, "", err("--csv is required")),
-    ("job --csv shop.csv --rows 5", 2, "", USAGE),
-    ("job --csv shop.csv --rows 5:", 2, "", USAGE),
-    ("job --csv shop.csv --rows :5", 2, "", USAGE),
+    ("job --csv shop.csv --rows 5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5"')),
+    ("job --csv shop.csv --rows 5:", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5:"')),
+    ("job --csv shop.csv --rows :5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not ":5"')),
     ("sizes a b c d", 0, SIZES, ""),
-    ("sizes a b c d e", 2, "", USAGE),
+    ("sizes a b c d e", 2, "", err("one word too many: e") + USAGE),
     ("sizes", 0, SIZES, ""),
     ("layouts", 0, LAYOUTS, ""),
-    ("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", ""),
 
     # preview: images, their scale and format, rows and the model's options.
     ("preview --csv shop.csv", 0,
@@ -161,7 +161,7 @@ CASES = [
     ("preview --csv donn\u00e9es/prix.csv --out \u00e9tiquette.png", 0,
      TAG + ": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> \u00e9tiquette.png\n", "",
      {"\u00e9tiquette.png": png(406, 203)}),
-    ("preview --csv shop.csv --printer zebra-zd421-300 --dpi abc --out p.png", 0,
+    ("preview --csv shop.csv --printer zebra-zd421-300 --dpi 0 --out p.png", 0,
      re.compile(TAG + r": 600x300 dots at 300 dpi .* -> p\.png\n"), "", {"p.png": png(600, 300)}),
     ("preview --csv shop.csv --printer dymo-lw-4xl --proto zpl --size a4-3x8 --out d.png", 0,
      re.compile(r"A4 sheet, .*: 750x450 dots at 300 dpi \(63\.5 x 38\.1 mm\), .*\n"), "", {"d.png": png(750, 450)}),
@@ -450,6 +450,105 @@ def agreement(args, folder):
     return problems
 
 
+# --- The command line names what it refuses; standard output carries an output's bytes alone;
+# a print system that cannot be reached is said to be so. ---
+TO_JOB = "job --csv shop.csv --out n.zpl "
+DASH_VALUE = err("unknown option -ABC (a value that begins with - goes after --)")
+CASES += [
+    (TO_JOB + "--copies 1e9", 2, "", err('--copies takes a whole number, 0 or more, not "1e9"')),
+    (TO_JOB + "--copies abc", 2, "", err('--copies takes a whole number, 0 or more, not "abc"')),
+    (TO_JOB + "--copies -3", 2, "", err('--copies takes a whole number, 0 or more, not "-3"')),
+    ("job --csv shop.csv --copies 0 --out c.zpl", 0, "zpl job: 12 labels, 2802 bytes -> c.zpl\n", "",
+     {"c.zpl": b"^XA"}),
+    (TO_JOB + "--dpi abc", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "abc"')),
+    (TO_JOB + "--dpi -5", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "-5"')),
+    ("preview --csv shop.csv --row abc", 2, "", err('--row takes a whole number, not "abc"')),
+    (TO_JOB + "--layout barcode --module nan", 2, "", err('--module takes a width in mm, 0 or more, not "nan"')),
+    (TO_JOB + "--rows 1:2:3", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "1:2:3"')),
+    (TO_JOB + "--media abc", 2, "", err('--media takes WxL or W, whole millimetres, not "abc"')),
+    (TO_JOB + "--media 62x", 2, "", err('--media takes WxL or W, whole millimetres, not "62x"')),
+    # A run past the last row leaves the file as it was (see KEPT).
+    ("job --csv shop.csv --rows 12:1 --out kept.zpl", 2, "", err("--rows 12:1: row 12 is outside the 12 data rows")),
+    ("print --csv shop.csv --rows 12:0 --dry-run kept.zpl", 2, "",
+     err("--rows 12:0: row 12 is outside the 12 data rows")),
+    ("job --quantity-colum Qty --csv qty.csv --out q.zpl", 2, "", err("unknown option --quantity-colum") + USAGE),
+    ("barcode -ABC", 2, "", DASH_VALUE + USAGE),
+    ("barcode -- -ABC", 0, 'Code128 -ABC: 99 modules, human readable "-ABC"\n', ""),
+    ("barcode --sym ean13 7", 3, "",
+     err('EAN-13 cannot encode "7": it has 1 digit; EAN-13 takes 12, or 13 with its check digit')),
+]
+# Natively no scheduler answers, and /dev/stdout names the standard output; Wine's spooler
+# answers and lists no queues, and Windows has no name for the standard output.
+NATIVE_CASES = [
+    ("printers", 2, PRINTERS + "\nqueues on this machine:\n",
+     re.compile(r"tagmoor: the print system cannot be reached at .*no-scheduler\.sock\n")),
+    ("job --csv shop.csv --out /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
+     "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
+    ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
+     "zpl job: 12 labels, 2802 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
+]
+WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
+KEPT = b"^XA^FDkept^FS^XZ\n"
+PNG_END = b"IEND\xaeB`\x82"
+
+
+def run_to(args, words, folder, to):
+    """Runs the tool with its standard output sent to all.zpl in the folder (to "file", or to
+    "append" to it) or to a pipe: the exit code, what went to the file or the pipe, and the error
+    stream. Under Wine the command prompt sends the output to the file, as a user's > or >> does
+    (the emulator keeps what a program writes to pass it on)."""
+    path = os.path.join(folder, "all.zpl")
+    command = [args.tool] + shlex.split(words)
+    if args.emulator:
+        tool = "Z:" + os.path.abspath(args.tool).replace("/", "\\")
+        command = [args.emulator, "cmd", "/c", f"{tool} {words} {'>>' if to == 'append' else '>'} all.zpl"]
+    with tempfile.TemporaryFile() as error, open(path, "ab" if to == "append" else "wb") as f:
+        stdout = subprocess.PIPE if to == "pipe" else subprocess.DEVNULL if args.emulator else f
+        done = subprocess.run(command, stdout=stdout, stderr=error, cwd=folder, env=dict(os.environ, LC_ALL="C.UTF-8"),
+                              check=False)
+        error.seek(0)
+        said = error.read().replace(b"\r\n", b"\n").decode(errors="replace")
+    return done.returncode, done.stdout if to == "pipe" else contents(folder, "all.zpl"), said
+
+
+def standard_output_cases(args, folder):
+    """An output that is the standard output (/dev/stdout, or the file that output was sent to,
+    by its name) is written where that output stands, appending where it appends, and the tool's
+    lines go to the error stream: twice into a file opened to append, into a file, and natively
+    into a pipe."""
+    failures = []
+    run_to(args, "job --csv shop.csv --rows 0:1 --out one.zpl", folder, "file")
+    one = contents(folder, "one.zpl")
+    whole_png = lambda out: out.startswith(b"\x89PNG\r\n") and out.endswith(PNG_END)  # noqa: E731
+    # Windows has no name for the standard output; a pipe from Wine's programs stays open while
+    # its wineserver runs.
+    for name in ([] if args.emulator else ["/dev/stdout"]) + ["all.zpl"]:
+        job = "job --csv shop.csv --rows 0:1 --out " + name
+        line = f"zpl job: 1 labels, {len(one)} bytes -> {name}\n"
+        with open(os.path.join(folder, "all.zpl"), "wb") as f:
+            f.write(b"before\n")
+        for _ in range(2):
+            code, out, said = run_to(args, job, folder, "append")
+            if (code, said) != (0, line):
+                failures.append(f"tagmoor {job} >> all.zpl: exit {code}, said {said!r}")
+        if out != b"before\n" + one + one:
+            failures.append(f"two jobs to {name} appended to all.zpl left {out[:40]!r}...")
+        written = [(job, lambda out: out == one, line),
+                   ("preview --csv shop.csv --out " + name, whole_png,
+                    TAG + f": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> {name}\n"),
+                   ("barcode ABC --out " + name, whole_png,
+                    f'Code128 ABC: 88 modules, human readable "ABC"\nwrote {name}\n')]
+        for words, right, said_right in written:
+            for to in ["file"] + (["pipe"] if name == "/dev/stdout" else []):
+                code, out, said = run_to(args, words, folder, to)
+                if code != 0 or not right(out) or said != said_right:
+                    failures.append(f"tagmoor {words} to a {to}: exit {code}, said {said!r}, "
+                                    f"wrote {out[:16]!r}...{out[-16:]!r}")
+    for name in ("one.zpl", "all.zpl"):
+        os.remove(os.path.join(folder, name))
+    return failures
+
+
 def make_folder(folder):
     for name, data in FIXTURES.items():
         path = os.path.join(folder, name)
@@ -508,12 +607,17 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         make_folder(folder)
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
-        for case in CASES:
+        with open(os.path.join(folder, "kept.zpl"), "wb") as f:
+            f.write(KEPT)
+        cases = CASES + (WINE_CASES if args.emulator else NATIVE_CASES)
+        for case in cases:
             failures += run_case(args, folder, case)
         failures += agreement(args, folder)
-        # No command wrote over a spreadsheet it read.
+        # No command wrote over a spreadsheet it read, nor over a file a refused job named.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
-    oracle.finish(failures, len(CASES))
+        failures += [] if contents(folder, "kept.zpl") == KEPT else ["kept.zpl changed"]
+        failures += standard_output_cases(args, folder)
+    oracle.finish(failures, len(cases) + 1)
 
 
 if __name__ == "__main__":

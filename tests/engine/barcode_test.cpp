@@ -144,6 +144,7 @@ TEST(Barcode, Refusals)
         {SYMBOLOGY_EAN13, "40063813339X", ERR_INVALID, "it is not all digits, as EAN-13 needs"},
         {SYMBOLOGY_EAN13, "", ERR_INVALID, "it is empty"},
         {SYMBOLOGY_UPCA, "0360002914", ERR_INVALID, "it has 10 digits; UPC-A takes 11, or 12 with its check digit"},
+        {SYMBOLOGY_UPCA, "7", ERR_INVALID, "it has 1 digit; UPC-A takes 11, or 12 with its check digit"},
         {SYMBOLOGY_UPCA, "036000291453", ERR_INVALID, "its check digit should be 2, not 3"},
         {SYMBOLOGY_UPCA, "03600029145 ", ERR_INVALID, "it is not all digits, as UPC-A needs"},
         {3, "12345", ERR_INVALID, "there is no symbology 3"},

@@ -28,8 +28,8 @@ def peak_kib(args, words, cwd):
 
 
 def shapes(folder):
-    """(file, its bytes, the cells of its table (none when it is refused), the exit code, the
-    error's start)."""
+    """(file, its bytes, the cells of its table (none when it is refused before its cells are made),
+    the exit code, the error's start)."""
     def write(name, parts):
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
@@ -38,13 +38,15 @@ def shapes(folder):
         return name, os.path.getsize(path)
 
     limit = "more than the 16777216 cells a table may hold"
+    # Read whole, then refused as a sheet without the template's name column.
+    nameless = "tagmoor: no column of {} holds the name"
     wide = ",".join(f"c{i}" for i in range(16384)).encode() + b"\n"
     widest = ",".join(f"c{i}" for i in range(120000)).encode() + b"\n"
     cases = [
         (write("wide.csv", [wide, b"Tea,1.00,42\n" * 5000]), 0, 2, "tagmoor: wide.csv: 5000 rows of 16384"),
-        (write("commas.csv", [b"," * MiB + b"\n", b"Tea,1.00,42\n" * 3]), (MiB + 1) * 4, 0, ""),
-        (write("empty-cells.csv", [b"\n" * (16 * MiB)]), 16 * MiB - 1, 0, ""),
-        (write("short-cells.csv", [widest, (b"1," * 119999 + b"1\n") * 138]), 120000 * 139, 0, ""),
+        (write("commas.csv", [b"," * MiB + b"\n", b"Tea,1.00,42\n" * 3]), (MiB + 1) * 4, 3, nameless.format("commas.csv")),
+        (write("empty-cells.csv", [b"\n" * (16 * MiB)]), 16 * MiB - 1, 3, nameless.format("empty-cells.csv")),
+        (write("short-cells.csv", [widest, (b"1," * 119999 + b"1\n") * 138]), 120000 * 139, 3, nameless.format("short-cells.csv")),
         (write("all-commas.csv", [b"," * (64 * MiB)]), 0, 2, "tagmoor: all-commas.csv: 67108865 columns are " + limit),
         (write("lines.csv", [b"1\n" * (32 * MiB)]), 0, 2, "tagmoor: lines.csv: 33554431 rows of 1 columns"),
         (write("blank.csv", [b"\n" * (64 * MiB)]), 0, 2, "tagmoor: blank.csv: 67108862 rows of 1 columns"),

@@ -117,7 +117,7 @@ static bool write_report(app_state* state)
              stock->height_mm);
     const report_info info = {printer->description, stock_text, catalog_layout_description(state->layout),
                               APP_VERSION, state->shown_name};
-    if (report_write(&state->report, folder, &info, printer->language, &model, &state->table, rows) !=
+    if (report_write(&state->report, folder, &info, printer->language, &model, &state->table, rows, nullptr) !=
         ERR_OK) {
         app_status_error(state, "Cannot write the report into %s", folder);
         return false;

@@ -29,9 +29,13 @@ bool app_check_job(const app_state* state, const label_model* model, char* msg, 
 // Rows that cannot print named in a status line at most; more are counted.
 enum { ROWS_NAMED = 3, NAMES_ROOM = 400 };
 
-bool app_refuse_failing_rows(app_state* state, const label_model* model, const job_options* options, int32_t rows,
-                             const char* lead)
+// Refuses a job with rows that cannot print: the status line says, after lead, how many and names
+// the first few (as the row stepper counts them) with why, and the stepper goes to the first.
+// False when every printing row lays out.
+static bool refuse_failing_rows(app_state* state, const label_model* model, const job_options* options,
+                                const char* lead)
 {
+    const int32_t rows = state->table.rows;
     int32_t first = -1, failing = 0, named = 0;
     char names[NAMES_ROOM] = "", first_why[256] = "";
     size_t used = 0;
@@ -59,13 +63,12 @@ bool app_refuse_failing_rows(app_state* state, const label_model* model, const j
         }
     }
     if (first < 0) return false;
-    const int32_t total = state->table.rows;
     if (failing == 1) {
-        app_status_error(state, "%sRow %d of %d cannot print: %s.", lead, first + 1, total, first_why);
+        app_status_error(state, "%sRow %d of %d cannot print: %s.", lead, first + 1, rows, first_why);
     } else {
         char more[64] = "";
         if (failing > named) snprintf(more, sizeof more, " %d more after these.", failing - named);
-        app_status_error(state, "%s%d rows of %d cannot print.%s%s", lead, failing, total, names, more);
+        app_status_error(state, "%s%d rows of %d cannot print.%s%s", lead, failing, rows, names, more);
     }
     state->status_fault = APP_FAULT_ROW;
     state->status_fault_row = first;
@@ -83,7 +86,7 @@ int32_t app_job_labels(app_state* state, const label_model* model, const char* l
     }
     job_options options;
     app_make_job_options(&options, state);
-    return app_refuse_failing_rows(state, model, &options, state->table.rows, lead) ? 0 : total;
+    return refuse_failing_rows(state, model, &options, lead) ? 0 : total;
 }
 
 // What a sentence calls a catalog row: a stock by its description before the first comma ("A4

@@ -35,12 +35,6 @@ void app_label_count_of(const app_state* state, app_label_count* out);
 // limit and what to do about it, or nothing to print.
 int32_t app_count_job(const app_state* state, char* msg, size_t msg_size);
 
-// Refuses a job with rows that cannot print among its first `rows`: the status line says, after
-// lead, how many and names the first few (as the row stepper counts them) with why, and the
-// stepper goes to the first. False when every printing row of them lays out.
-bool app_refuse_failing_rows(app_state* state, const label_model* model, const job_options* options, int32_t rows,
-                             const char* lead);
-
 // The labels of the job Print sends, once the console tool's checks pass, the labels count within
 // the limits and every printing row lays out; else 0 after saying why in the status line, after
 // lead.

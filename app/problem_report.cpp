@@ -1,7 +1,6 @@
 // The report's folder, its files through the engine, and the mail draft's link.
 #include "app/problem_report.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include "app/job_checks.h"
 #include "app/system.h"
 #include "engine/catalog.h"
-#include "engine/quantity.h"
 #include "engine/report.h"
 #include "files/file_io.h"
 
@@ -99,12 +97,8 @@ static bool write_report(app_state* state)
         app_status_error(state, "This stock does not fit this printer, so there is no job to report.");
         return false;
     }
-    // The report carries the job a print would send, each row once and no more than the job's
-    // limit: where Print refuses, no report is made.
-    const char* lead = "No report was made. ";
-    const int32_t rows = std::min(state->table.rows, (int32_t)QUANTITY_MAX_PER_JOB);
-    if (!app_job_labels(state, &model, lead) || app_refuse_failing_rows(state, &model, nullptr, rows, lead))
-        return false;
+    // The report carries the job a print would send: where Print refuses, no report is made.
+    if (!app_job_labels(state, &model, "No report was made. ")) return false;
     char folder[512];
     if (!app_report_folder(folder, sizeof folder)) {
         app_status_error(state, "Cannot make the report folder %s", folder);
@@ -117,8 +111,10 @@ static bool write_report(app_state* state)
              stock->height_mm);
     const report_info info = {printer->description, stock_text, catalog_layout_description(state->layout),
                               APP_VERSION, state->shown_name};
-    if (report_write(&state->report, folder, &info, printer->language, &model, &state->table, rows) !=
-        ERR_OK) {
+    job_options options;
+    app_make_job_options(&options, state);
+    if (report_write(&state->report, folder, &info, printer->language, &model, &state->table, state->table.rows,
+                     &options) != ERR_OK) {
         app_status_error(state, "Cannot write the report into %s", folder);
         return false;
     }

@@ -22,7 +22,8 @@ static bool report_paths(problem_report* report, const char* folder, const char*
 }
 
 engine_error report_write(problem_report* report, const char* folder, const report_info* info, uint32_t language,
-                          const label_model* model, const csv_table* table, int32_t row_limit)
+                          const label_model* model, const csv_table* table, int32_t row_limit,
+                          const job_options* options)
 {
     if (!report || !folder || !folder[0] || !info || !model || !table) return ERR_INVALID;
     memset(report, 0, sizeof *report);
@@ -36,18 +37,20 @@ engine_error report_write(problem_report* report, const char* folder, const repo
     const int32_t rows = row_limit > 0 && row_limit < table->rows ? row_limit : table->rows;
 
     size_t length = 0;
-    engine_error error = job_write_file(report->job_path, language, model, table, 0, rows, nullptr, &length);
+    engine_error error = job_write_file(report->job_path, language, model, table, 0, rows, options, &length);
     if (error) return error;
+    // The job went through, so every quantity counted.
+    const long long labels = (long long)job_count_labels(table, 0, rows, options);
 
     const char* version = report_text(info->version);
     const char* printer = report_text(info->printer);
     snprintf(report->subject, sizeof report->subject, "Tagmoor %s: a label came out wrong (%s)", version, printer);
     snprintf(report->body, sizeof report->body,
-             "Tagmoor %s - a label came out wrong\n\nPrinter:  %s\nStock:    %s\nTemplate: %s\nLabels:   %d\n"
+             "Tagmoor %s - a label came out wrong\n\nPrinter:  %s\nStock:    %s\nTemplate: %s\nLabels:   %lld\n"
              "File:     %s\n\nThe printer job this window would have sent is in the file below. Attach it to\n"
              "this message:\n%s\n\nNothing has been sent anywhere yet. This text is in your own mail client and\n"
              "leaves the machine when you press Send.\n",
-             version, printer, report_text(info->stock), report_text(info->layout), rows,
+             version, printer, report_text(info->stock), report_text(info->layout), labels,
              info->file_name && info->file_name[0] ? info->file_name : "(none)", report->job_path);
     return job_save_file(report->report_path, report->body, strlen(report->body));
 }

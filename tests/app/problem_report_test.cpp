@@ -61,7 +61,7 @@ std::string crlf(std::string text)
 
 }  // namespace
 
-TEST(AppReport, WritesTheJobOfEveryRowOnceAndTheReport)
+TEST(AppReport, WritesTheJobAPrintWouldSendAndTheReport)
 {
     const std::string tmp = make_folder("rapports \xC3\xA9\xE8\x8C\xB6");
     app_temporary_folders env(tmp.c_str(), nullptr, nullptr);
@@ -82,7 +82,7 @@ TEST(AppReport, WritesTheJobOfEveryRowOnceAndTheReport)
     EXPECT_STREQ(r.subject, "Tagmoor 0.9.0-beta.3: a label came out wrong (Zebra ZD230 (203 dpi, ZPL))");
     const std::string body =
         "Tagmoor 0.9.0-beta.3 - a label came out wrong\n\nPrinter:  Zebra ZD230 (203 dpi, ZPL)\n"
-        "Stock:    2 \xC3\x97 1 in, landscape price tag, 50.8 x 25.4 mm\nTemplate: Price\nLabels:   3\n"
+        "Stock:    2 \xC3\x97 1 in, landscape price tag, 50.8 x 25.4 mm\nTemplate: Price\nLabels:   4\n"
         "File:     qty-report.csv\n\nThe printer job this window would have sent is in the file below. Attach it to\n"
         "this message:\n" + std::string(r.job_path) + "\n\nNothing has been sent anywhere yet. This text is in your "
         "own mail client and\nleaves the machine when you press Send.\n";
@@ -91,12 +91,14 @@ TEST(AppReport, WritesTheJobOfEveryRowOnceAndTheReport)
     ASSERT_TRUE(scratch_read(r.report_path, &text));
     EXPECT_EQ(text, body);
 
-    // Every row once, whatever its quantity says.
+    // Each row as many times as its quantity says, as Print sends it.
     label_model model;
     ASSERT_TRUE(app_build_label_model(f.state, &model));
+    job_options options;
+    app_make_job_options(&options, f.state);
     uint8_t* data = nullptr;
     size_t length = 0;
-    ASSERT_EQ(job_build_plain(PRINTER_LANG_ZPL, &model, &f.state->table, 0, 3, &data, &length), ERR_OK);
+    ASSERT_EQ(job_build(PRINTER_LANG_ZPL, &model, &f.state->table, 0, 3, &options, &data, &length), ERR_OK);
     ASSERT_TRUE(scratch_read(r.job_path, &job));
     EXPECT_EQ(job, std::string((const char*)data, length));
     free(data);

@@ -10,8 +10,6 @@
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
-#include "engine/job.h"
-#include "engine/quantity.h"
 #include "support/scratch.h"
 #include "window_rig.h"
 
@@ -178,8 +176,8 @@ TEST(AppPrintSheet, EscapeGivesTheFocusBackToPrint)
 }
 
 // "Print came out wrong?" carries the job a print would send: where Print would refuse, it says
-// why and that no report was made, and writes nothing; else its job has at most the label limit,
-// each row once.
+// why and that no report was made, and writes nothing; else its job is, byte for byte, the one
+// Save job writes, each row as many times as its quantity says, and its facts count those labels.
 TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
 {
     std::string over = "Name,Price,Barcode,Qty\n", bad = "Name,Price,Barcode,Qty\n", long_sheet = over;
@@ -190,18 +188,26 @@ TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
     const struct {
         std::string path;
         std::string said;  // empty: a report is made
+        const char* labels;
     } cases[] = {
         {app_scratch_csv("report-over.csv", over),
-         "No report was made. This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
+         "No report was made. This job would print 5500 labels; 5000 is the limit. Open a shorter sheet.", ""},
         {app_scratch_csv("report-bad.csv", bad),
-         "No report was made. 2 rows of 30 cannot print. Row 5" + why + " Row 8" + why},
-        {app_scratch_csv("report-long.csv", long_sheet), ""},
+         "No report was made. 2 rows of 30 cannot print. Row 5" + why + " Row 8" + why, ""},
+        {app_scratch_csv("report-long.csv", long_sheet), "", "Labels:   5000\n"},
+        {quantities_csv(), "", "Labels:   4\n"},
     };
     app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         window_rig w({"--demo", c.path.c_str()});
         w.set_queues({"Front desk"});
+        const std::string saved = scratch_path("report-saved.zpl");
+        w.answer = saved;
+        w.click_text("Save job\u2026");
+        if (c.said.empty()) {
+            ASSERT_EQ(app_status(w.state).rfind("Saved ", 0), 0u) << app_status(w.state);
+        }
         w.click_id("###print");
         ASSERT_TRUE(w.state->print_sheet_open);
         w.settle(30);
@@ -212,17 +218,12 @@ TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
             EXPECT_STREQ(w.state->report.job_path, "") << "no job is written";
             continue;
         }
-        EXPECT_NE(std::string(w.state->report.body).find("Labels:   5000\n"), std::string::npos);
-        label_model model;
-        ASSERT_TRUE(app_build_label_model(w.state, &model));
-        uint8_t* data = nullptr;
-        size_t length = 0;
-        ASSERT_EQ(job_build_plain(PRINTER_LANG_ZPL, &model, &w.state->table, 0, QUANTITY_MAX_PER_JOB, &data, &length),
-                  ERR_OK);
-        std::string job;
+        EXPECT_NE(std::string(w.state->report.body).find(c.labels), std::string::npos);
+        std::string job, expected;
         ASSERT_TRUE(scratch_read(w.state->report.job_path, &job));
-        EXPECT_EQ(job, std::string((const char*)data, length)) << "the first 5000 rows, each once";
-        free(data);
+        ASSERT_TRUE(scratch_read(saved, &expected));
+        // Not EXPECT_EQ: a diff of two 5000-label jobs takes minutes to print.
+        EXPECT_TRUE(job == expected) << job.size() << " bytes against the " << expected.size() << " Save job writes";
     }
 }
 

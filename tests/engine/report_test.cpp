@@ -7,6 +7,7 @@
 
 #include "engine/catalog.h"
 #include "engine/job.h"
+#include "engine/spool.h"
 #include "files/file_io.h"
 #include "job_fixture.h"
 #include "support/scratch.h"
@@ -33,7 +34,7 @@ TEST(Report, WritesTheJobAndTheReport)
     job_fixture f(ten_rows, 50.8f, 25.4f, 203, "price");
     const std::string dir = folder("report \xC3\xA9");
     problem_report report;
-    ASSERT_EQ(report_write(&report, dir.c_str(), &info, PRINTER_LANG_TSPL, &f.model, &f.table, 3), ERR_OK);
+    ASSERT_EQ(report_write(&report, dir.c_str(), &info, PRINTER_LANG_TSPL, &f.model, &f.table, 3, nullptr), ERR_OK);
     EXPECT_EQ(std::string(report.job_path), dir + FILE_SEPARATOR "tagmoor-job.tspl");
     EXPECT_EQ(std::string(report.report_path), dir + FILE_SEPARATOR "tagmoor-report.txt");
     EXPECT_STREQ(report.subject, "Tagmoor 0.9.0-beta.3: a label came out wrong (Zebra ZD230 (203 dpi))");
@@ -68,7 +69,7 @@ TEST(Report, RowsAndFileNames)
         report_info named = info;
         named.file_name = c.file;
         problem_report report;
-        ASSERT_EQ(report_write(&report, dir.c_str(), &named, PRINTER_LANG_ZPL, &f.model, &f.table, c.limit), ERR_OK);
+        ASSERT_EQ(report_write(&report, dir.c_str(), &named, PRINTER_LANG_ZPL, &f.model, &f.table, c.limit, nullptr), ERR_OK);
         const std::string body = report.body;
         EXPECT_NE(body.find("Labels:   " + std::to_string(c.labels) + "\nFile:     " + c.shown + "\n"), std::string::npos)
             << c.limit;
@@ -81,11 +82,43 @@ TEST(Report, RowsAndFileNames)
     const char* const extensions[] = {"zpl", "tspl", "bin", "dymo"};
     for (uint32_t language = 0; language < 4; language++) {
         problem_report report;
-        ASSERT_EQ(report_write(&report, dir.c_str(), &info, language, &f.model, &f.table, 1), ERR_OK);
+        ASSERT_EQ(report_write(&report, dir.c_str(), &info, language, &f.model, &f.table, 1, nullptr), ERR_OK);
         EXPECT_EQ(std::string(report.job_path), dir + FILE_SEPARATOR "tagmoor-job." + extensions[language]);
         std::string job;
         ASSERT_TRUE(scratch_read(report.job_path, &job));
         EXPECT_EQ(job, f.build(language, nullptr, 0, 1));
+    }
+}
+
+// The report's job is the one the options print, byte for byte, and its body counts that job's
+// labels, not its rows.
+TEST(Report, CarriesTheJobOfTheOptions)
+{
+    job_fixture f("Name,Price,Qty\nA,1,2\nB,2,0\nC,3,4\nD,4,\n", 50.8f, 25.4f, 203, "price");
+    const std::string dir = folder("options");
+    const job_options by_qty = {0, "Qty", 0, 0, 0, 0}, three_each = {3, nullptr, 0, 0, 0, 0};
+    const struct {
+        const job_options* options;
+        int32_t limit;
+        int labels;
+    } cases[] = {{&by_qty, 0, 7}, {&by_qty, 3, 6}, {&three_each, 0, 12}, {&three_each, 1, 3}, {nullptr, 0, 4}};
+    for (uint32_t language = 0; language < 4; language++) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", labels " << c.labels);
+            problem_report report;
+            ASSERT_EQ(report_write(&report, dir.c_str(), &info, language, &f.model, &f.table, c.limit, c.options),
+                      ERR_OK);
+            EXPECT_NE(std::string(report.body).find("Labels:   " + std::to_string(c.labels) + "\n"), std::string::npos);
+            const std::string printed = dir + FILE_SEPARATOR "printed";
+            size_t length = 0;
+            ASSERT_EQ(job_write_file(printed.c_str(), language, &f.model, &f.table, 0, c.limit ? c.limit : f.table.rows,
+                                     c.options, &length),
+                      ERR_OK);
+            std::string job, expected;
+            ASSERT_TRUE(scratch_read(report.job_path, &job));
+            ASSERT_TRUE(scratch_read(printed, &expected));
+            EXPECT_EQ(job, expected);
+        }
     }
 }
 
@@ -97,7 +130,7 @@ TEST(Report, PathsThatDoNotFit)
     problem_report report;
     for (size_t length : {1024 - 20 - base.size(), 1024 - 19 - base.size(), 2000 - base.size()}) {
         const std::string dir = base + "/" + std::string(length - 1, 'd');
-        engine_error error = report_write(&report, dir.c_str(), &info, PRINTER_LANG_ZPL, &f.model, &f.table, 0);
+        engine_error error = report_write(&report, dir.c_str(), &info, PRINTER_LANG_ZPL, &f.model, &f.table, 0, nullptr);
         // "/tagmoor-report.txt" is the longer name: 19 bytes and the terminator.
         EXPECT_EQ(error, dir.size() + 19 < 1024 ? ERR_IO : ERR_RANGE) << dir.size();
         if (error == ERR_RANGE) {
@@ -113,12 +146,15 @@ TEST(Report, Refusals)
     job_fixture f(ten_rows, 50.8f, 25.4f, 203, "name");
     problem_report report;
     const std::string dir = folder("refusals");
-    EXPECT_EQ(report_write(nullptr, dir.c_str(), &info, 0, &f.model, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, nullptr, &info, 0, &f.model, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, "", &info, 0, &f.model, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), nullptr, 0, &f.model, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, nullptr, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, &f.model, nullptr, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 4, &f.model, &f.table, 0), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, (dir + "/missing").c_str(), &info, 0, &f.model, &f.table, 0), ERR_IO);
+    EXPECT_EQ(report_write(nullptr, dir.c_str(), &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, nullptr, &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, "", &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), nullptr, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, nullptr, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, &f.model, nullptr, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 4, &f.model, &f.table, 0, nullptr), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, (dir + "/missing").c_str(), &info, 0, &f.model, &f.table, 0, nullptr), ERR_IO);
+    const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, &f.model, &f.table, 0, &by_qty), ERR_INVALID)
+        << "row 3's quantity is x";
 }

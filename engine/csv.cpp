@@ -858,3 +858,11 @@ int32_t csv_find_column(const csv_table* table, const char* name)
         if (csv_equal_ignoring_case(table->header[c], name)) return c;
     return -1;
 }
+
+bool csv_row_is_empty(const csv_table* table, int32_t row)
+{
+    if (!table || row < 0 || row >= table->rows) return false;
+    for (int32_t c = 0; c < table->columns; c++)
+        if (*csv_cell(table, row, c)) return false;
+    return true;
+}

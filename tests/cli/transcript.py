@@ -552,16 +552,34 @@ def standard_output_cases(args, folder):
     return failures
 
 
-# Sheets as spreadsheet programs write them: a quote never closed, a second byte-order mark.
+# Sheets as spreadsheet programs write them: a quote never closed, rows of empty cells (a blank
+# line and a line of delimiters), a second byte-order mark.
 SHEETS = {
     "unclosed.csv": b'Name,Price\n"Tea,1.00\nCoffee,2.00\n',
+    "blanks.csv": b"Name,Price,Barcode\nTea,1.00,4006381333931\n,,\n\nCoffee,2.00,5901234123457\n",
     "marks.csv": b"\xef\xbb\xbf\xef\xbb\xbfName,Price\nTea,1.00\n",
 }
 UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so the rows after it would run into "
                "one cell; close it and save the sheet again")
+BLANKS = "note: 2 rows skipped (every cell empty)\n"
 SHEET_CASES = [
     ("check --csv unclosed.csv", 2, "", UNCLOSED),
     ("job --csv unclosed.csv --out u.zpl", 2, "", UNCLOSED),
+    # Empty rows print no blank labels, and keep the sheet's row numbers.
+    ("job --csv blanks.csv --layout barcode --out b.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> b\.zpl\n"),
+     BLANKS, {"b.zpl": b"^XA"}),
+    ("job --csv blanks.csv --rows 1:2 --out e.zpl", 0, "zpl job: 0 labels, 0 bytes -> e.zpl\n", BLANKS,
+     {"e.zpl": b""}),
+    ("print --csv blanks.csv --printer tsc-da210 --copies 2 --dry-run p.tspl", 0,
+     re.compile(r"tspl job: 4 labels, \d+ bytes -> p\.tspl \(dry run, nothing sent to a printer\)\n"), BLANKS,
+     {"p.tspl": b"SIZE "}),
+    ("check --csv blanks.csv --layout barcode", 0,
+     "blanks.csv: 3 columns, 4 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  2 rows skipped (every cell empty)\nall 4 rows render\n", ""),
+    ("preview --csv blanks.csv --row 3 --out c.png", 0,
+     re.compile(re.escape(TAG) + r": 406x203 dots at 203 dpi \(50\.8 x 25\.4 mm\), \d+ ticks of ink -> c\.png\n"), "",
+     {"c.png": png(406, 203)}),
+    # A barcode the spreadsheet shortened, in every symbology and language.
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

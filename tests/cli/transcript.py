@@ -553,14 +553,17 @@ def standard_output_cases(args, folder):
 
 
 # Sheets as spreadsheet programs write them: a quote never closed, rows of empty cells (a blank
-# line and a line of delimiters), a second byte-order mark.
+# line and a line of delimiters), a barcode column saved as numbers, a second byte-order mark.
 SHEETS = {
     "unclosed.csv": b'Name,Price\n"Tea,1.00\nCoffee,2.00\n',
     "blanks.csv": b"Name,Price,Barcode\nTea,1.00,4006381333931\n,,\n\nCoffee,2.00,5901234123457\n",
+    "sci.csv": b"Name,Price,EAN\nTea,1.00,4.00638E+12\n",
     "marks.csv": b"\xef\xbb\xbf\xef\xbb\xbfName,Price\nTea,1.00\n",
 }
 UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so the rows after it would run into "
                "one cell; close it and save the sheet again")
+SHORTENED = ("the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the column as text "
+             "and save the sheet again")
 BLANKS = "note: 2 rows skipped (every cell empty)\n"
 SHEET_CASES = [
     ("check --csv unclosed.csv", 2, "", UNCLOSED),
@@ -580,6 +583,12 @@ SHEET_CASES = [
      re.compile(re.escape(TAG) + r": 406x203 dots at 203 dpi \(50\.8 x 25\.4 mm\), \d+ ticks of ink -> c\.png\n"), "",
      {"c.png": png(406, 203)}),
     # A barcode the spreadsheet shortened, in every symbology and language.
+    ("check --csv sci.csv --layout barcode", 3,
+     "sci.csv: 3 columns, 1 rows\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
+     + "\n1 of 1 rows cannot print as laid out\n", ""),
+    ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
+    ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
+    ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("cannot render this row: " + SHORTENED)),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

@@ -593,6 +593,9 @@ SHEET_CASES = [
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]
 
+# check agrees with job over these sheets too.
+AGREEMENT_SHEETS += tuple(SHEETS)
+
 
 def run_denied(args, folder):
     """A sheet the user may not read. Root reads every file, so the tool runs as nobody then."""

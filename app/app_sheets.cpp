@@ -17,7 +17,7 @@ namespace {
 // cannot be counted.
 struct label_count {
     int64_t labels;
-    int32_t skipped, once;
+    int32_t skipped, once, empty;
 };
 
 void count_labels(const app_state* state, label_count* count)
@@ -30,7 +30,8 @@ void count_labels(const app_state* state, label_count* count)
     if (!state->loaded) return;
     app_label_count counted;
     app_label_count_of(state, &counted);
-    if (counted.counts) *count = {counted.count.labels, counted.count.skipped, counted.count.printed_once};
+    if (counted.counts)
+        *count = {counted.count.labels, counted.count.skipped, counted.count.printed_once, counted.count.empty};
 }
 
 // The labels a print sends: 0 past the job's limit.
@@ -129,6 +130,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
         o.kind = QEL_SEMANTIC_DANGER;
         qel_alert(ctx, "This cannot be printed yet", &o);
     }
+    muted_count(ctx, count.empty, "with every cell empty left out");
     muted_count(ctx, count.skipped, "with quantity 0 left out");
     muted_count(ctx, count.once, "with no quantity print once");
     if (state->queue_count == 0)

@@ -103,5 +103,8 @@ const char* app_plural(int32_t n)
 
 int32_t app_label_total(const app_state* state)
 {
-    return state->loaded ? app_count_job(state, nullptr, 0) : 0;
+    if (!state->loaded) return 0;
+    // Typed or still to be typed, the one label is one: it is not a sheet's row to skip.
+    if (state->source == APP_SOURCE_ONE_LABEL) return 1;
+    return app_count_job(state, nullptr, 0);
 }

@@ -152,7 +152,13 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
             cli_line(stdout, "  ", "%-8s literal \"%s\"", kind, e.text);
     }
     int job_failures = printer_takes(o, model, lang, "  ") ? 0 : 1, failures = 0;
+    int32_t empty = 0;
     for (int32_t row = 0; row < table.rows; row++) {
+        // A job skips such a row rather than print a blank label.
+        if (csv_row_is_empty(&table, row)) {
+            empty++;
+            continue;
+        }
         char why[256];
         if (label_explain_row(&model, &table, row, why, sizeof why) != ERR_OK) {
             cli_line(stdout, "  ", "row %d: %s", row, why);
@@ -162,6 +168,7 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
             cli_line(stdout, "  ", "row %d: %s", row, why);
         }
     }
+    if (empty > 0) printf("  %d row%s skipped (every cell empty)\n", empty, empty == 1 ? "" : "s");
     if (o.quantity_column) check_quantities(o, table, &failures, &job_failures);
     if (failures == 0 && job_failures == 0) {
         printf("all %d rows render\n", table.rows);

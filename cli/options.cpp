@@ -362,8 +362,8 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
 int32_t cli_count_labels(const csv_table* table, int32_t first_row, int32_t count, const job_options* options)
 {
     char msg[256];
-    int32_t skipped = 0, printed_once = 0;
-    int32_t total = quantity_job_total(table, first_row, count, options, msg, sizeof msg, &skipped, &printed_once);
+    quantity_count counted;
+    int32_t total = quantity_count_job(table, first_row, count, options, &counted, msg, sizeof msg);
     if (total < 0) {
         // The engine says nothing of a run that starts or counts below 0.
         if (msg[0])
@@ -372,8 +372,15 @@ int32_t cli_count_labels(const csv_table* table, int32_t first_row, int32_t coun
             cli_error("--rows %d:%d: FIRST and COUNT must be 0 or more", first_row, count);
         return -1;
     }
-    if (skipped > 0) fprintf(stderr, "note: %d row%s skipped (quantity 0)\n", skipped, skipped == 1 ? "" : "s");
-    if (printed_once > 0)
-        fprintf(stderr, "note: %d row%s printed once (no quantity)\n", printed_once, printed_once == 1 ? "" : "s");
+    const struct {
+        int32_t rows;
+        const char* what;
+    } notes[] = {
+        {counted.empty, "skipped (every cell empty)"},
+        {counted.skipped, "skipped (quantity 0)"},
+        {counted.printed_once, "printed once (no quantity)"},
+    };
+    for (const auto& note : notes)
+        if (note.rows > 0) fprintf(stderr, "note: %d row%s %s\n", note.rows, note.rows == 1 ? "" : "s", note.what);
     return total;
 }

@@ -269,6 +269,25 @@ engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, si
     return error;
 }
 
+// The digits at *p and past them; how many there were.
+static int barcode_skip_digits(const char** p)
+{
+    int n = 0;
+    for (; **p >= '0' && **p <= '9'; (*p)++) n++;
+    return n;
+}
+
+bool barcode_is_shortened_number(const char* text)
+{
+    if (!text || barcode_skip_digits(&text) == 0) return false;
+    if ((*text == '.' || *text == ',') && (text++, barcode_skip_digits(&text) == 0)) return false;
+    if (*text != 'E' && *text != 'e') return false;
+    text++;
+    if (*text != '+' && *text != '-') return false;
+    text++;
+    return barcode_skip_digits(&text) > 0 && *text == '\0';
+}
+
 const char* barcode_symbology_name(uint32_t symbology)
 {
     static const char* const names[] = {"Code128", "EAN-13", "UPC-A"};

@@ -64,6 +64,11 @@ int32_t code128_values(const char* text, int32_t* values, int32_t max);
 // -1 for NULL, an empty text or a non-digit.
 int ean_check_digit(const char* digits);
 
+// Whether the text is a number in the exponent form to which a spreadsheet shortens a long one
+// in a column formatted as a number ("4.00638E+12", or "4,00638E+12" with a decimal comma):
+// the digits of the barcode it stood for are lost.
+bool barcode_is_shortened_number(const char* text);
+
 // --- Names ---
 
 // "Code128", "EAN-13", "UPC-A", else "?".

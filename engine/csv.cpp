@@ -5,6 +5,7 @@
 // moved up over the quotes it drops. A table is thus its text's block plus one pointer a cell.
 #include "csv.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,8 @@ struct csv_reader {
     // The quotes among the 64 bytes from `quotes_seen`, and the end when it lies among them.
     char* quotes_seen;
     uint64_t quotes;
+    // The opening quote of a quoted field that runs to the end of the text; NULL while none does.
+    char* unclosed;
 };
 
 // The bytes equal to any of a, b and c among the 64 from `at`, or among those before `end`
@@ -121,7 +124,7 @@ void csv_reader_init(csv_reader* rd, char* text, char* end, char delimiter)
     rd->p = text;
     rd->end = end;
     rd->delimiter = delimiter;
-    rd->seen = rd->quotes_seen = nullptr;
+    rd->seen = rd->quotes_seen = rd->unclosed = nullptr;
     rd->stops = rd->quotes = 0;
 }
 
@@ -218,6 +221,7 @@ template <bool keep>
         w++;
         q += 2;
     }
+    if (*q != '"') rd->unclosed = field - 1;
     if (*q == '"') {
         csv_move_to(rd, ++q);  // past the closing quote and the stops quoted before it
         // Blanks after it are skipped, except a TAB that is the delimiter itself.
@@ -637,6 +641,20 @@ engine_error csv_refuse_what_is_not_text(const char* block, size_t length, const
     return ERR_FORMAT;
 }
 
+// 5 with the line where it opens for a quoted field that runs to the end of the text: every
+// row after that quote would have run into its one cell. The text before the quote has been
+// cut into fields in place, so the line is counted back from the end: the field, which runs
+// there, keeps its line ends.
+engine_error csv_refuse_unclosed_quote(const csv_reader* rd, const csv_survey* survey, char* msg, size_t msg_size)
+{
+    if (!rd->unclosed) return ERR_OK;
+    const char* field = rd->unclosed + 1;
+    const long long line = csv_line_of(field, field + strlen(field)) - 1;
+    engine_message(msg, msg_size, "the quote that opens on line %lld is never closed, so the rows after it would "
+                   "run into one cell; close it and save the sheet again", 1 + survey->line_ends - line);
+    return ERR_FORMAT;
+}
+
 // Parses `length` bytes of a heap block of length + 1 bytes, which the table takes over on
 // success; on failure it is freed and the table left zeroed. When `text` is given the block
 // is still to be filled with its bytes, which the survey copies as it reads them.
@@ -645,7 +663,9 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
 {
     const char* bytes = text ? text : block;
     block[length] = '\0';
-    const size_t start = csv_starts_with(bytes, length, "\xEF\xBB\xBF", 3) ? 3 : 0;
+    // A sheet saved again by a program that adds its mark before the one it read has two.
+    size_t start = 0;
+    while (csv_starts_with(bytes + start, length - start, "\xEF\xBB\xBF", 3)) start += 3;
     if (text) memcpy(block, text, start);
     csv_reader rd;
     csv_reader_init(&rd, block + start, block + length, csv_detect_delimiter(bytes + start, bytes + length));
@@ -653,6 +673,7 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
     engine_error error = csv_refuse_what_is_not_text(block, length, &rd, &survey, msg, msg_size);
     if (!error) error = csv_read_header(&rd, &survey, table, msg, msg_size);
     if (!error) error = csv_read_rows(&rd, &survey, table, msg, msg_size);
+    if (!error) error = csv_refuse_unclosed_quote(&rd, &survey, msg, msg_size);
     if (!error) {
         table->strings = block;
         return ERR_OK;
@@ -669,8 +690,13 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
 engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* length, char* msg, size_t msg_size)
 {
     int64_t size = file_size_from_end(f);
-    if (size < 0 || size > CSV_MAX_FILE_SIZE) {
+    if (size < 0) {
         engine_message(msg, msg_size, "unusable file size");
+        return ERR_IO;
+    }
+    if (size > CSV_MAX_FILE_SIZE) {
+        engine_message(msg, msg_size, "the file is %lld bytes, more than the %d (64 MiB) that can be read",
+                       (long long)size, (int)CSV_MAX_FILE_SIZE);
         return ERR_IO;
     }
     if (fseek(f, 0, SEEK_SET) != 0) return ERR_IO;
@@ -704,10 +730,15 @@ engine_error csv_open(const char* path, FILE** f, char* msg, size_t msg_size)
     case FILE_READ_NOT_REGULAR:
         engine_message(msg, msg_size, "%s is a device or a pipe, not a file", path);
         return ERR_IO;
+    case FILE_READ_IN_USE:
+        engine_message(msg, msg_size, "%s is open in another program; close it there or save a copy", path);
+        return ERR_IO;
     case FILE_READ_CANNOT_OPEN:
         break;
     }
-    engine_message(msg, msg_size, "cannot open %s", path);
+    const int reason = errno;
+    const char* why = reason == ENOENT ? ": no such file" : reason == EACCES ? ": permission denied" : "";
+    engine_message(msg, msg_size, "cannot open %s%s", path, why);
     return ERR_IO;
 }
 
@@ -826,4 +857,12 @@ int32_t csv_find_column(const csv_table* table, const char* name)
     for (int32_t c = 0; c < table->columns; c++)
         if (csv_equal_ignoring_case(table->header[c], name)) return c;
     return -1;
+}
+
+bool csv_row_is_empty(const csv_table* table, int32_t row)
+{
+    if (!table || row < 0 || row >= table->rows) return false;
+    for (int32_t c = 0; c < table->columns; c++)
+        if (*csv_cell(table, row, c)) return false;
+    return true;
 }

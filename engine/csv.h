@@ -61,3 +61,7 @@ const char* csv_cell(const csv_table* table, int32_t row, int32_t column);
 
 // The first header field equal to name, else the first equal ignoring ASCII case, else -1.
 int32_t csv_find_column(const csv_table* table, const char* name);
+
+// Whether every cell of the row is empty: a blank line, or a line of delimiters alone, which
+// spreadsheet programs write for formatted rows that hold nothing. False outside the table.
+bool csv_row_is_empty(const csv_table* table, int32_t row);

@@ -60,6 +60,11 @@ void explain_barcode(const label_model* model, const label_element* e, const cha
                      const char* source, char* msg, size_t msg_size)
 {
     if (!*text) return engine_message(msg, msg_size, "the barcode cell%s is empty", source);
+    if (e->column >= 0 && barcode_is_shortened_number(text))
+        return engine_message(msg, msg_size,
+                              "the barcode %s%s is a number the spreadsheet shortened; format the column as text "
+                              "and save the sheet again",
+                              shown, source);
     char why[160];
     if (barcode_explain(e->symbology, text, why, sizeof why) == ERR_INVALID)
         return engine_message(msg, msg_size, "the barcode %s%s: %s", shown, source, why);

@@ -17,6 +17,8 @@
 //   the barcode 1234567890123456 in column Barcode is too long for this stock (it takes at most
 //   12 characters)
 //   the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2
+//   the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the
+//   column as text and save the sheet again
 void label_explain_failure(const label_model* model, const csv_table* table, const label_element* element,
                            const char* text, engine_error error, char* msg, size_t msg_size);
 

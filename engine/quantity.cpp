@@ -76,6 +76,7 @@ static int32_t quantity_of_row(const csv_table* table, int32_t row, const job_op
                                bool* blank, char* msg, size_t msg_size)
 {
     *blank = false;
+    if (csv_row_is_empty(table, row)) return 0;
     if (!options) return 1;
     if (column < 0) return quantity_copies(options->copies, msg, msg_size);
     size_t length = 0;
@@ -98,7 +99,7 @@ bool quantity_count_rows(const csv_table* table, int32_t first_row, int32_t coun
 {
     engine_message_clear(msg, msg_size);
     if (!out) return false;
-    *out = {0, 0, 0, -1};
+    *out = {0, 0, 0, -1, 0};
     if (!table || first_row < 0 || count < 0) return false;
     int32_t column = quantity_column(table, options);
     if (options && options->quantity_column && column < 0) {
@@ -114,11 +115,29 @@ bool quantity_count_rows(const csv_table* table, int32_t first_row, int32_t coun
             out->refused_row = row;
             return false;
         }
-        out->skipped += n == 0;
+        const bool empty = n == 0 && csv_row_is_empty(table, row);
+        out->empty += empty;
+        out->skipped += n == 0 && !empty;
         out->printed_once += blank;
         out->labels += n;
     }
     return true;
+}
+
+// The counted labels, or -1 with the limit's message past it.
+static int32_t quantity_within_limit(const quantity_count* counted, char* msg, size_t msg_size)
+{
+    if (counted->labels <= QUANTITY_MAX_PER_JOB) return (int32_t)counted->labels;
+    engine_message(msg, msg_size, "this job would print %lld labels; %d is the limit - split it with --rows FIRST:COUNT",
+                   (long long)counted->labels, QUANTITY_MAX_PER_JOB);
+    return -1;
+}
+
+int32_t quantity_count_job(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
+                           quantity_count* out, char* msg, size_t msg_size)
+{
+    if (!quantity_count_rows(table, first_row, count, options, out, msg, msg_size)) return -1;
+    return quantity_within_limit(out, msg, msg_size);
 }
 
 int32_t quantity_job_total(const csv_table* table, int32_t first_row, int32_t count, const job_options* options,
@@ -128,11 +147,5 @@ int32_t quantity_job_total(const csv_table* table, int32_t first_row, int32_t co
     const bool counts = quantity_count_rows(table, first_row, count, options, &counted, msg, msg_size);
     if (skipped) *skipped = counts ? counted.skipped : 0;
     if (printed_once) *printed_once = counts ? counted.printed_once : 0;
-    if (!counts) return -1;
-    if (counted.labels > QUANTITY_MAX_PER_JOB) {
-        engine_message(msg, msg_size, "this job would print %lld labels; %d is the limit - split it with --rows FIRST:COUNT",
-                       (long long)counted.labels, QUANTITY_MAX_PER_JOB);
-        return -1;
-    }
-    return (int32_t)counted.labels;
+    return counts ? quantity_within_limit(&counted, msg, msg_size) : -1;
 }

@@ -355,6 +355,8 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
                                   label_barcode_layout* out)
 {
     label_barcode_layout& b = *out;
+    // A cell the spreadsheet shortened would print a valid symbol of the wrong number.
+    if (e->column >= 0 && barcode_is_shortened_number(text)) return ERR_INVALID;
     engine_error err = barcode_encode(e->symbology, text, &b.symbol);
     if (err != ERR_OK) return err;
     const barcode_symbol& s = b.symbol;

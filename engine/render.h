@@ -105,7 +105,8 @@ label_rect label_text_block(const label_element* element, const label_text_layou
 // and *last_length get the last line drawn (an empty one for an empty text).
 const char* label_text_undrawn(const label_text_layout* t, const char* text, const char** last, size_t* last_length);
 
-// Lays a barcode element out for its text; the encoder's code for a text it refuses; 2 for a
+// Lays a barcode element out for its text; 1 for a cell that holds a number the spreadsheet
+// shortened (barcode_is_shortened_number); the encoder's code for a text it refuses; 2 for a
 // module under one dot, a symbol longer than the label, bars under 2 mm, a drawing too large
 // for a raster, or bars that run past the label's edge from where they are placed (a cut
 // symbol cannot be read). Bars too tall for the label's other side are shortened until the

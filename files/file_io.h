@@ -13,6 +13,7 @@ enum file_read_status {
     FILE_READ_CANNOT_OPEN = 1,  // errno says why
     FILE_READ_FOLDER = 2,
     FILE_READ_NOT_REGULAR = 3,  // a device, a pipe or a socket
+    FILE_READ_IN_USE = 4,       // held open by a program that shares it with no reader (Windows)
 };
 
 // A file being written as a temporary beside its target, so that the target is only ever

@@ -56,8 +56,10 @@ HANDLE open_handle(const char* path, DWORD access, DWORD share, DWORD dispositio
 {
     wchar_t* wide = wide_from_utf8(path);
     HANDLE h = wide ? CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr) : INVALID_HANDLE_VALUE;
+    const DWORD error = GetLastError();
     if (h == INVALID_HANDLE_VALUE && wide) errno = errno_of_last_error();
     free(wide);
+    SetLastError(error);  // for callers that tell the system's reasons apart
     return h;
 }
 
@@ -243,7 +245,11 @@ file_read_status file_open_read(const char* path, FILE** f)
     *f = nullptr;
     if (is_folder(path)) return FILE_READ_FOLDER;
     HANDLE h = open_handle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE) return FILE_READ_CANNOT_OPEN;
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? FILE_READ_IN_USE
+                                                                                  : FILE_READ_CANNOT_OPEN;
+    }
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
         return FILE_READ_NOT_REGULAR;

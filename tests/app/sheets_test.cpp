@@ -29,6 +29,7 @@ TEST(AppPrintSheet, LinesForEachSource)
     std::string rows = "Name,Price,Barcode\n";
     for (int i = 0; i < 5001; i++) rows += "Tea,1.00,4006381333931\n";
     const std::string over = app_scratch_csv("over-the-limit.csv", rows);
+    const std::string blanks = app_scratch_csv("sheet-blanks.csv", "Name,Price\nTea,1.00\n,\n\nMug,9.50\n");
     const struct {
         std::vector<const char*> words;
         std::vector<const char*> lines;
@@ -43,6 +44,10 @@ TEST(AppPrintSheet, LinesForEachSource)
         {{"--one", "--name", "Tea", "--barcode", "4006381333931"}, {"Print this label", "1, the one you typed"},
          {"Quantity column"}},
         {{"--demo", over.c_str()}, {"5001 from 5001 rows; 5000 is the limit", "This cannot be printed yet"}, {"none"}},
+        // Rows of empty cells, which spreadsheet programs write for formatted rows, print nothing.
+        {{"--demo", blanks.c_str()},
+         {"2 from 4 rows", "2 rows with every cell empty left out"},
+         {"with no quantity"}},
     };
     for (const auto& c : cases) {
         std::vector<const char*> words = c.words;

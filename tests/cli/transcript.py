@@ -1,6 +1,7 @@
 """Transcripts of the console tool: each case runs one command line in a folder of spreadsheets
 and compares the standard output, the error stream and the exit code with what they must be,
 and the files the command leaves with those it must write (none after a failure)."""
+import argparse
 import os
 import re
 import shlex
@@ -9,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
@@ -206,8 +208,9 @@ CASES = [
 
     # Spreadsheets that cannot be read.
     ("preview", 2, "", err("--csv is required")),
-    ("check --csv nothere.csv", 2, "", err("nothere.csv: cannot open nothere.csv")),
-    ("check --csv huge.csv", 2, "", err("huge.csv: unusable file size")),
+    ("check --csv nothere.csv", 2, "", err("nothere.csv: cannot open nothere.csv: no such file")),
+    ("check --csv huge.csv", 2, "",
+     err("huge.csv: the file is 73400320 bytes, more than the 67108864 (64 MiB) that can be read")),
     ("check --csv folder.csv", 2, "", err("folder.csv: folder.csv is a folder, not a file")),
     ("check --csv /dev/zero", 2, "", err("/dev/zero: /dev/zero is a device or a pipe, not a file")),
     # A pipe that nobody writes to is refused, not waited on.
@@ -265,7 +268,7 @@ CASES = [
 
     # job and print: the four languages, runs of rows, quantities and limits.
     ("job --csv shop.csv", 2, "", err("--out is required")),
-    ("job --csv nothere.csv", 2, "", err("nothere.csv: cannot open nothere.csv")),
+    ("job --csv nothere.csv", 2, "", err("nothere.csv: cannot open nothere.csv: no such file")),
     ("job --csv shop.csv --out a.zpl", 0, "zpl job: 12 labels, 2802 bytes -> a.zpl\n", "", {"a.zpl": b"^XA"}),
     ("job --csv shop.csv --printer tsc-da210 --out \u00e9tiquettes.tspl", 0,
      re.compile(r"tspl job: 12 labels, \d+ bytes -> \u00e9tiquettes\.tspl\n"), "", {"\u00e9tiquettes.tspl": b"SIZE "}),
@@ -549,8 +552,91 @@ def standard_output_cases(args, folder):
     return failures
 
 
+# Sheets as spreadsheet programs write them: a quote never closed, rows of empty cells (a blank
+# line and a line of delimiters), a barcode column saved as numbers, a second byte-order mark.
+SHEETS = {
+    "unclosed.csv": b'Name,Price\n"Tea,1.00\nCoffee,2.00\n',
+    "blanks.csv": b"Name,Price,Barcode\nTea,1.00,4006381333931\n,,\n\nCoffee,2.00,5901234123457\n",
+    "sci.csv": b"Name,Price,EAN\nTea,1.00,4.00638E+12\n",
+    "marks.csv": b"\xef\xbb\xbf\xef\xbb\xbfName,Price\nTea,1.00\n",
+}
+UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so the rows after it would run into "
+               "one cell; close it and save the sheet again")
+SHORTENED = ("the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the column as text "
+             "and save the sheet again")
+BLANKS = "note: 2 rows skipped (every cell empty)\n"
+SHEET_CASES = [
+    ("check --csv unclosed.csv", 2, "", UNCLOSED),
+    ("job --csv unclosed.csv --out u.zpl", 2, "", UNCLOSED),
+    # Empty rows print no blank labels, and keep the sheet's row numbers.
+    ("job --csv blanks.csv --layout barcode --out b.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> b\.zpl\n"),
+     BLANKS, {"b.zpl": b"^XA"}),
+    ("job --csv blanks.csv --rows 1:2 --out e.zpl", 0, "zpl job: 0 labels, 0 bytes -> e.zpl\n", BLANKS,
+     {"e.zpl": b""}),
+    ("print --csv blanks.csv --printer tsc-da210 --copies 2 --dry-run p.tspl", 0,
+     re.compile(r"tspl job: 4 labels, \d+ bytes -> p\.tspl \(dry run, nothing sent to a printer\)\n"), BLANKS,
+     {"p.tspl": b"SIZE "}),
+    ("check --csv blanks.csv --layout barcode", 0,
+     "blanks.csv: 3 columns, 4 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  2 rows skipped (every cell empty)\nall 4 rows render\n", ""),
+    ("preview --csv blanks.csv --row 3 --out c.png", 0,
+     re.compile(re.escape(TAG) + r": 406x203 dots at 203 dpi \(50\.8 x 25\.4 mm\), \d+ ticks of ink -> c\.png\n"), "",
+     {"c.png": png(406, 203)}),
+    # A barcode the spreadsheet shortened, in every symbology and language.
+    ("check --csv sci.csv --layout barcode", 3,
+     "sci.csv: 3 columns, 1 rows\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
+     + "\n1 of 1 rows cannot print as laid out\n", ""),
+    ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
+    ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
+    ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("cannot render this row: " + SHORTENED)),
+    ("check --csv marks.csv", 0,
+     "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
+]
+
+# check agrees with job over these sheets too.
+AGREEMENT_SHEETS += tuple(SHEETS)
+
+
+def run_denied(args, folder):
+    """A sheet the user may not read. Root reads every file, so the tool runs as nobody then."""
+    path = os.path.join(folder, "denied.csv")
+    with open(path, "wb") as f:
+        f.write(b"Name\nTea\n")
+    os.chmod(path, 0)
+    runner = args
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        runner = argparse.Namespace(tool="setpriv", emulator=None)
+    case = ("check --csv denied.csv", 2, "", err("denied.csv: cannot open denied.csv: permission denied"))
+    prefix = ["--reuid=65534", "--regid=65534", "--clear-groups", args.tool] if runner is not args else []
+    problems = run_case(runner, folder, case, prefix)
+    os.remove(path)
+    return problems
+
+
+def run_held(args, folder):
+    """A sheet that the spreadsheet program holds open, as Windows lets it."""
+    path = os.path.join(folder, "held.csv")
+    shutil.copy(os.path.join(SAMPLES, "tea-shop.csv"), path)
+    holder = subprocess.Popen([args.emulator, args.holder, "held.csv"], cwd=folder, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    for _ in range(3000):
+        if os.path.exists(path + ".held") or holder.poll() is not None:
+            break
+        time.sleep(0.02)
+    case = ("check --csv held.csv", 2, "",
+            err("held.csv: held.csv is open in another program; close it there or save a copy"))
+    problems = run_case(args, folder, case)
+    open(path + ".release", "wb").close()
+    holder.wait(timeout=120)
+    for name in (path, path + ".held", path + ".release"):
+        if os.path.exists(name):
+            os.remove(name)
+    return problems
+
+
 def make_folder(folder):
-    for name, data in FIXTURES.items():
+    for name, data in {**FIXTURES, **SHEETS}.items():
         path = os.path.join(folder, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if data is None:
@@ -577,13 +663,14 @@ def differs(what, expected, actual):
     return None if same else f"{what}: expected {expected!r}\n    got {text!r}"
 
 
-def run_case(args, folder, case):
+def run_case(args, folder, case, prefix=()):
     words, code, out, error = case[:4]
     files = case[4] if len(case) > 4 else {}
     before = set(os.listdir(folder))
     # No print queues: the scheduler named is not there.
     no_scheduler = {"CUPS_SERVER": os.path.join(folder, "no-scheduler.sock")}
-    actual_code, actual_out, actual_err = oracle.run(args, shlex.split(words), cwd=folder, env=no_scheduler)
+    actual_code, actual_out, actual_err = oracle.run(args, [*prefix, *shlex.split(words)], cwd=folder,
+                                                     env=no_scheduler)
     problems = [p for p in (differs("standard output", out, actual_out), differs("error stream", error, actual_err))
                 if p]
     if actual_code != code:
@@ -602,22 +689,28 @@ def run_case(args, folder, case):
 
 
 def main():
-    args = oracle.arguments(__doc__)
+    args = oracle.arguments(__doc__, "--holder")
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         make_folder(folder)
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
         with open(os.path.join(folder, "kept.zpl"), "wb") as f:
             f.write(KEPT)
-        cases = CASES + (WINE_CASES if args.emulator else NATIVE_CASES)
+        cases = CASES + SHEET_CASES + (WINE_CASES if args.emulator else NATIVE_CASES)
         for case in cases:
             failures += run_case(args, folder, case)
+        # The system's reasons a sheet cannot be opened: Wine, run by root, reads a file of no
+        # permissions; only Windows holds files against reading.
+        if not args.emulator:
+            failures += run_denied(args, folder)
+        if args.holder:
+            failures += run_held(args, folder)
         failures += agreement(args, folder)
         # No command wrote over a spreadsheet it read, nor over a file a refused job named.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
         failures += [] if contents(folder, "kept.zpl") == KEPT else ["kept.zpl changed"]
         failures += standard_output_cases(args, folder)
-    oracle.finish(failures, len(cases) + 1)
+    oracle.finish(failures, len(cases) + 1 + (not args.emulator) + bool(args.holder))
 
 
 if __name__ == "__main__":

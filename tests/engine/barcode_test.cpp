@@ -170,6 +170,18 @@ TEST(Barcode, Refusals)
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, "1", nullptr), ERR_INVALID);
 }
 
+// The exponent form a spreadsheet writes for a long number in a column formatted as numbers,
+// with a decimal full stop or comma; codes that merely hold an E stay codes.
+TEST(Barcode, NumbersTheSpreadsheetShortened)
+{
+    for (const char* shortened : {"4.00638E+12", "4,00638E+12", "4E+12", "5.90123E+12", "1.2e+13", "3.5E-05"})
+        EXPECT_TRUE(barcode_is_shortened_number(shortened)) << shortened;
+    for (const char* code : {"4006381333931", "TEA-1E+2", "12E4", "E+12", "4.E+12", ".5E+12", "4.00638E+", "4.00638E12",
+                             "4.00638E+12 ", " 4.00638E+12", "4.0.0E+12", "4.00638E+12x", "", "A1E+05"})
+        EXPECT_FALSE(barcode_is_shortened_number(code)) << code;
+    EXPECT_FALSE(barcode_is_shortened_number(nullptr));
+}
+
 TEST(Barcode, Names)
 {
     const char* names[] = {"Code128", "EAN-13", "UPC-A", "?"};

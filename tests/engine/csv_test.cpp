@@ -6,7 +6,20 @@
 
 #include "support/scratch.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "files/wide_win32.h"
+
+// Opens the file as a spreadsheet program does the sheet it shows: sharing it with nobody.
+static HANDLE hold_exclusively(const std::string& path)
+{
+    wchar_t* wide = wide_from_utf8(path.c_str());
+    HANDLE h = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    free(wide);
+    return h;
+}
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,16 +74,50 @@ TEST(Csv, ParsesRecordsFieldsAndQuotes)
         {"a,b\n\"ab\" x,c\n", "a|b/ab x|c"},
         {"a,b\n\"x,\ny\"\"\",z\n", "a|b/x,\ny\"|z"}, // line ends and delimiters inside quotes
         {"a,b\nx\"y,z\"\n", "a|b/x\"y|z\""},           // a quote inside a plain field is a byte
-        {"a,b\n\"unterminated,z\n", "a|b/unterminated,z\n|"},
-        {"a,b\n1,\"", "a|b/1|"},                      // a quote as the very last byte
         {"", ""},
         {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB\xBF" "Name,Price\nTea,3", "Name|Price/Tea|3"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "Name,Price\nTea,3", "Name|Price/Tea|3"},  // a mark added to a mark
         {"\n", ""},
         {"a,b\n  x , y \n", "a|b/  x | y "},          // nothing is trimmed
         {"h\n\xC3\xA9t\xC3\xA9\n", "h/\xC3\xA9t\xC3\xA9"},
     };
     for (const auto& c : cases) EXPECT_EQ(csv_parse_show(c.text), c.table) << "text: " << c.text;
+}
+
+// A quoted field that runs to the end of the text would take every later row into its one cell:
+// the sheet is refused, with the line where the quote opens.
+TEST(Csv, QuoteNeverClosedIsRefused)
+{
+    const struct {
+        std::string text;
+        int line;
+    } cases[] = {
+        {"Name,Price\n\"Tea,1.00\nCoffee,2.00\n", 2},
+        {"a,b\n\"unterminated,z\n", 2},
+        {"a,b\n1,\"", 2},                         // a quote as the very last byte
+        {"a,b\r\n1,2\r\n3,\"x\"\"\r\n", 3},  // a doubled quote does not close it
+        {"a,b\r1,\"two\rlines\"\r\"x", 4},       // lines as an editor counts them
+        {"\"Name,Price\nTea,1\n", 1},
+        {std::string(100, 'x') + ",b\n" + std::string(70, 'y') + ",\"" + std::string(200, 'z'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string message = "the quote that opens on line " + std::to_string(c.line) +
+                                    " is never closed, so the rows after it would run into one cell; close it and "
+                                    "save the sheet again";
+        csv_table t = {};
+        char msg[256];
+        EXPECT_EQ(csv_parse(&t, c.text.data(), c.text.size(), msg, sizeof msg), ERR_FORMAT);
+        EXPECT_EQ(msg, message);
+        EXPECT_EQ(t.header, nullptr);
+        const std::string path = scratch_path("unclosed.csv");
+        ASSERT_TRUE(scratch_write(path, c.text));
+        EXPECT_EQ(csv_read_file(&t, path.c_str(), msg, sizeof msg), ERR_FORMAT);
+        EXPECT_EQ(msg, message);
+    }
+    // Closed at the very end, it is a table.
+    EXPECT_EQ(csv_parse_show("a,b\n1,\"x\nz\""), "a|b/1|x\nz");
 }
 
 TEST(Csv, EmptyTextIsOneUnnamedColumn)
@@ -166,8 +213,40 @@ TEST_F(CsvFile, MissingFileCannotBeOpened)
 {
     std::string path = scratch_path("no-such-file.csv");
     EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), "cannot open " + path);
+    EXPECT_EQ(std::string(msg), "cannot open " + path + ": no such file");
 }
+
+#ifdef _WIN32
+// The spreadsheet program holds the sheet it has open so that nobody else reads it.
+TEST_F(CsvFile, SheetHeldByAnotherProgramSaysSo)
+{
+    const std::string path = scratch_path("held.csv");
+    ASSERT_TRUE(scratch_write(path, "Name\nTea\n"));
+    HANDLE held = hold_exclusively(path);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_IO);
+    EXPECT_EQ(std::string(msg), path + " is open in another program; close it there or save a copy");
+    CloseHandle(held);
+    EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_OK);
+}
+#else
+TEST_F(CsvFile, SheetWithoutReadPermissionSaysSo)
+{
+    const std::string path = scratch_path("denied.csv");
+    ASSERT_TRUE(scratch_write(path, "Name\nTea\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    // Root reads it all the same; a child without that power shows what a shop's user sees.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+            csv_table t = {};
+            char message[256];
+            engine_error e = csv_read_file(&t, path.c_str(), message, sizeof message);
+            _exit(e == ERR_IO && std::string(message) == "cannot open " + path + ": permission denied" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(CsvFile, MessageIsCutToItsBuffer)
 {
@@ -256,7 +335,7 @@ TEST_F(CsvFile, SizeLimitIs64MiB)
     bytes += 'x';
     ASSERT_TRUE(scratch_write(path, bytes));
     EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_STREQ(msg, "unusable file size");
+    EXPECT_STREQ(msg, "the file is 67108865 bytes, more than the 67108864 (64 MiB) that can be read");
 }
 
 // Text that is not UTF-8 is refused with its cause and what to do, by file and from memory

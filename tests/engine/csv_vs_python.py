@@ -73,13 +73,27 @@ def detect(first_line):
     return best
 
 
+def python_records(text, delimiter):
+    reader = csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, strict=False)
+    return [record if record else [""] for record in reader]
+
+
+def ends_inside_quotes(text, delimiter):
+    """Whether Python reads the text's end inside a quoted field: a record added after it then
+    runs into that field rather than standing on its own."""
+    sentinel = "\x01end"
+    return python_records(text + "\n" + sentinel, delimiter)[-1] != [sentinel]
+
+
 def expected_table(data):
     if len(data) >= 3 and data[:3] == b"\xef\xbb\xbf":
         data = data[3:]
     text = data.decode("utf-8")
     delimiter = detect(text.split("\n", 1)[0])
-    reader = csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, strict=False)
-    records = [record if record else [""] for record in reader]
+    # A quoted field that runs to the end would take every later row: the sheet is refused.
+    if ends_inside_quotes(text, delimiter):
+        return {"error": 5}
+    records = python_records(text, delimiter)
     if not records:
         records = [[""]]
     if len(records) > 1 and records[-1] == [""]:

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,13 +162,14 @@ TEST(QuantityTotal, JobLimit)
     EXPECT_STREQ(msg, "this job would print 5001 labels; 5000 is the limit - split it with --rows FIRST:COUNT");
 }
 
-// A total past 2^32 is reported in full, not wrapped. The copy count needs no cells, so the
-// table can be millions of rows long without holding any.
+// A total past 2^32 is reported in full, not wrapped. The copy count needs no quantity cells,
+// so the table's millions of rows can all hold one name.
 TEST(QuantityTotal, HugeTotalIsReportedWhole)
 {
-    char name[] = "Name";
+    char name[] = "Name", tea[] = "Tea";
     char* header[] = {name};
-    csv_table huge = {1, 8600000, header, nullptr, nullptr};
+    std::vector<char*> cells(8600000, tea);
+    csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr};
     job_options copies = {500, nullptr, 0, 0, 0, 0};
     char msg[160];
     EXPECT_EQ(quantity_job_total(&huge, 0, huge.rows, &copies, msg, sizeof msg, nullptr, nullptr), -1);
@@ -196,4 +198,49 @@ TEST(QuantityCount, NamesTheRefusedRowAndCountsPastTheLimit)
     EXPECT_FALSE(quantity_count_rows(&full.t, -1, 1, &by_column, &count, msg, sizeof msg));
     EXPECT_EQ(count.refused_row, -1);
     EXPECT_FALSE(quantity_count_rows(&full.t, 0, 1, &by_column, nullptr, msg, sizeof msg));
+}
+
+// Blank lines and lines of delimiters alone, which spreadsheet programs write for formatted rows
+// that hold nothing, print no blank labels: they are skipped whatever the copies or quantity,
+// and counted apart from the rows of quantity 0.
+TEST(QuantityCount, RowsWithEveryCellEmptyAreSkipped)
+{
+    const std::string text = "Name,Price,Qty\nTea,1.00,2\n,,\n\n,\"\",\nCoffee,2.00,\n ,,\nCake,,0\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    ASSERT_EQ(t.rows, 7);
+    const bool empty[] = {false, true, true, true, false, false, false};
+    for (int32_t row = 0; row < t.rows; row++) EXPECT_EQ(csv_row_is_empty(&t, row), empty[row]) << row;
+    EXPECT_FALSE(csv_row_is_empty(&t, 7));
+    EXPECT_FALSE(csv_row_is_empty(nullptr, 0));
+
+    job_options qty = {0, "Qty", 0, 0, 0, 0}, copies = {3, nullptr, 0, 0, 0, 0};
+    const struct {
+        const job_options* options;
+        int64_t labels;
+        int32_t skipped, printed_once;
+    } cases[] = {
+        {&qty, 2 + 1 + 1, 1, 2},  // a blank quantity prints once, but not on an empty row
+        {&copies, 3 * 4, 0, 0},
+        {nullptr, 4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        quantity_count count;
+        char msg[160];
+        EXPECT_EQ(quantity_count_job(&t, 0, t.rows, c.options, &count, msg, sizeof msg), c.labels);
+        EXPECT_EQ(count.empty, 3);
+        EXPECT_EQ(count.skipped, c.skipped);
+        EXPECT_EQ(count.printed_once, c.printed_once);
+        for (int32_t row = 1; row <= 3; row++) EXPECT_EQ(quantity_for_row(&t, row, c.options, msg, sizeof msg), 0);
+        EXPECT_EQ(job_count_labels(&t, 0, t.rows, c.options), c.labels);
+    }
+    // Row numbers stay the sheet's: a refusal after empty rows names the row as it stands.
+    const std::string bad = "Name,Qty\n,\n,\nTea,x\n";
+    csv_table b = {};
+    ASSERT_EQ(csv_parse(&b, bad.data(), bad.size(), nullptr, 0), ERR_OK);
+    char msg[160];
+    EXPECT_EQ(quantity_job_total(&b, 0, b.rows, &qty, msg, sizeof msg, nullptr, nullptr), -1);
+    EXPECT_STREQ(msg, "data row 3: quantity \"x\" is not a number");
+    csv_table_clear(&b);
+    csv_table_clear(&t);
 }

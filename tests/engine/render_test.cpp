@@ -641,6 +641,41 @@ TEST(Render, CutTextIsNoted)
     csv_table_clear(&t);
 }
 
+// A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
+// digits, or of the text itself: it is refused in every symbology with what to do about it. A
+// template's own text is not a cell and is drawn as it stands.
+TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
+{
+    const std::string text = "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
+        label_model m;
+        label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+        ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+        for (int32_t i = 0; i < m.element_count; i++) m.elements[i].symbology = symbology;
+        for (int32_t row = 0; row < t.rows; row++) {
+            SCOPED_TRACE(std::to_string(symbology) + " row " + std::to_string(row));
+            raster r = {};
+            EXPECT_EQ(label_render_row(&m, &t, row, &r), ERR_INVALID);
+            EXPECT_EQ(r.bits, nullptr);
+            char why[256];
+            EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_INVALID);
+            EXPECT_EQ(std::string(why), "the barcode " + std::string(csv_cell(&t, row, 1)) +
+                                            " in column EAN is a number the spreadsheet shortened; format the column "
+                                            "as text and save the sheet again");
+        }
+    }
+    label_model m = model_in_dots(400, 200, 203);
+    label_element* e = add_literal(&m, LABEL_BARCODE, "4.00638E+12");
+    e->size_mm = 10;
+    e->module_mm = 0.25f;
+    raster r = {};
+    EXPECT_EQ(label_render_literal(&m, &r), ERR_OK);
+    raster_free(&r);
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.

@@ -8,6 +8,7 @@
 #include "app/data_source.h"
 #include "app/job_checks.h"
 #include "app/preview.h"
+#include "app/startup.h"
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
@@ -159,6 +160,18 @@ bool choice_group(qel_context* ctx, const char* caption, const char* id, const c
     return changed;
 }
 
+// Whether the select opens this frame: pressed by the pointer, or a key that opens it pressed
+// while it has the keyboard. Known before the select is declared, so that it lists what is new.
+bool select_opening(qel_context* ctx, const char* label)
+{
+    const uint32_t id = qel_id(ctx, label);
+    if (qel_mouse_pressed(ctx, 0) && qel_hovered_id(ctx) == id) return true;
+    if (qel_focused_id(ctx) != id) return false;
+    for (qel_key key : {QEL_KEY_ENTER, QEL_KEY_SPACE, QEL_KEY_DOWN, QEL_KEY_UP})
+        if (qel_key_pressed(ctx, key)) return true;
+    return false;
+}
+
 void catalog_choices(qel_context* ctx, app_state* state)
 {
     const char* stocks[16];
@@ -174,6 +187,8 @@ void catalog_choices(qel_context* ctx, app_state* state)
     choice_group(ctx, "Label stock", "size", stocks, stock_count, &state->stock);
     choice_group(ctx, "Template", "layout", layouts, layout_count, &state->layout);
     if (choice_group(ctx, "Printer", "printer", printers, printer_count, &state->printer)) app_preview_forget(state);
+    // Queues come and go while the program runs: the list is read again as it opens.
+    if (state->queue_count > 0 && select_opening(ctx, "queue")) app_list_queues(state);
     if (state->queue_count > 0) {
         choice_group(ctx, "Queue", "queue", state->queue_list, (uint32_t)state->queue_count, &state->queue);
         return;

@@ -293,6 +293,38 @@ TEST(AppWindow, SelectsChooseStockTemplatePrinterAndQueue)
     EXPECT_EQ(w.state->queue, 1u);
 }
 
+// Queues come and go while the program runs: the queue select lists them again as it opens, by
+// the pointer or by a key, keeping the chosen one while it is there; a print that fails lists
+// them again too, so that a queue gone from the machine leaves the list.
+TEST(AppWindow, QueuesAreListedAgainAsTheirSelectOpensAndAfterAFailedPrint)
+{
+    window_rig w;
+    w.set_queues({"Front desk", "tagmoor-no-such-queue"});
+    w.settle();
+    w.choose("queue", "tagmoor-no-such-queue");
+    w.queues = {"Office laser", "tagmoor-no-such-queue"};
+    w.click_id("queue");
+    EXPECT_TRUE(w.shows("Office laser"));
+    EXPECT_FALSE(w.shows("Front desk"));
+    EXPECT_EQ(w.state->queue, 1u) << "the chosen queue stays chosen";
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle(30);
+    w.queues = {"Shop counter", "tagmoor-no-such-queue"};
+    ASSERT_EQ(qel_focused_id(w.rig.h.ctx), w.id("queue"));
+    w.rig.h.tap(QEL_KEY_DOWN);
+    w.settle();
+    EXPECT_TRUE(w.shows("Shop counter"));
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle(30);
+
+    w.queues = {"Shop counter"};
+    w.click_text("Print 20 labels");
+    w.click_text("Print 20");
+    EXPECT_EQ(status(w).rfind("Print failed: ", 0), 0u) << status(w);
+    ASSERT_EQ(w.state->queue_count, 1);
+    EXPECT_STREQ(w.state->queue_names[0], "Shop counter");
+}
+
 TEST(AppWindow, StatusRowMarksOnlyErrors)
 {
     window_rig w;

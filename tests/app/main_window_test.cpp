@@ -493,16 +493,21 @@ TEST(AppWindow, TrueSizeAtEveryDisplayScale)
 TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
 {
     window_rig w({"--one", "--layout", "barcode", "--barcode", "4006381333931"});
+    // The line has its room before it shows: the field below stays under the pointer.
+    const float below = w.rig.centre(w.id("v-barcode")).y;
+    ASSERT_GT(below, 0);
     w.click_id("v-name");
     w.rig.h.type("Cr\xC3\xA8me");
     w.settle();
     EXPECT_TRUE(w.shows("The label font has no \"\xC3\xA8\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
     EXPECT_FALSE(app_can_print(w.state));
     w.click_text("Print 1 label");
     EXPECT_FALSE(w.state->print_sheet_open);
     for (int i = 0; i < 4; i++) w.rig.h.tap(QEL_KEY_BACKSPACE);
     w.settle();
     EXPECT_FALSE(w.shows("The label font has no \"\xC3\xA8\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
     EXPECT_TRUE(app_can_print(w.state));
 }
 

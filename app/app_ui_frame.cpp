@@ -17,9 +17,12 @@
 
 namespace {
 
+// The settings column's name, by which it scrolls.
+const char* const settings_name = "settings";
+
 // --- Header ---
 
-void open_csv(app_state* state)
+void open_csv(qel_context* ctx, app_state* state)
 {
     qel_file_dialog_spec dialog = {};
     dialog.kind = QEL_FILE_OPEN;
@@ -27,7 +30,9 @@ void open_csv(app_state* state)
     dialog.filter_name = "Spreadsheets";
     dialog.extensions = "csv;txt;tsv";
     char path[512];
-    if (app_ui_choose_file(nullptr, &dialog, path, sizeof path)) app_open_csv(state, path);
+    // A new sheet is read from the top of the settings column, wherever the last was scrolled.
+    if (app_ui_choose_file(nullptr, &dialog, path, sizeof path) && app_open_csv(state, path))
+        qel_scroll_to_y(ctx, settings_name, 0);
 }
 
 // Room above, below and beside the header's buttons.
@@ -70,7 +75,7 @@ void header(qel_context* ctx, app_state* state)
     char why[256];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
     header_reason(ctx, cannot_print ? why : "", height);
-    if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(state);
+    if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(ctx, state);
     app_keep_width(ctx);
     if (app_small_button(ctx, "Save job\u2026", QEL_BUTTON_AUTO, cannot_print))
         app_save_job(state, app_ui_choose_file, nullptr);
@@ -232,7 +237,7 @@ void columns(qel_context* ctx, const app_state* state)
 void settings(qel_context* ctx, app_state* state)
 {
     qel_style s = {};
-    s.name = "settings";
+    s.name = settings_name;
     s.width = {QEL_SIZE_FIXED, 320};
     s.height = app_grow;
     s.padding = 16;

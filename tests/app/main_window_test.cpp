@@ -440,6 +440,26 @@ TEST(AppWindow, LeastWindowKeepsTheStatusLineInSight)
     }
 }
 
+// A sheet opened after the settings column was scrolled is shown from the column's top.
+TEST(AppWindow, AnOpenedSheetStartsAtTheTopOfTheSettings)
+{
+    const std::string nine = app_scratch_csv("nine.csv", "A,Name,Price,Qty,Barcode,F,G,H,I\n"
+                                                         "a,Tea,1.00,2,4006381333931,f,g,h,i\n");
+    window_rig w({"--demo", nine.c_str()});
+    qel_ctx_set_display(w.rig.h.ctx, 900, 620, 1);
+    w.settle();
+    const float top = w.rig.h.rect(w.id("source")).y;
+    const qel_rect settings = w.rig.h.rect(w.id("settings"));
+    w.rig.h.move(settings.x + 100, settings.y + 100);
+    for (int i = 0; i < 20; i++) w.rig.h.wheel(0, -3), w.settle(2);
+    ASSERT_LT(w.rig.h.rect(w.id("source")).y, top);
+    w.answer = nine;
+    w.click_text("Open CSV\u2026");
+    w.rig.h.move(-1e6f, -1e6f);
+    w.settle(60);
+    EXPECT_EQ(w.rig.h.rect(w.id("source")).y, top);
+}
+
 TEST(AppWindow, ProblemBadgeStaysWholeBesideALongError)
 {
     window_rig w;

@@ -9,14 +9,18 @@
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 
-bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+bool app_check_columns(const app_state* state, const label_model* model, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
     const char* role = layout_missing_role(model);
-    if (role) {
-        engine_message(msg, msg_size, "No column of %s holds the %s.", state->shown_name, role);
-        return false;
-    }
+    if (!role) return true;
+    engine_message(msg, msg_size, "No column of %s holds the %s.", state->shown_name, role);
+    return false;
+}
+
+bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+{
+    if (!app_check_columns(state, model, msg, msg_size)) return false;
     job_options options;
     app_make_job_options(&options, state);
     const uint32_t language = catalog_printer_at(state->printer)->language;

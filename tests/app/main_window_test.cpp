@@ -339,8 +339,9 @@ TEST(AppWindow, StatusRowMarksOnlyErrors)
     EXPECT_FALSE(w.shows("Print failed: paper out"));
 }
 
-// Sheets whose headers the template cannot use print no placeholders: Print and Save are off,
-// the header says why, and neither saving nor a report writes the job.
+// Sheets whose headers the template cannot use show and print no placeholders: the preview draws
+// no label on any row, Print and Save are off, the header and the status line say why, and
+// neither saving nor a report writes the job.
 TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
 {
     const struct {
@@ -351,12 +352,19 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
         {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n", "No column of lager.csv holds the name."},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
          "No column of export.csv holds the name."},
+        {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
+         "No column of europe.csv holds the price."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = app_scratch_csv(c.file, c.text);
         window_rig w({"--demo", path.c_str()});
         EXPECT_TRUE(w.shows(c.reason));
+        for (int row = 0; row < 2; row++) {
+            EXPECT_FALSE(w.state->raster_valid) << "row " << row + 1 << " is drawn with a placeholder";
+            EXPECT_EQ(status(w), c.reason);
+            w.click_text("\u203A");
+        }
         w.click_text("Print 2 labels");
         EXPECT_FALSE(w.state->print_sheet_open);
         w.answer = scratch_path("placeholders.zpl");

@@ -349,11 +349,15 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
         const char* text;
         const char* reason;
     } cases[] = {
-        {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n", "No column of lager.csv holds the name."},
+        {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n",
+         "No column of lager.csv holds the name: the template looks for a header "
+         "named Name, Product, Item, \xE2\x80\xA6"},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of export.csv holds the name."},
+         "No column of export.csv holds the name: the template looks for a header "
+         "named Name, Product, Item, \xE2\x80\xA6"},
         {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of europe.csv holds the price."},
+         "No column of europe.csv holds the price: the template looks for a header "
+         "named Price, Retail, Amount, \xE2\x80\xA6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -607,6 +607,10 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         {"Tea,4.50,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "barcode",
          "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock (it takes at most "
          "13 characters)"},
+        // A valid symbol of the wrong number, were it printed.
+        {"Tea,4.50,4.00638E+12", "barcode",
+         "the barcode 4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column as "
+         "text and save the sheet again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -7,37 +7,41 @@
 #include "app/startup.h"
 #include "qel/app.h"
 
-// The shell of the one window, which the open and save dialogs belong to.
-static qel_app* program_shell = nullptr;
-
+// The dialogs belong to the one window, the shell's current application.
 static bool shell_dialog(void*, const qel_file_dialog_spec* dialog, char* path, size_t capacity)
 {
-    return qel_app_file_dialog(program_shell, dialog, path, capacity);
+    return qel_app_file_dialog(nullptr, dialog, path, capacity);
+}
+
+struct app_run {
+    app_state* state;
+    int frames;
+};
+
+// Handed to the shell, which also calls it while the border is dragged, so that the layout
+// follows the window's size as it changes.
+static void run_frame(qel_context* ctx, void* user)
+{
+    auto* run = (app_run*)user;
+    // The first frame is on the screen when the second begins: the queues join from then on.
+    if (run->frames++ == 1) app_list_queues(run->state);
+    app_ui_frame(ctx, run->state);
 }
 
 int app_main(int argc, char** argv)
 {
-    app_state* state = nullptr;
-    int code = app_start_unlisted(argc, argv, &state);
+    app_run run = {};
+    int code = app_start_unlisted(argc, argv, &run.state);
     if (code != APP_EXIT_OK) return code;
     qel_app_config config;
     app_window_config(&config);
-    program_shell = qel_app_create(&config);
-    if (!program_shell) {
-        fputs("tagmoor: cannot open a window\n", stderr);
-        app_state_free(state);
-        return APP_EXIT_FAILED;
-    }
     app_set_file_chooser(shell_dialog, nullptr);
-    for (int frames = 0; qel_app_frame(program_shell); frames++) {
-        // The second call presented the first frame: the queues join from the next one on.
-        if (frames == 1) app_list_queues(state);
-        app_ui_frame(qel_app_context(program_shell), state);
+    // The preview's texture goes with the renderer that made it, when the shell ends.
+    if (qel_app_run(&config, run_frame, &run) != 0) {
+        fputs("tagmoor: cannot open a window\n", stderr);
+        code = APP_EXIT_FAILED;
     }
     app_set_file_chooser(nullptr, nullptr);
-    // The preview's texture goes with the renderer that made it.
-    qel_app_destroy(program_shell);
-    program_shell = nullptr;
-    app_state_free(state);
-    return APP_EXIT_OK;
+    app_state_free(run.state);
+    return code;
 }

@@ -8,6 +8,7 @@
 #include "app/data_source.h"
 #include "app/job_checks.h"
 #include "app/preview.h"
+#include "app/startup.h"
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
@@ -16,9 +17,12 @@
 
 namespace {
 
+// The settings column's name, by which it scrolls.
+const char* const settings_name = "settings";
+
 // --- Header ---
 
-void open_csv(app_state* state)
+void open_csv(qel_context* ctx, app_state* state)
 {
     qel_file_dialog_spec dialog = {};
     dialog.kind = QEL_FILE_OPEN;
@@ -26,7 +30,9 @@ void open_csv(app_state* state)
     dialog.filter_name = "Spreadsheets";
     dialog.extensions = "csv;txt;tsv";
     char path[512];
-    if (app_ui_choose_file(nullptr, &dialog, path, sizeof path)) app_open_csv(state, path);
+    // A new sheet is read from the top of the settings column, wherever the last was scrolled.
+    if (app_ui_choose_file(nullptr, &dialog, path, sizeof path) && app_open_csv(state, path))
+        qel_scroll_to_y(ctx, settings_name, 0);
 }
 
 // Room above, below and beside the header's buttons.
@@ -69,7 +75,7 @@ void header(qel_context* ctx, app_state* state)
     char why[256];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
     header_reason(ctx, cannot_print ? why : "", height);
-    if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(state);
+    if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(ctx, state);
     app_keep_width(ctx);
     if (app_small_button(ctx, "Save job\u2026", QEL_BUTTON_AUTO, cannot_print))
         app_save_job(state, app_ui_choose_file, nullptr);
@@ -132,10 +138,13 @@ void typed_fields(qel_context* ctx, app_state* state)
         o.label = fields[i].label;
         o.placeholder = fields[i].placeholder;
         char* text = (char*)state + fields[i].offset;
-        // Flagged as it is typed, not first when printing.
+        // Flagged as it is typed, not first when printing. Its line has its room while there is
+        // none, so that nothing below moves under the pointer as it comes and goes.
         char lacking[5];
         if (bitmap_font_first_missing(text, lacking))
             o.error = qel_arena_sprintf(ctx, "The label font has no \"%s\".", lacking);
+        else
+            o.help = " ";
         changed |= (qel_input_text(ctx, fields[i].id, text, (int32_t)fields[i].capacity, &o) & QEL_INPUT_CHANGED) != 0;
     }
     qel_container_end(ctx);
@@ -159,6 +168,18 @@ bool choice_group(qel_context* ctx, const char* caption, const char* id, const c
     return changed;
 }
 
+// Whether the select opens this frame: pressed by the pointer, or a key that opens it pressed
+// while it has the keyboard. Known before the select is declared, so that it lists what is new.
+bool select_opening(qel_context* ctx, const char* label)
+{
+    const uint32_t id = qel_id(ctx, label);
+    if (qel_mouse_pressed(ctx, 0) && qel_hovered_id(ctx) == id) return true;
+    if (qel_focused_id(ctx) != id) return false;
+    for (qel_key key : {QEL_KEY_ENTER, QEL_KEY_SPACE, QEL_KEY_DOWN, QEL_KEY_UP})
+        if (qel_key_pressed(ctx, key)) return true;
+    return false;
+}
+
 void catalog_choices(qel_context* ctx, app_state* state)
 {
     const char* stocks[16];
@@ -174,6 +195,8 @@ void catalog_choices(qel_context* ctx, app_state* state)
     choice_group(ctx, "Label stock", "size", stocks, stock_count, &state->stock);
     choice_group(ctx, "Template", "layout", layouts, layout_count, &state->layout);
     if (choice_group(ctx, "Printer", "printer", printers, printer_count, &state->printer)) app_preview_forget(state);
+    // Queues come and go while the program runs: the list is read again as it opens.
+    if (state->queue_count > 0 && select_opening(ctx, "queue")) app_list_queues(state);
     if (state->queue_count > 0) {
         choice_group(ctx, "Queue", "queue", state->queue_list, (uint32_t)state->queue_count, &state->queue);
         return;
@@ -214,7 +237,7 @@ void columns(qel_context* ctx, const app_state* state)
 void settings(qel_context* ctx, app_state* state)
 {
     qel_style s = {};
-    s.name = "settings";
+    s.name = settings_name;
     s.width = {QEL_SIZE_FIXED, 320};
     s.height = app_grow;
     s.padding = 16;

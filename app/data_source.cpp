@@ -94,14 +94,14 @@ void app_load_sample_csv(app_state* state)
     app_status_set(state, APP_STATUS_INFO, "%d sample rows. Open your CSV to replace them.", state->table.rows);
 }
 
-void app_open_csv(app_state* state, const char* path)
+bool app_open_csv(app_state* state, const char* path)
 {
     csv_table table = {};
     char msg[256] = "";
     if (csv_read_file(&table, path, msg, sizeof msg) != ERR_OK) {
         csv_table_free(&table);
         app_status_error(state, "Cannot read %s: %s", path, msg[0] ? msg : "unrecognised file");
-        return;
+        return false;
     }
     drop_current_table(state);
     drop_saved_table(state);
@@ -111,6 +111,7 @@ void app_open_csv(app_state* state, const char* path)
     app_copy_text(state->shown_name, sizeof state->shown_name, app_path_file_name(path));
     start_at_first_row(state);
     app_status_set(state, APP_STATUS_INFO, "%d rows, %d columns", state->table.rows, state->table.columns);
+    return true;
 }
 
 void app_rebuild_one_label_table(app_state* state)

@@ -27,8 +27,8 @@ void app_load_sample_csv(app_state* state);
 
 // A spreadsheet file as the current table, in the file source, at row 0, with a status line;
 // the table set aside for the one-label source is dropped. A file that cannot be read leaves
-// everything as it was and says why.
-void app_open_csv(app_state* state, const char* path);
+// everything as it was and says why; false then.
+bool app_open_csv(app_state* state, const char* path);
 
 // The one-label table from the typed fields as the current table, at row 0.
 void app_rebuild_one_label_table(app_state* state);

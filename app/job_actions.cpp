@@ -8,6 +8,7 @@
 
 #include "app/data_source.h"
 #include "app/job_checks.h"
+#include "app/startup.h"
 #include "app/ui_parts.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
@@ -41,7 +42,11 @@ void app_print(app_state* state)
     char msg[256] = "";
     engine_error e = spool_send_job(queue, language, &model, &state->table, 0, state->table.rows, &options, &length,
                                     msg, sizeof msg);
-    if (e == ERR_IO) return app_status_error(state, "Print failed: %s", msg);
+    if (e == ERR_IO) {
+        app_status_error(state, "Print failed: %s", msg);
+        // A queue removed since it was listed leaves the list.
+        return app_list_queues(state);
+    }
     if (e != ERR_OK) return app_status_error(state, "Cannot build the job: %s", engine_error_text(e));
     char sent[APP_STATUS_SIZE];
     snprintf(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,

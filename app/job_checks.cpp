@@ -9,14 +9,37 @@
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 
-bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+// The first header names the template tries for a role, as a shop writes them in its header
+// ("Price, Retail, Amount"), so that it knows what to call its column.
+static void role_names(const char* role, char* out, size_t out_size)
+{
+    enum { NAMES_SHOWN = 3 };
+    const char* const* names = layout_role_synonyms(role);
+    out[0] = '\0';
+    for (int i = 0; names && names[i] && i < NAMES_SHOWN; i++) {
+        char name[64];
+        snprintf(name, sizeof name, "%s", names[i]);
+        if (name[0] >= 'a' && name[0] <= 'z') name[0] = (char)(name[0] - 'a' + 'A');
+        const size_t used = strlen(out);
+        snprintf(out + used, out_size - used, "%s%s", i ? ", " : "", name);
+    }
+}
+
+bool app_check_columns(const app_state* state, const label_model* model, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
     const char* role = layout_missing_role(model);
-    if (role) {
-        engine_message(msg, msg_size, "No column of %s holds the %s.", state->shown_name, role);
-        return false;
-    }
+    if (!role) return true;
+    char names[128];
+    role_names(role, names, sizeof names);
+    engine_message(msg, msg_size, "No column of %s holds the %s: the template looks for a header named %s, \u2026",
+                   state->shown_name, role, names);
+    return false;
+}
+
+bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+{
+    if (!app_check_columns(state, model, msg, msg_size)) return false;
     job_options options;
     app_make_job_options(&options, state);
     const uint32_t language = catalog_printer_at(state->printer)->language;

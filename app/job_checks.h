@@ -12,8 +12,11 @@
 #include "engine/job.h"
 #include "engine/label_model.h"
 
-// False with the reason in msg when the model would print a template's placeholder (no column of
-// the current table holds a name, price or barcode it prints) or the printer's language refuses
+// False with the reason in msg (may be null) when the model would print a template's
+// placeholder: no column of the current table holds a name, price or barcode it prints.
+bool app_check_columns(const app_state* state, const label_model* model, char* msg, size_t msg_size);
+
+// False with the reason in msg when app_check_columns fails or the printer's language refuses
 // the label (its size, the Brother QL line and media); msg may be null.
 bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size);
 

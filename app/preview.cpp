@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/data_source.h"
+#include "app/job_checks.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/render.h"
@@ -96,8 +97,15 @@ static bool render(app_state* state)
     state->raster_key = key;
 
     label_model model;
+    char why[APP_STATUS_SIZE];
     if (!app_build_label_model(state, &model)) {
         app_status_error(state, "This stock does not fit this printer.");
+        state->status_fault = APP_FAULT_PREVIEW;
+        return false;
+    }
+    // A sheet's label is never drawn with a template's placeholder in it.
+    if (state->loaded && !app_check_columns(state, &model, why, sizeof why)) {
+        app_status_error(state, "%s", why);
         state->status_fault = APP_FAULT_PREVIEW;
         return false;
     }

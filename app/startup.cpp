@@ -93,14 +93,32 @@ const char* printer_id(uint32_t index)
     return catalog_printer_at(index)->id;
 }
 
+int spooler_queues(void*, char (*names)[SPOOL_NAME_SIZE], int max)
+{
+    return spool_list_queues(names, max);
+}
+
+app_queue_lister queue_lister = spooler_queues;
+void* queue_lister_user = nullptr;
+
 }  // namespace
+
+void app_set_queue_lister(app_queue_lister list, void* user)
+{
+    queue_lister = list ? list : spooler_queues;
+    queue_lister_user = user;
+}
 
 void app_list_queues(app_state* state)
 {
-    int count = spool_list_queues(state->queue_names, APP_MAX_QUEUES);
+    char chosen[SPOOL_NAME_SIZE] = "";
+    if (state->queue < (uint32_t)state->queue_count)
+        app_copy_text(chosen, sizeof chosen, state->queue_names[state->queue]);
+    int count = queue_lister(queue_lister_user, state->queue_names, APP_MAX_QUEUES);
     state->queue_count = count < 0 ? 0 : count > APP_MAX_QUEUES ? APP_MAX_QUEUES : count;
     for (int i = 0; i < APP_MAX_QUEUES; i++) state->queue_list[i] = state->queue_names[i];
-    if (state->queue >= (uint32_t)state->queue_count) state->queue = 0;
+    state->queue = 0;
+    if (chosen[0] && app_choose_queue(state, chosen)) return;
     // Not the first by name: that may be an office printer, which raw label commands would waste
     // paper on.
     char name[SPOOL_NAME_SIZE];

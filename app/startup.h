@@ -44,8 +44,12 @@ int app_start(int argc, char** argv, app_state** out);
 // screen: the spooler's first use holds up a start under Wine by some 50 ms.
 int app_start_unlisted(int argc, char** argv, app_state** out);
 
-// Lists the machine's print queues into the state (at most 32), keeping the chosen index only
-// while it names one of them, and chooses the system's default queue when it is listed.
+// What lists the machine's print queues, as spool_list_queues does; null puts the spooler back.
+typedef int (*app_queue_lister)(void* user, char (*names)[SPOOL_NAME_SIZE], int max);
+void app_set_queue_lister(app_queue_lister list, void* user);
+
+// Lists the machine's print queues into the state (at most 32), keeping the chosen queue while
+// it is still listed, else choosing the system's default queue when it is listed.
 void app_list_queues(app_state* state);
 
 // Chooses the listed queue of that name; false, with the choice as it was, when none is.

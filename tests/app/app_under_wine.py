@@ -12,7 +12,9 @@
 - its first window lies inside the work area of a 1366 x 768 screen, and of a 1920 x 1080 one at
   150 % (LogPixels 144), where 1:1 shows the 2-inch label 2 inches (288 pixels) wide; on screens
   too small for its least size (1024 x 600, and 1366 x 768 at 150 %) it fills the work area;
-- with OpenGL, dragging its bottom border keeps the frame at the top, with no band above it.
+- with OpenGL, dragging its bottom border keeps the frame at the top, with no band above it;
+- with either renderer, while its right border is dragged outwards the header's Print button
+  moves with the border, at the right end of the widened window.
 The screens are Wine virtual desktops, which give windows frames and work areas. Run by the
 build's wine-session on the test run's virtual display, in a prefix of its own."""
 import argparse
@@ -471,13 +473,39 @@ def resize_opengl(args, work):
     print(f"app_under_wine: OpenGL keeps the frame at the top while the border is dragged ({dark} dark pixels)")
 
 
+def live_resize(args, work):
+    """The layout follows the border as it moves: the window is laid out afresh at each size."""
+    for renderer in ("software", "opengl"):
+        folder = os.path.join(work, renderer)
+        os.mkdir(folder)
+        program = Placed(args, "1600x1000", folder, {"QEL_RENDERER": renderer})
+        left, top, right, bottom, width, height, *_ = program.place
+        border = (right - left - width) // 2
+        client_left, client_top = left + border, bottom - border - height
+        time.sleep(2.0)  # OpenGL draws by now
+        ox, oy = desktop_origin()
+        grown = 160
+        _, _, pixel = drag(ox + right - 2, oy + (top + bottom) // 2, grown, 0, os.path.join(folder, "drag.xwd"))
+        # The primary button's dark fill, 16 pixels in from the widened window's right edge, where
+        # the window had no pixels before the drag.
+        xs = range(width + grown - 16 - 90, width + grown - 16 - 10, 4)
+        dark = sum(max(pixel(ox + client_left + x, oy + client_top + y)) < 80 for x in xs for y in range(22, 42, 4))
+        program.close(f"the {renderer} live resize")
+        wanted = len(xs) * 5
+        if dark < wanted // 2:
+            fail(f"{renderer} live resize: no Print button at the right end of the widened window "
+                 f"({dark} of {wanted} samples dark)")
+        print(f"app_under_wine: {renderer}: the Print button follows the border as it is dragged "
+              f"({dark} of {wanted} samples dark)")
+
+
 def windows_path_if_file(word):
     return windows_path(word) if os.path.isabs(word) else word
 
 
 CASES = {"screenshot": screenshot, "open-dialog": open_dialog, "save-dialog": save_dialog, "mail-client": mail_client,
          "print": print_to_queue, "first-size": first_size, "small-screens": small_screens, "true-size": true_size,
-         "resize-opengl": resize_opengl}
+         "resize-opengl": resize_opengl, "live-resize": live_resize}
 
 
 def main():

@@ -293,6 +293,38 @@ TEST(AppWindow, SelectsChooseStockTemplatePrinterAndQueue)
     EXPECT_EQ(w.state->queue, 1u);
 }
 
+// Queues come and go while the program runs: the queue select lists them again as it opens, by
+// the pointer or by a key, keeping the chosen one while it is there; a print that fails lists
+// them again too, so that a queue gone from the machine leaves the list.
+TEST(AppWindow, QueuesAreListedAgainAsTheirSelectOpensAndAfterAFailedPrint)
+{
+    window_rig w;
+    w.set_queues({"Front desk", "tagmoor-no-such-queue"});
+    w.settle();
+    w.choose("queue", "tagmoor-no-such-queue");
+    w.queues = {"Office laser", "tagmoor-no-such-queue"};
+    w.click_id("queue");
+    EXPECT_TRUE(w.shows("Office laser"));
+    EXPECT_FALSE(w.shows("Front desk"));
+    EXPECT_EQ(w.state->queue, 1u) << "the chosen queue stays chosen";
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle(30);
+    w.queues = {"Shop counter", "tagmoor-no-such-queue"};
+    ASSERT_EQ(qel_focused_id(w.rig.h.ctx), w.id("queue"));
+    w.rig.h.tap(QEL_KEY_DOWN);
+    w.settle();
+    EXPECT_TRUE(w.shows("Shop counter"));
+    w.rig.h.tap(QEL_KEY_ESCAPE);
+    w.settle(30);
+
+    w.queues = {"Shop counter"};
+    w.click_text("Print 20 labels");
+    w.click_text("Print 20");
+    EXPECT_EQ(status(w).rfind("Print failed: ", 0), 0u) << status(w);
+    ASSERT_EQ(w.state->queue_count, 1);
+    EXPECT_STREQ(w.state->queue_names[0], "Shop counter");
+}
+
 TEST(AppWindow, StatusRowMarksOnlyErrors)
 {
     window_rig w;
@@ -307,8 +339,9 @@ TEST(AppWindow, StatusRowMarksOnlyErrors)
     EXPECT_FALSE(w.shows("Print failed: paper out"));
 }
 
-// Sheets whose headers the template cannot use print no placeholders: Print and Save are off,
-// the header says why, and neither saving nor a report writes the job.
+// Sheets whose headers the template cannot use show and print no placeholders: the preview draws
+// no label on any row, Print and Save are off, the header and the status line say why, and
+// neither saving nor a report writes the job.
 TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
 {
     const struct {
@@ -316,15 +349,26 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
         const char* text;
         const char* reason;
     } cases[] = {
-        {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n", "No column of lager.csv holds the name."},
+        {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n",
+         "No column of lager.csv holds the name: the template looks for a header "
+         "named Name, Product, Item, \xE2\x80\xA6"},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of export.csv holds the name."},
+         "No column of export.csv holds the name: the template looks for a header "
+         "named Name, Product, Item, \xE2\x80\xA6"},
+        {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
+         "No column of europe.csv holds the price: the template looks for a header "
+         "named Price, Retail, Amount, \xE2\x80\xA6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = app_scratch_csv(c.file, c.text);
         window_rig w({"--demo", path.c_str()});
         EXPECT_TRUE(w.shows(c.reason));
+        for (int row = 0; row < 2; row++) {
+            EXPECT_FALSE(w.state->raster_valid) << "row " << row + 1 << " is drawn with a placeholder";
+            EXPECT_EQ(status(w), c.reason);
+            w.click_text("\u203A");
+        }
         w.click_text("Print 2 labels");
         EXPECT_FALSE(w.state->print_sheet_open);
         w.answer = scratch_path("placeholders.zpl");
@@ -408,6 +452,26 @@ TEST(AppWindow, LeastWindowKeepsTheStatusLineInSight)
     }
 }
 
+// A sheet opened after the settings column was scrolled is shown from the column's top.
+TEST(AppWindow, AnOpenedSheetStartsAtTheTopOfTheSettings)
+{
+    const std::string nine = app_scratch_csv("nine.csv", "A,Name,Price,Qty,Barcode,F,G,H,I\n"
+                                                         "a,Tea,1.00,2,4006381333931,f,g,h,i\n");
+    window_rig w({"--demo", nine.c_str()});
+    qel_ctx_set_display(w.rig.h.ctx, 900, 620, 1);
+    w.settle();
+    const float top = w.rig.h.rect(w.id("source")).y;
+    const qel_rect settings = w.rig.h.rect(w.id("settings"));
+    w.rig.h.move(settings.x + 100, settings.y + 100);
+    for (int i = 0; i < 20; i++) w.rig.h.wheel(0, -3), w.settle(2);
+    ASSERT_LT(w.rig.h.rect(w.id("source")).y, top);
+    w.answer = nine;
+    w.click_text("Open CSV\u2026");
+    w.rig.h.move(-1e6f, -1e6f);
+    w.settle(60);
+    EXPECT_EQ(w.rig.h.rect(w.id("source")).y, top);
+}
+
 TEST(AppWindow, ProblemBadgeStaysWholeBesideALongError)
 {
     window_rig w;
@@ -461,16 +525,21 @@ TEST(AppWindow, TrueSizeAtEveryDisplayScale)
 TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
 {
     window_rig w({"--one", "--layout", "barcode", "--barcode", "4006381333931"});
+    // The line has its room before it shows: the field below stays under the pointer.
+    const float below = w.rig.centre(w.id("v-barcode")).y;
+    ASSERT_GT(below, 0);
     w.click_id("v-name");
     w.rig.h.type("Cr\xC3\xA8me");
     w.settle();
     EXPECT_TRUE(w.shows("The label font has no \"\xC3\xA8\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
     EXPECT_FALSE(app_can_print(w.state));
     w.click_text("Print 1 label");
     EXPECT_FALSE(w.state->print_sheet_open);
     for (int i = 0; i < 4; i++) w.rig.h.tap(QEL_KEY_BACKSPACE);
     w.settle();
     EXPECT_FALSE(w.shows("The label font has no \"\xC3\xA8\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
     EXPECT_TRUE(app_can_print(w.state));
 }
 
@@ -538,6 +607,10 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         {"Tea,4.50,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "barcode",
          "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock (it takes at most "
          "13 characters)"},
+        // A valid symbol of the wrong number, were it printed.
+        {"Tea,4.50,4.00638E+12", "barcode",
+         "the barcode 4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column as "
+         "text and save the sheet again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -81,7 +81,9 @@ TEST(AppPrintSheet, NothingToPrintSaysWhyAndOffersSavingWithoutAQueue)
     none.set_queues({"Front desk"});
     none.settle();
     EXPECT_TRUE(none.shows("This cannot be printed yet"));
-    EXPECT_TRUE(none.shows("No column of lager.csv holds the name."));
+    EXPECT_TRUE(none.shows(
+        "No column of lager.csv holds the name: the template looks for a header "
+        "named Name, Product, Item, \xE2\x80\xA6"));
     none.click_text("Print 1");
     EXPECT_TRUE(none.state->print_sheet_open) << "the sheet's Print is off";
 }

@@ -1,6 +1,8 @@
 // The headless main window of the app tests.
 #include "window_rig.h"
 
+#include "app/startup.h"
+
 static bool answer_dialog(void* user, const qel_file_dialog_spec* dialog, char* path, size_t capacity)
 {
     auto* w = (window_rig*)user;
@@ -11,10 +13,20 @@ static bool answer_dialog(void* user, const qel_file_dialog_spec* dialog, char* 
     return true;
 }
 
+static int list_queues(void* user, char (*names)[SPOOL_NAME_SIZE], int max)
+{
+    auto* w = (window_rig*)user;
+    int count = 0;
+    for (; count < max && count < (int)w->queues.size(); count++)
+        app_copy_text(names[count], SPOOL_NAME_SIZE, w->queues[count].c_str());
+    return count;
+}
+
 window_rig::window_rig(std::vector<const char*> words, uint32_t mode)
     : app(std::move(words)), rig(1120, 760, mode), state(app.state)
 {
     app_set_file_chooser(answer_dialog, this);
+    app_set_queue_lister(list_queues, this);
     rig.h.ui = [this](qel_context* ctx) { app_ui_frame(ctx, state); };
     if (!state) return;
     // The machine's own queues are no part of the window's tests.
@@ -25,6 +37,7 @@ window_rig::window_rig(std::vector<const char*> words, uint32_t mode)
 window_rig::~window_rig()
 {
     app_set_file_chooser(nullptr, nullptr);
+    app_set_queue_lister(nullptr, nullptr);
 }
 
 void window_rig::settle(int frames)
@@ -34,9 +47,8 @@ void window_rig::settle(int frames)
 
 void window_rig::set_queues(std::vector<const char*> names)
 {
-    state->queue_count = (int32_t)names.size();
-    state->queue = 0;
-    for (size_t i = 0; i < names.size(); i++) app_copy_text(state->queue_names[i], SPOOL_NAME_SIZE, names[i]);
+    queues.assign(names.begin(), names.end());
+    app_list_queues(state);
 }
 
 void window_rig::choose(const char* select, const char* item)

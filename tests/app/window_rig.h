@@ -1,6 +1,7 @@
 // The main window driven headless as a user drives it: the state after a command line, its frames
 // built by app_ui_frame and drawn by the software renderer at the window's size, with clicks on
-// the widgets by their ids or texts, and the open and save dialogs answered by the test.
+// the widgets by their ids or texts, the open and save dialogs answered by the test, and the
+// machine's print queues the test's.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct window_rig {
     app_state* state;
     std::vector<std::string> asked;  // titles of the dialogs asked for, in order
     std::string answer;              // the path the next dialog gives; empty: cancelled
+    std::vector<std::string> queues;  // the machine's print queues, as the program lists them
 
     explicit window_rig(std::vector<const char*> words = {}, uint32_t mode = QEL_THEME_LIGHT);
     ~window_rig();
@@ -27,7 +29,7 @@ struct window_rig {
     // A click on the widget with the id, or on the widget showing the text; then settles.
     void click_id(const char* label);
     void click_text(const char* text);
-    // The machine's print queues as start-up would have listed them (at most 32).
+    // The machine's print queues, listed as start-up lists them (at most 32).
     void set_queues(std::vector<const char*> names);
     // Opens the select with the id and chooses the item showing the text.
     void choose(const char* select, const char* item);

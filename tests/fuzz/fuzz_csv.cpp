@@ -24,17 +24,36 @@ static bool is_utf8(const uint8_t* p, size_t size)
     return true;
 }
 
+// Whether the text ends inside a quoted field: then one more quote closes it, as the quotes
+// after an opening one pair up or close it, and the text so closed reads.
+static bool closes_with_a_quote(const uint8_t* data, size_t size)
+{
+    auto* closed = (char*)malloc(size + 1);
+    if (!closed) abort();
+    memcpy(closed, data, size);
+    closed[size] = '"';
+    csv_table t = {};
+    const bool read = csv_parse(&t, closed, size + 1, nullptr, 0) == ERR_OK;
+    csv_table_clear(&t);
+    free(closed);
+    return read;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     csv_table t = {};
     const char* text = (const char*)data;
-    engine_error e = csv_parse(&t, text, size, nullptr, 0);
-    // Only what is not UTF-8 text is refused (a table of this size never passes the cell limit).
+    char msg[512];
+    engine_error e = csv_parse(&t, text, size, msg, sizeof msg);
+    // Only what is not UTF-8 text, or ends inside quotes, is refused (a table of this size never
+    // passes the cell limit).
     bool utf16 = size >= 2 && (memcmp(text, "\xFF\xFE", 2) == 0 || memcmp(text, "\xFE\xFF", 2) == 0);
     bool workbook = size >= 4 && memcmp(text, "PK\x03\x04", 4) == 0;
     bool refused = utf16 || workbook || !is_utf8(data, size);
-    if (e != (refused ? ERR_FORMAT : ERR_OK)) abort();
-    if (refused) {
+    bool unclosed = !refused && e == ERR_FORMAT && strstr(msg, "is never closed");
+    if (unclosed && !closes_with_a_quote(data, size)) abort();
+    if (e != (refused || unclosed ? ERR_FORMAT : ERR_OK)) abort();
+    if (refused || unclosed) {
         if (t.header || t.cells || t.strings) abort();
         return 0;
     }

@@ -146,11 +146,24 @@ void file_forget_pending()
     InterlockedExchange(&pending, 0);
 }
 
+// A target that another program holds open for a moment (a second run checking what it would
+// write over, an indexer, a virus scanner) refuses to be replaced until it lets go: try again
+// for about a second before giving up.
+static bool move_file_waiting(const wchar_t* from, const wchar_t* to)
+{
+    for (int attempt = 0;; attempt++) {
+        if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
+        const DWORD error = GetLastError();
+        if (attempt == 100 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(10);
+    }
+}
+
 bool file_move_over(const char* from, const char* to)
 {
     wchar_t* wfrom = wide_from_utf8(from);
     wchar_t* wto = wide_from_utf8(to);
-    bool moved = wfrom && wto && MoveFileExW(wfrom, wto, MOVEFILE_REPLACE_EXISTING);
+    bool moved = wfrom && wto && move_file_waiting(wfrom, wto);
     if (!moved) errno = wfrom && wto ? errno_of_last_error() : ENOMEM;
     free(wfrom);
     free(wto);

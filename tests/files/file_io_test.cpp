@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/file_io_internal.h"
@@ -154,6 +155,32 @@ TEST(FileWriting, ConcurrentWritersLeaveOneWholeFile)
     EXPECT_EQ(contents(path), long_job);
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
 }
+
+#ifdef _WIN32
+// Windows refuses to replace a file that another program has open, even one that lets others
+// delete it; a concurrent run or a scanner holds the target only for a moment, which the writer
+// waits out rather than failing.
+TEST(FileWriting, ATargetHeldOpenForAMomentIsStillReplaced)
+{
+    const std::string folder = fresh_folder("held");
+    const std::string path = folder + "/job.bin";
+    ASSERT_TRUE(scratch_write(path, "old job"));
+    file_writing w;
+    ASSERT_TRUE(file_write_begin(&w, path.c_str()));
+    ASSERT_GE(fputs("new job", w.f), 0);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        Sleep(150);
+        CloseHandle(held);
+    });
+    EXPECT_TRUE(file_write_end(&w, true));
+    release.join();
+    EXPECT_EQ(contents(path), "new job");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+}
+#endif
 
 TEST(FileWriting, InterruptionRemovesTheTemporary)
 {

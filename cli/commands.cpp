@@ -125,15 +125,14 @@ void check_quantities(const cli_options& o, const csv_table& table, int* row_fai
     job_options job = cli_job_options(&o);
     char msg[256];
     quantity_count count;
-    const bool counts = quantity_count_rows(&table, 0, table.rows, &job, &count, msg, sizeof msg);
-    if (counts && count.labels <= QUANTITY_MAX_PER_JOB) {
-        printf("  quantity: %d labels from %d rows", (int)count.labels, table.rows);
+    const int32_t total = quantity_count_job(&table, 0, table.rows, &job, &count, msg, sizeof msg);
+    if (total >= 0) {
+        printf("  quantity: %d labels from %d rows", total, table.rows);
         if (count.skipped > 0) printf(", %d skipped", count.skipped);
         if (count.printed_once > 0) printf(", %d printed once", count.printed_once);
         putchar('\n');
         return;
     }
-    if (counts) quantity_job_total(&table, 0, table.rows, &job, msg, sizeof msg, nullptr, nullptr);
     cli_line(stdout, "  quantity: ", "%s", msg);
     ++*(count.refused_row >= 0 ? row_failures : job_failures);
 }

@@ -19,7 +19,8 @@ enum {
 
 // What the writer refuses before any row: a label whose raster cannot be made, more than 162
 // line bytes, media wider or longer than 255 mm, media narrower than the label or die-cut labels
-// shorter than it, a feed margin over 65,535 dots, or a label wider than the line. 0, or 2 with the reason in msg.
+// shorter than it, a feed margin over 65,535 dots, or a label wider than the line. 0, or 2 with
+// the reason in msg.
 engine_error brother_ql_check(const label_model* model, const job_options* options, char* msg, size_t msg_size);
 
 // Writes the job for rows first_row .. first_row + row_count - 1 (see job_write): the start

@@ -29,7 +29,8 @@ struct job_options {
 // label whose raster cannot be made (outside 1 x 1 to 32768 x 65535 dots), and the language's
 // own limits (Brother QL: the line length, the media and feed margin its header holds, media
 // narrower or shorter than the label, a label wider than the line; DYMO: a line of more than
-// 255 bytes, a length outside 1 to 65,534 dots). 0; 1 for a NULL model or an unknown language; 2 with a message.
+// 255 bytes, a length outside 1 to 65,534 dots). 0; 1 for a NULL model or an unknown language;
+// 2 with a message.
 engine_error job_check(uint32_t language, const label_model* model, const job_options* options, char* msg,
                        size_t msg_size);
 

@@ -76,7 +76,6 @@ static int32_t quantity_of_row(const csv_table* table, int32_t row, const job_op
                                bool* blank, char* msg, size_t msg_size)
 {
     *blank = false;
-    if (csv_row_is_empty(table, row)) return 0;
     if (!options) return 1;
     if (column < 0) return quantity_copies(options->copies, msg, msg_size);
     size_t length = 0;
@@ -90,6 +89,7 @@ int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options*
 {
     engine_message_clear(msg, msg_size);
     if (!table || row < 0 || row >= table->rows) return -1;
+    if (csv_row_is_empty(table, row)) return 0;
     bool blank = false;
     return quantity_of_row(table, row, options, quantity_column(table, options), &blank, msg, msg_size);
 }
@@ -109,15 +109,17 @@ bool quantity_count_rows(const csv_table* table, int32_t first_row, int32_t coun
     int64_t end = (int64_t)first_row + count;
     if (end > table->rows) end = table->rows;
     for (int32_t row = first_row; row < end; row++) {
+        if (csv_row_is_empty(table, row)) {
+            out->empty++;
+            continue;
+        }
         bool blank = false;
         int32_t n = quantity_of_row(table, row, options, column, &blank, msg, msg_size);
         if (n < 0) {
             out->refused_row = row;
             return false;
         }
-        const bool empty = n == 0 && csv_row_is_empty(table, row);
-        out->empty += empty;
-        out->skipped += n == 0 && !empty;
+        out->skipped += n == 0;
         out->printed_once += blank;
         out->labels += n;
     }

@@ -12,8 +12,9 @@ enum { QUANTITY_MAX_PER_ROW = 500, QUANTITY_MAX_PER_JOB = 5000 };
 
 // Labels for data row `row` (0-based): a positive count, 0 to skip the row, or -1. The count is
 // the row's cell in the options' quantity column, or the copy count when there is no such
-// column; a row with every cell empty (csv_row_is_empty) is skipped whatever the count. -1 for a NULL table or a row outside it (no message), for a quantity that is not a
-// whole number from 0 to 500, and for more than 500 copies. NULL options give 1.
+// column; a row with every cell empty (csv_row_is_empty) is skipped whatever the count. -1 for
+// a NULL table or a row outside it (no message), for a quantity that is not a whole number from
+// 0 to 500, and for more than 500 copies. NULL options give 1.
 int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
                          size_t msg_size);
 

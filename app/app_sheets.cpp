@@ -13,25 +13,23 @@
 
 namespace {
 
-// What the print sheet counted: the labels past the job's limit too, and 0 when the quantities
-// cannot be counted.
+// What the print sheet counted: the labels past the job's limit too, of the sheet's rows.
 struct label_count {
     int64_t labels;
-    int32_t skipped, once, empty;
+    int32_t rows, skipped, once, empty;
 };
 
-void count_labels(const app_state* state, label_count* count)
+void count_labels(app_state* state, label_count* count)
 {
     *count = {};
     if (state->source == APP_SOURCE_ONE_LABEL) {
         count->labels = 1;
         return;
     }
-    if (!state->loaded) return;
-    app_label_count counted;
-    app_label_count_of(state, &counted);
-    if (counted.counts)
-        *count = {counted.count.labels, counted.count.skipped, counted.count.printed_once, counted.count.empty};
+    const app_verdict* v = app_keep_verdict(state);
+    if (!state->loaded || !v->model_built || v->verdict.quantity_rows > 0) return;
+    const quantity_count& c = v->verdict.count;
+    *count = {c.labels, state->table.rows, c.skipped, c.printed_once, c.empty};
 }
 
 // The labels a print sends: 0 past the job's limit.
@@ -73,24 +71,26 @@ void quantity_choice(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
-const char* labels_text(qel_context* ctx, const app_state* state, int64_t labels)
+const char* labels_text(qel_context* ctx, const app_state* state, const label_count* count)
 {
     if (state->source == APP_SOURCE_ONE_LABEL) return "1, the one you typed";
+    const int64_t labels = count->labels;
     if (labels < 1) return "none";
-    const int32_t rows = state->table.rows;
+    const int32_t rows = count->rows;
     const char* counted = qel_arena_sprintf(ctx, "%lld from %d row%s", (long long)labels, rows, app_plural(rows));
     if (labels <= QUANTITY_MAX_PER_JOB) return counted;
     return qel_arena_sprintf(ctx, "%s; %d is the limit", counted, (int)QUANTITY_MAX_PER_JOB);
 }
 
-const char* print_label(qel_context* ctx, const app_state* state, int32_t total)
+const char* print_label(qel_context* ctx, const label_count* count)
 {
+    const int32_t total = printed_total(count);
     if (total < 1) return "Print###print-job";
-    if (total == state->table.rows) return qel_arena_sprintf(ctx, "Print %d###print-job", total);
+    if (total == count->rows) return qel_arena_sprintf(ctx, "Print %d###print-job", total);
     return qel_arena_sprintf(ctx, "Print %d labels###print-job", total);
 }
 
-void sheet_footer(qel_context* ctx, app_state* state, int32_t total)
+void sheet_footer(qel_context* ctx, app_state* state, const label_count* count)
 {
     qel_divider(ctx);
     app_spread_row_begin(ctx, 8, QEL_JUSTIFY_END);
@@ -101,7 +101,7 @@ void sheet_footer(qel_context* ctx, app_state* state, int32_t total)
     if (app_small_button(ctx, "Cancel", QEL_BUTTON_AUTO, false)) state->print_sheet_open = 0;
     const bool cannot_print = !app_can_print(state);
     if (state->queue_count > 0) {
-        if (app_small_button(ctx, print_label(ctx, state, total), QEL_BUTTON_PRIMARY, cannot_print)) app_print(state);
+        if (app_small_button(ctx, print_label(ctx, count), QEL_BUTTON_PRIMARY, cannot_print)) app_print(state);
     } else if (app_small_button(ctx, "Save job\u2026###save-job", QEL_BUTTON_PRIMARY, cannot_print)) {
         state->print_sheet_open = 0;
         app_save_job(state, app_ui_choose_file, nullptr);
@@ -122,7 +122,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     app_caption_row(ctx, "Template", catalog_layout_description(state->layout));
     qel_container_end(ctx);
     if (state->source == APP_SOURCE_FILE && state->loaded && state->table.columns > 0) quantity_choice(ctx, state);
-    app_caption_row(ctx, "Labels", labels_text(ctx, state, count.labels));
+    app_caption_row(ctx, "Labels", labels_text(ctx, state, &count));
     char why[256];
     if (!app_print_gate(state, why, sizeof why)) {
         qel_alert_opts o = {};
@@ -136,7 +136,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     if (state->queue_count == 0)
         qel_text_muted(ctx, "No printer queue on this machine. Choose one on the left, or save the job and copy the "
                             "bytes to the printer.");
-    sheet_footer(ctx, state, printed_total(&count));
+    sheet_footer(ctx, state, &count);
 }
 
 void copy_row(qel_context* ctx, const char* caption, const char* id, const char* text)
@@ -167,12 +167,13 @@ void app_problem_dialog(qel_context* ctx, app_state* state)
     o.description = "Nothing has been sent. These are the facts, and the printer job is written to disk.";
     o.width = 520;
     if (!qel_dialog_begin(ctx, "Print came out wrong?", &state->problem_dialog_open, &o)) return;
-    const int32_t rows = state->loaded ? state->table.rows : 0;
+    const int64_t labels = state->report_labels;
     app_column_begin(ctx, 10);
     app_caption_row(ctx, "Printer", catalog_printer_at(state->printer)->description);
     app_caption_row(ctx, "Stock", stock_text(ctx, catalog_stock_at(state->stock)));
     app_caption_row(ctx, "Template", catalog_layout_description(state->layout));
-    app_caption_row(ctx, "Tagmoor", qel_arena_sprintf(ctx, "%s, %d label%s", APP_VERSION, rows, app_plural(rows)));
+    app_caption_row(ctx, "Tagmoor", qel_arena_sprintf(ctx, "%s, %lld label%s", APP_VERSION, (long long)labels,
+                                                      app_plural(labels)));
     qel_divider(ctx);
     app_caption_row(ctx, "Job file", app_path_file_name(state->report.job_path));
     copy_row(ctx, "Copy the message to send by hand", "copy-body", state->report.body);

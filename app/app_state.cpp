@@ -28,6 +28,13 @@ void app_copy_text(char* field, size_t capacity, const char* text)
     field[n] = '\0';
 }
 
+void app_sentence(char* out, size_t capacity, const char* words)
+{
+    if (capacity == 0) return;
+    snprintf(out, capacity, "%s.", words);
+    if (out[0] >= 'a' && out[0] <= 'z') out[0] = (char)(out[0] - 'a' + 'A');
+}
+
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void status_format(app_state* state, uint32_t kind, const char* format,
                                                             va_list args)
 {

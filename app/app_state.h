@@ -7,10 +7,10 @@
 
 #include "engine/csv.h"
 #include "engine/errors.h"
-#include "engine/quantity.h"
 #include "engine/raster.h"
 #include "engine/report.h"
 #include "engine/spool.h"
+#include "engine/verdict.h"
 
 // --- Records ---
 
@@ -39,20 +39,27 @@ enum app_status_fault : uint8_t {
     APP_FAULT_PREVIEW = 1,  // the preview could not show the current row
     APP_FAULT_STOCK = 2,    // the stock is wider than the printer takes
     APP_FAULT_ROW = 3,      // a row of the job cannot print: status_fault_row
+    APP_FAULT_JOB = 4,      // an action's job cannot be sent: the verdict refuses it
 };
 
 enum { APP_MAX_QUEUES = 32, APP_STATUS_SIZE = 512 };
 
-// The labels of the current table by its quantity column, counted once for the table, the column
-// and the source it was counted with, and kept while they stay (app_keep_label_count).
-struct app_label_count {
+enum { APP_ROWS_NAMED = 3 };  // rows that cannot print a line names
+
+// The verdict on the job the window would send, decided for the table, source, quantity column,
+// stock, template and printer it was decided with, and kept while they stay (app_keep_verdict).
+struct app_verdict {
     uint8_t kept;
     uint32_t table_serial;
-    int32_t quantity_column;
     uint32_t source;
-    bool counts;  // every quantity counts; else why says why not
-    quantity_count count;
-    char why[256];
+    int32_t quantity_column;
+    uint32_t stock, layout, printer;
+    uint32_t decisions;   // how many times a verdict was decided in this run
+    bool model_built;     // the stock fits the printer and the template builds; else no verdict
+    job_verdict verdict;  // when the model is built
+    int32_t named;        // the first rows that cannot print, with why
+    int32_t named_rows[APP_ROWS_NAMED];
+    char named_why[APP_ROWS_NAMED][256];
 };
 
 // Allocated zeroed once at start and released at exit. It owns both tables, the raster's bits
@@ -94,7 +101,8 @@ struct app_state {
     uint8_t status_fault;               // app_status_fault; any new line is about none
     int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
     uint32_t table_serial;              // raised each time the current table is replaced
-    app_label_count label_count;
+    app_verdict verdict;
+    int64_t report_labels;  // the labels of the last report's job
 };
 
 // --- The status line ---
@@ -113,6 +121,9 @@ void app_status_clear(app_state* state);
 
 // Copies text into a field of capacity bytes, cut at a whole UTF-8 character to fit.
 void app_copy_text(char* field, size_t capacity, const char* text);
+
+// The engine's words as a sentence: its first letter a capital and a full stop after it.
+void app_sentence(char* out, size_t capacity, const char* words);
 
 // The part of a path after its last folder separator, of either kind.
 const char* app_path_file_name(const char* path);

@@ -422,7 +422,7 @@ void preview_column(qel_context* ctx, app_state* state)
 
 void app_ui_frame(qel_context* ctx, app_state* state)
 {
-    app_keep_label_count(state);
+    app_keep_verdict(state);
     qel_style root = {};
     root.width = app_grow;
     root.height = app_grow;

@@ -1,13 +1,9 @@
-// The current table and its sources, the label model and the print gate.
+// The current table and its sources, the label model and the job settings.
 #include "app/data_source.h"
 
 #include <cstring>
 
-#include "app/job_checks.h"
-#include "app/preview.h"
-#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
-#include "engine/quantity.h"
 #include "engine/render.h"
 
 // The shop every first start shows: names quoted, every line ended by one line feed.
@@ -74,12 +70,6 @@ static void drop_saved_table(app_state* state)
     state->saved = 0;
 }
 
-static void start_at_first_row(app_state* state)
-{
-    state->row = 0;
-    app_preview_forget(state);
-}
-
 void app_load_sample_csv(app_state* state)
 {
     csv_table sample = {};
@@ -109,7 +99,7 @@ bool app_open_csv(app_state* state, const char* path)
     state->source = APP_SOURCE_FILE;
     app_copy_text(state->path, sizeof state->path, path);
     app_copy_text(state->shown_name, sizeof state->shown_name, app_path_file_name(path));
-    start_at_first_row(state);
+    state->row = 0;
     app_status_set(state, APP_STATUS_INFO, "%d rows, %d columns", state->table.rows, state->table.columns);
     return true;
 }
@@ -118,7 +108,7 @@ void app_rebuild_one_label_table(app_state* state)
 {
     drop_current_table(state);
     state->loaded = csv_table_one_label(&state->table, state->name, state->price, state->barcode) == ERR_OK;
-    start_at_first_row(state);
+    state->row = 0;
 }
 
 // Back to the file source: the table set aside, or the sample when there was none.
@@ -136,9 +126,8 @@ static void return_to_file(app_state* state)
     state->source = APP_SOURCE_FILE;
     // A column chosen by hand belonged to the table as it was shown before.
     state->quantity_column = state->loaded ? find_quantity_column(&state->table) : -1;
-    start_at_first_row(state);
     // The row the user had reached; the preview holds it within the table.
-    if (kept) state->row = state->saved_row;
+    state->row = kept ? state->saved_row : 0;
 }
 
 void app_switch_source(app_state* state, uint32_t source)
@@ -203,64 +192,4 @@ bool app_barcode_missing(const app_state* state, const label_model* model, int32
         if (element->kind == LABEL_BARCODE && !label_element_text(element, &state->table, row)[0]) return true;
     }
     return false;
-}
-
-// Why the one-label source is not ready; true when it is.
-static bool one_label_gate(const app_state* state, char* msg, size_t msg_size)
-{
-    if (!state->name[0] && !state->price[0] && !state->barcode[0]) {
-        engine_message(msg, msg_size, "Type the label first.");
-        return false;
-    }
-    label_model model;
-    if (!app_build_label_model(state, &model)) return true;
-    if (app_barcode_missing(state, &model, 0)) {
-        engine_message(msg, msg_size, "Type the barcode first.");
-        return false;
-    }
-    bool shown[APP_FIELD_COUNT];
-    app_one_label_fields(state, shown);
-    char lacking[5];
-    for (int field = 0; field < APP_FIELD_COUNT; field++) {
-        if (!shown[field] || !bitmap_font_first_missing(app_typed_field(state, field), lacking)) continue;
-        engine_message(msg, msg_size, "The label font has no \"%s\".", lacking);
-        return false;
-    }
-    return true;
-}
-
-bool app_one_label_ready(const app_state* state)
-{
-    return one_label_gate(state, nullptr, 0);
-}
-
-// Everything the print gate asks before it counts the labels.
-static bool job_gate(const app_state* state, char* msg, size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    if (!state->loaded) {
-        engine_message(msg, msg_size, "Open a CSV first.");
-        return false;
-    }
-    if (!app_check_stock(state, msg, msg_size)) return false;
-    label_model model;
-    if (app_build_label_model(state, &model) && !app_check_job(state, &model, msg, msg_size)) return false;
-    return state->source != APP_SOURCE_ONE_LABEL || one_label_gate(state, msg, msg_size);
-}
-
-bool app_print_gate(const app_state* state, char* msg, size_t msg_size)
-{
-    if (!job_gate(state, msg, msg_size)) return false;
-    return state->source == APP_SOURCE_ONE_LABEL || app_count_job(state, msg, msg_size) >= 1;
-}
-
-bool app_print_sheet_mends(const app_state* state)
-{
-    return state->source == APP_SOURCE_FILE && state->quantity_column >= 0 && job_gate(state, nullptr, 0) &&
-           app_count_job(state, nullptr, 0) < 1;
-}
-
-bool app_can_print(const app_state* state)
-{
-    return app_print_gate(state, nullptr, 0);
 }

@@ -1,7 +1,8 @@
 // Where the labels come from: the built-in sample, a spreadsheet the user opens, or one label
 // typed into three fields; switching between them without losing the file's table; the label
-// model for the chosen stock, printer and template; and whether the source can print.
-// Showing the choices is the window's; rendering and printing are the preview's and actions'.
+// model for the chosen stock, printer and template, and the job settings of the source.
+// Showing the choices is the window's; whether the job prints is job_checks.h's; rendering and
+// printing are the preview's and actions'.
 #pragma once
 
 #include "app/app_state.h"
@@ -52,23 +53,6 @@ bool app_build_label_model(const app_state* state, label_model* model);
 // The job settings of the current source: the quantity column's header in the file source.
 // The options borrow the state's strings.
 void app_make_job_options(job_options* options, const app_state* state);
-
-// Something is typed, every barcode the label prints has a value, and the label font draws
-// every typed character it prints (true when the model cannot be built: printing then says why).
-bool app_one_label_ready(const app_state* state);
-
-// Whether the current source can print, else why not in msg (may be null): a table is loaded,
-// the printer is wide enough for the stock, the job passes app_check_job when the model builds
-// (an unbuilt one is the print action's to name), and it prints at least one label within the
-// job limits (app_count_job), or is a ready one-label table.
-bool app_print_gate(const app_state* state, char* msg, size_t msg_size);
-
-// True when only the counts of the file's quantity column stop the job: the print sheet, where
-// that column is chosen, is then the way to a job that prints.
-bool app_print_sheet_mends(const app_state* state);
-
-// The gate without its words.
-bool app_can_print(const app_state* state);
 
 // True when a barcode of the model would print nothing for the row of the current table.
 bool app_barcode_missing(const app_state* state, const label_model* model, int32_t row);

@@ -13,11 +13,17 @@
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/spool.h"
+#include "engine/verdict.h"
 #include "files/file_io.h"
 
-static uint32_t printer_language(const app_state* state)
+// A job the engine would not make after all, though the kept verdict let it: its verdict changed
+// under it (a table changed on disk cannot, but memory can run out), so it says why as it stands.
+static void job_not_made(app_state* state, const job_verdict* verdict, engine_error e)
 {
-    return catalog_printer_at(state->printer)->language;
+    char why[sizeof verdict->why + 1];
+    app_sentence(why, sizeof why, verdict->why);
+    if (verdict->stop != VERDICT_PRINTS) return app_status_error(state, "%s", why);
+    app_status_error(state, "Cannot build the job: %s", engine_error_text(e));
 }
 
 void app_print(app_state* state)
@@ -32,25 +38,25 @@ void app_print(app_state* state)
     }
     if (state->queue >= (uint32_t)state->queue_count)
         return app_status_error(state, "No printer queue. Choose one, or save the job and copy it to the printer.");
-    const int32_t total = app_job_labels(state, &model, "");
+    const int32_t total = app_job_labels(state, "");
     if (total < 1) return;
     job_options options;
-    app_make_job_options(&options, state);
-    const uint32_t language = printer_language(state);
+    job_request request;
+    app_job_request(state, &model, &options, &request);
     const char* queue = state->queue_names[state->queue];
+    job_verdict verdict;
     size_t length = 0;
     char msg[256] = "";
-    engine_error e = spool_send_job(queue, language, &model, &state->table, 0, state->table.rows, &options, &length,
-                                    msg, sizeof msg);
-    if (e == ERR_IO) {
+    engine_error e = spool_send_job(queue, &request, &verdict, &length, msg, sizeof msg);
+    if (verdict.stop == VERDICT_PRINTS && e == ERR_IO) {
         app_status_error(state, "Print failed: %s", msg);
         // A queue removed since it was listed leaves the list.
         return app_list_queues(state);
     }
-    if (e != ERR_OK) return app_status_error(state, "Cannot build the job: %s", engine_error_text(e));
+    if (e != ERR_OK) return job_not_made(state, &verdict, e);
     char sent[APP_STATUS_SIZE];
     snprintf(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
-             printer_lang_name(language), queue);
+             printer_lang_name(request.language), queue);
     if (!spool_queue_paused(queue)) return app_status_set(state, APP_STATUS_INFO, "%s", sent);
     // The queue keeps the job: said as a problem, so that nobody prints it a second time.
     app_status_error(state, "%s, but the queue is paused: the job waits there until it is resumed", sent);
@@ -80,12 +86,12 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
 {
     label_model model;
     if (!state->loaded || !app_build_label_model(state, &model)) return app_status_error(state, "Nothing to save yet.");
-    const int32_t total = app_job_labels(state, &model, "");
+    const int32_t total = app_job_labels(state, "");
     if (total < 1) return;
     job_options options;
-    app_make_job_options(&options, state);
-    const uint32_t language = printer_language(state);
-    const char* extension = job_file_extension(language);
+    job_request request;
+    app_job_request(state, &model, &options, &request);
+    const char* extension = job_file_extension(request.language);
     char default_name[32];
     snprintf(default_name, sizeof default_name, "labels.%s", extension);
     qel_file_dialog_spec dialog = {};
@@ -98,10 +104,11 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     if (!with_extension(chosen, extension, path, sizeof path))
         return app_status_error(state, "Cannot write %s: the name is too long", chosen);
     if (writes_over_the_sheet(state, path)) return;
+    job_verdict verdict;
     size_t length = 0;
-    engine_error e =
-        job_write_file(path, language, &model, &state->table, 0, state->table.rows, &options, &length);
+    engine_error e = job_write_file(path, &request, &verdict, &length);
+    if (verdict.stop != VERDICT_PRINTS) return job_not_made(state, &verdict, e);
     if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s", path, engine_error_text(e));
     app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
-                   printer_lang_name(language), path);
+                   printer_lang_name(request.language), path);
 }

@@ -1,13 +1,64 @@
-// The console tool's checks before a job, and the row that stops one.
+// The kept verdict and the window's words for it.
 #include "app/job_checks.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/data_source.h"
-#include "app/preview.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
+
+void app_job_request(const app_state* state, const label_model* model, job_options* options, job_request* request)
+{
+    app_make_job_options(options, state);
+    *request = {catalog_printer_at(state->printer)->language, model, &state->table, state->shown_name, 0,
+                state->table.rows, options};
+}
+
+static bool verdict_holds(const app_state* state, const app_verdict* v)
+{
+    return v->kept && v->table_serial == state->table_serial && v->source == state->source &&
+           v->quantity_column == state->quantity_column && v->stock == state->stock && v->layout == state->layout &&
+           v->printer == state->printer;
+}
+
+// Keeps the first rows that cannot print, each once, as the verdict's walk finds them.
+static void name_row(void* user, int32_t row, uint32_t, bool fault, const char* why)
+{
+    auto* v = (app_verdict*)user;
+    if (!fault || row < 0 || v->named == APP_ROWS_NAMED) return;
+    if (v->named > 0 && v->named_rows[v->named - 1] == row) return;  // a second fault of that row
+    v->named_rows[v->named] = row;
+    app_copy_text(v->named_why[v->named], sizeof v->named_why[0], why);
+    v->named++;
+}
+
+const app_verdict* app_keep_verdict(app_state* state)
+{
+    app_verdict* v = &state->verdict;
+    if (verdict_holds(state, v)) return v;
+    const uint32_t decisions = v->decisions;
+    *v = {};
+    v->kept = 1;
+    v->table_serial = state->table_serial;
+    v->source = state->source;
+    v->quantity_column = state->quantity_column;
+    v->stock = state->stock;
+    v->layout = state->layout;
+    v->printer = state->printer;
+    v->decisions = decisions;
+    label_model model;
+    v->model_built = state->loaded && app_build_label_model(state, &model);
+    if (!v->model_built) return v;
+    job_options options;
+    job_request request;
+    app_job_request(state, &model, &options, &request);
+    verdict_decide(&request, &v->verdict, name_row, v);
+    v->decisions++;
+    return v;
+}
+
+// --- The window's words ---
 
 // The first header names the template tries for a role, as a shop writes them in its header
 // ("Price, Retail, Amount"), so that it knows what to call its column.
@@ -25,91 +76,124 @@ static void role_names(const char* role, char* out, size_t out_size)
     }
 }
 
-bool app_check_columns(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+// Rows that cannot print, counted among the rows that print: the first named with why, and the
+// next few after it, whole, with how many more there are.
+static void rows_words(const app_state* state, const app_verdict* v, char* msg, size_t msg_size)
+{
+    enum { NAMES_ROOM = 400 };
+    const job_verdict& j = v->verdict;
+    if (state->source == APP_SOURCE_ONE_LABEL) return engine_message(msg, msg_size, "This label cannot print: %s.", j.why);
+    if (j.failing_rows == 1)
+        return engine_message(msg, msg_size, "Row %d of %d cannot print: %s.", j.row + 1, j.printing_rows, j.why);
+    char names[NAMES_ROOM] = "";
+    size_t used = 0;
+    int32_t named = 0;
+    for (; named < v->named; named++) {
+        // Whole names only, so that the count of the rest is never cut off.
+        const int n = snprintf(names + used, sizeof names - used, " Row %d: %s.", v->named_rows[named] + 1,
+                               v->named_why[named]);
+        if (n < 0 || used + (size_t)n >= sizeof names) break;
+        used += (size_t)n;
+    }
+    names[used] = '\0';
+    char more[64] = "";
+    if (j.failing_rows > named) snprintf(more, sizeof more, " %d more after these.", j.failing_rows - named);
+    engine_message(msg, msg_size, "%d rows of %d cannot print.%s%s", j.failing_rows, j.printing_rows, names, more);
+}
+
+// Why the verdict refuses the job, as the window says it.
+static void verdict_words(app_state* state, const app_verdict* v, char* msg, size_t msg_size)
+{
+    const job_verdict& j = v->verdict;
+    const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
+    char names[128];
+    switch (j.stop) {
+    case VERDICT_COLUMNS:
+        role_names(j.role, names, sizeof names);
+        return engine_message(msg, msg_size,
+                              "No column of %s holds the %s: the template looks for a header named %s, \u2026",
+                              state->shown_name, j.role, names);
+    case VERDICT_PRINTER:
+        return engine_message(msg, msg_size, "The printer cannot take this label: %s.", j.why);
+    case VERDICT_LIMIT:
+        // The window prints a sheet whole: a shorter sheet is the way to a job within the limit.
+        return engine_message(msg, msg_size, "This job would print %lld labels; %d is the limit. Open a shorter sheet.",
+                              (long long)j.count.labels, QUANTITY_MAX_PER_JOB);
+    case VERDICT_NOTHING:
+        return engine_message(msg, msg_size, one_label ? "Type the label first." : "There is nothing to print.");
+    case VERDICT_ROWS:
+        return rows_words(state, v, msg, msg_size);
+    default:
+        return app_sentence(msg, msg_size, j.why);
+    }
+}
+
+bool app_print_gate(app_state* state, char* msg, size_t msg_size)
 {
     engine_message_clear(msg, msg_size);
-    const char* role = layout_missing_role(model);
-    if (!role) return true;
-    char names[128];
-    role_names(role, names, sizeof names);
-    engine_message(msg, msg_size, "No column of %s holds the %s: the template looks for a header named %s, \u2026",
-                   state->shown_name, role, names);
+    if (!state->loaded) {
+        engine_message(msg, msg_size, "Open a CSV first.");
+        return false;
+    }
+    if (!app_check_stock(state, msg, msg_size)) return false;
+    const app_verdict* v = app_keep_verdict(state);
+    if (!v->model_built) {
+        engine_message(msg, msg_size, "This stock does not fit this printer.");
+        return false;
+    }
+    if (v->verdict.stop == VERDICT_PRINTS) return true;
+    label_model model;
+    // A barcode left untyped is the next thing to type, not a fault of a row.
+    if (state->source == APP_SOURCE_ONE_LABEL && v->verdict.stop == VERDICT_ROWS && app_build_label_model(state, &model) &&
+        app_barcode_missing(state, &model, 0)) {
+        engine_message(msg, msg_size, "Type the barcode first.");
+        return false;
+    }
+    verdict_words(state, v, msg, msg_size);
     return false;
 }
 
-bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size)
+bool app_can_print(app_state* state)
 {
-    if (!app_check_columns(state, model, msg, msg_size)) return false;
-    job_options options;
-    app_make_job_options(&options, state);
-    const uint32_t language = catalog_printer_at(state->printer)->language;
-    char why[256];
-    if (job_check(language, model, &options, why, sizeof why) == ERR_OK) return true;
-    engine_message(msg, msg_size, "The printer cannot take this label: %s.", why[0] ? why : "its language refuses it");
-    return false;
+    return app_print_gate(state, nullptr, 0);
 }
 
-// Rows that cannot print named in a status line at most; more are counted.
-enum { ROWS_NAMED = 3, NAMES_ROOM = 400 };
-
-// Refuses a job with rows that cannot print: the status line says, after lead, how many and names
-// the first few (as the row stepper counts them) with why, and the stepper goes to the first.
-// False when every printing row lays out.
-static bool refuse_failing_rows(app_state* state, const label_model* model, const job_options* options,
-                                const char* lead)
+bool app_print_sheet_mends(app_state* state)
 {
-    const int32_t rows = state->table.rows;
-    int32_t first = -1, failing = 0, named = 0;
-    char names[NAMES_ROOM] = "", first_why[256] = "";
-    size_t used = 0;
-    bool naming = true;
-    for (int32_t from = 0; from < rows;) {
-        int32_t row = -1;
-        char why[256];
-        job_explain_rows(model, &state->table, from, rows - from, options, &row, why, sizeof why);
-        if (row < 0) break;
-        if (first < 0) {
-            first = row;
-            app_copy_text(first_why, sizeof first_why, why);
-        }
-        failing++;
-        from = row + 1;
-        if (!naming) continue;
-        // Whole names only, so that the count of the rest is never cut off.
-        const int n = snprintf(names + used, sizeof names - used, " Row %d: %s.", row + 1, why);
-        naming = n > 0 && used + (size_t)n < sizeof names;
-        if (naming) {
-            used += (size_t)n;
-            naming = ++named < ROWS_NAMED;
-        } else {
-            names[used] = '\0';
-        }
-    }
-    if (first < 0) return false;
-    if (failing == 1) {
-        app_status_error(state, "%sRow %d of %d cannot print: %s.", lead, first + 1, rows, first_why);
-    } else {
-        char more[64] = "";
-        if (failing > named) snprintf(more, sizeof more, " %d more after these.", failing - named);
-        app_status_error(state, "%s%d rows of %d cannot print.%s%s", lead, failing, rows, names, more);
-    }
-    state->status_fault = APP_FAULT_ROW;
-    state->status_fault_row = first;
-    app_preview_show_failed_row(state, first);
-    return true;
+    if (state->source != APP_SOURCE_FILE || state->quantity_column < 0 || !app_check_stock(state, nullptr, 0))
+        return false;
+    const app_verdict* v = app_keep_verdict(state);
+    const job_verdict& j = v->verdict;
+    const bool quantities = j.stop == VERDICT_LIMIT || j.stop == VERDICT_NOTHING ||
+                            (j.stop == VERDICT_ROWS && j.failing_rows == j.quantity_rows);
+    return v->model_built && quantities;
 }
 
-int32_t app_job_labels(app_state* state, const label_model* model, const char* lead)
+int32_t app_label_total(app_state* state)
+{
+    if (!state->loaded) return 0;
+    // Typed or still to be typed, the one label is one: it is not a sheet's row to skip.
+    if (state->source == APP_SOURCE_ONE_LABEL) return 1;
+    const app_verdict* v = app_keep_verdict(state);
+    const int64_t labels = v->model_built ? v->verdict.count.labels : 0;
+    return labels <= QUANTITY_MAX_PER_JOB ? (int32_t)labels : 0;
+}
+
+int32_t app_job_labels(app_state* state, const char* lead)
 {
     char msg[APP_STATUS_SIZE];
-    const int32_t total = app_check_job(state, model, msg, sizeof msg) ? app_count_job(state, msg, sizeof msg) : 0;
-    if (total < 1) {
-        app_status_error(state, "%s%s", lead, msg);
+    if (app_print_gate(state, msg, sizeof msg)) return (int32_t)state->verdict.verdict.count.labels;
+    app_status_error(state, "%s%s", lead, msg);
+    const app_verdict* v = &state->verdict;
+    if (!v->model_built || v->verdict.stop != VERDICT_ROWS) {
+        state->status_fault = APP_FAULT_JOB;
         return 0;
     }
-    job_options options;
-    app_make_job_options(&options, state);
-    return refuse_failing_rows(state, model, &options, lead) ? 0 : total;
+    // The stepper goes to the first row that cannot print, which the line names.
+    state->status_fault = APP_FAULT_ROW;
+    state->status_fault_row = v->verdict.row;
+    state->row = v->verdict.row;
+    return 0;
 }
 
 // What a sentence calls a catalog row: a stock by its description before the first comma ("A4
@@ -147,66 +231,4 @@ bool app_check_stock(const app_state* state, char* msg, size_t msg_size)
     engine_message(msg, msg_size, "%s (%s mm) is wider than the %s takes (%s mm).", stock_name, stock_width,
                    printer_name, printer_width);
     return false;
-}
-
-static bool label_count_holds(const app_state* state, const app_label_count* kept)
-{
-    return kept->kept && kept->table_serial == state->table_serial && kept->quantity_column == state->quantity_column &&
-           kept->source == state->source;
-}
-
-void app_label_count_of(const app_state* state, app_label_count* out)
-{
-    if (label_count_holds(state, &state->label_count)) {
-        *out = state->label_count;
-        return;
-    }
-    *out = {};
-    out->kept = 1;
-    out->table_serial = state->table_serial;
-    out->quantity_column = state->quantity_column;
-    out->source = state->source;
-    job_options options;
-    app_make_job_options(&options, state);
-    out->counts =
-        quantity_count_rows(&state->table, 0, state->table.rows, &options, &out->count, out->why, sizeof out->why);
-}
-
-void app_keep_label_count(app_state* state)
-{
-    if (!label_count_holds(state, &state->label_count)) app_label_count_of(state, &state->label_count);
-}
-
-int32_t app_count_job(const app_state* state, char* msg, size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    job_options options;
-    app_make_job_options(&options, state);
-    app_label_count counted;
-    app_label_count_of(state, &counted);
-    const quantity_count& count = counted.count;
-    const csv_table* table = &state->table;
-    if (!counted.counts) {
-        const int32_t row = count.refused_row, column = state->quantity_column;
-        // The cell as the stepper and the header name it; what it may hold, whatever it holds.
-        if (row >= 0 && options.quantity_column) {
-            char cell[41];
-            app_copy_text(cell, sizeof cell, csv_cell(table, row, column));
-            engine_message(msg, msg_size,
-                           "Row %d of %d cannot print: the quantity \"%s\" in column %s is not a whole number "
-                           "from 0 to %d.",
-                           row + 1, table->rows, cell, options.quantity_column, QUANTITY_MAX_PER_ROW);
-        } else {
-            engine_message(msg, msg_size, "%s", counted.why);
-        }
-        return 0;
-    }
-    if (count.labels > QUANTITY_MAX_PER_JOB) {
-        // The window prints a sheet whole: a shorter sheet is the way to a job within the limit.
-        engine_message(msg, msg_size, "This job would print %lld labels; %d is the limit. Open a shorter sheet.",
-                       (long long)count.labels, QUANTITY_MAX_PER_JOB);
-        return 0;
-    }
-    if (count.labels < 1) engine_message(msg, msg_size, "There is nothing to print.");
-    return (int32_t)count.labels;
 }

@@ -1,8 +1,7 @@
-// The checks a job passes before the program prints, saves or reports it, as the console tool
-// makes them: the printer is wide enough for the stock, every column the template prints is in
-// the header, the printer takes the label, the quantities count within the limits, and every
-// printing row lays out, with the row that stops a job and why. Each says why in words for the
-// status line, the header and the print sheet.
+// The verdict on the job the window would send, as the console tool reaches it (the engine's
+// verdict.h decides it), kept while the table and the choices stay, and the window's words for
+// it: the header's reason Print is off, the print sheet's alert, and the line an action leaves
+// when it cannot send its job.
 #pragma once
 
 #include <cstddef>
@@ -11,34 +10,37 @@
 #include "app/app_state.h"
 #include "engine/job.h"
 #include "engine/label_model.h"
+#include "engine/verdict.h"
 
-// False with the reason in msg (may be null) when the model would print a template's
-// placeholder: no column of the current table holds a name, price or barcode it prints.
-bool app_check_columns(const app_state* state, const label_model* model, char* msg, size_t msg_size);
+// The job of the current table over the model: every row, with the job settings of the source
+// (app_make_job_options) in *options, which the request points to.
+void app_job_request(const app_state* state, const label_model* model, job_options* options, job_request* request);
 
-// False with the reason in msg when app_check_columns fails or the printer's language refuses
-// the label (its size, the Brother QL line and media); msg may be null.
-bool app_check_job(const app_state* state, const label_model* model, char* msg, size_t msg_size);
+// The verdict on the current job, decided again only when the table, the source, the quantity
+// column, the stock, the template or the printer changed since it was last decided: a frame then
+// costs the same for any number of rows.
+const app_verdict* app_keep_verdict(app_state* state);
+
+// Whether the current source can print, else why not in the window's words in msg (may be null):
+// a table is loaded, the printer is wide enough for the stock, and the verdict is to print; in the
+// one-label source, something is typed and every barcode the label prints has a value.
+bool app_print_gate(app_state* state, char* msg, size_t msg_size);
+
+// The gate without its words.
+bool app_can_print(app_state* state);
+
+// True when only the counts of the file's quantity column stop the job: the print sheet, where
+// that column is chosen, is then the way to a job that prints.
+bool app_print_sheet_mends(app_state* state);
+
+// The labels the header's Print offers: 1 in the one-label source, else the verdict's count while
+// it is within the job's limit; 0 when there is none.
+int32_t app_label_total(app_state* state);
+
+// The labels of the job an action sends when the verdict is to print; else 0 after saying why in
+// the status line, after lead, with the row stepper on the first row that cannot print.
+int32_t app_job_labels(app_state* state, const char* lead);
 
 // False with the reason in msg (may be null) when the stock is wider than the printer takes,
 // naming both by the catalogs' short names and with their widths.
 bool app_check_stock(const app_state* state, char* msg, size_t msg_size);
-
-// Counts the labels of the current table by its quantity column when the table, the column or the
-// source changed since they were last counted, and keeps the count in the state for the frames
-// after: a frame then costs the same for any number of rows.
-void app_keep_label_count(app_state* state);
-
-// What counting the current table's labels by the quantity rules finds: the kept count while it
-// is of the same table, column and source, else counted afresh.
-void app_label_count_of(const app_state* state, app_label_count* out);
-
-// The labels the current table prints by the quantity rules; 0 with why in msg (may be null)
-// in the window's words: the row and cell of a quantity that cannot be counted, a job over the
-// limit and what to do about it, or nothing to print.
-int32_t app_count_job(const app_state* state, char* msg, size_t msg_size);
-
-// The labels of the job Print sends, once the console tool's checks pass, the labels count within
-// the limits and every printing row lays out; else 0 after saying why in the status line, after
-// lead.
-int32_t app_job_labels(app_state* state, const label_model* model, const char* lead);

@@ -1,6 +1,7 @@
 // The preview's render and grey image, redone only when their keys change.
 #include "app/preview.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/render.h"
+#include "engine/verdict.h"
 #include "qel/color.h"
 #include "qel/draw.h"
 #include "qel/textures.h"
@@ -18,12 +20,12 @@
 // Larger textures than most graphics drivers take gain nothing on any screen.
 static const int32_t max_texture_extent = 16384;
 
-// What the raster shows: stock, template, row and whether a table is loaded.
+// What the raster shows: which table, stock, template and row, and whether a table is loaded.
 static int64_t raster_key(const app_state* state)
 {
     // Unsigned arithmetic: any index gives some key, never an overflow.
-    uint64_t key = ((uint64_t)state->stock * 1000 + state->layout) * 1000003 + 2 * (uint64_t)(int64_t)state->row +
-                   (state->loaded ? 1 : 0);
+    uint64_t key = (((uint64_t)state->table_serial * 1000 + state->stock) * 1000 + state->layout) * 1000003 +
+                   2 * (uint64_t)(int64_t)state->row + (state->loaded ? 1 : 0);
     return (int64_t)key;
 }
 
@@ -48,11 +50,36 @@ static void drop_raster(app_state* state)
     state->raster_valid = 0;
 }
 
-void app_preview_show_failed_row(app_state* state, int32_t row)
+// An action's line that still stands: about the row shown, or about the job, which the preview's
+// own line would only repeat.
+static bool action_line_stands(const app_state* state)
 {
-    drop_raster(state);
-    state->row = row;
-    state->raster_key = raster_key(state);
+    const app_verdict& v = state->verdict;
+    return (state->status_fault == APP_FAULT_JOB && v.model_built && v.verdict.stop != VERDICT_PRINTS) ||
+           (state->status_fault == APP_FAULT_ROW && state->status_fault_row == state->row);
+}
+
+// A line of the preview's about the row shown, unless an action's line stands.
+[[gnu::format(ENGINE_PRINTF, 3, 4)]] static void say(app_state* state, uint32_t kind, const char* format, ...)
+{
+    if (action_line_stands(state)) return;
+    char line[APP_STATUS_SIZE];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    app_status_set(state, kind, "%s", line);
+    state->status_fault = APP_FAULT_PREVIEW;
+}
+
+// Words of the engine's as a sentence of the status line: "Row 3: ..." for a row of a sheet, as
+// the row stepper counts it; a typed label's alone.
+static void say_of_row(app_state* state, uint32_t kind, const char* why)
+{
+    char sentence[APP_STATUS_SIZE];
+    app_sentence(sentence, sizeof sentence, why);
+    if (state->source == APP_SOURCE_ONE_LABEL) say(state, kind, "%s", sentence);
+    else say(state, kind, "Row %d: %s.", state->row + 1, why);
 }
 
 // Why the current row did not render (with e): what the cell holds and which column, and which
@@ -61,26 +88,48 @@ static void say_why_not(app_state* state, const label_model* model, engine_error
 {
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
     if (one_label && e == ERR_INVALID && model->element_count > 0 && app_barcode_missing(state, model, state->row))
-        return app_status_set(state, APP_STATUS_INFO, "Type the barcode to see this label.");
+        return say(state, APP_STATUS_INFO, "Type the barcode to see this label.");
     char why[256];
     if (label_explain_row(model, &state->table, state->row, why, sizeof why) == ERR_OK)
         snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
-    if (one_label) app_status_error(state, "This label cannot be laid out: %s.", why);
-    else app_status_error(state, "Row %d: %s.", state->row + 1, why);
+    if (one_label) say(state, APP_STATUS_ERROR, "This label cannot be laid out: %s.", why);
+    else say(state, APP_STATUS_ERROR, "Row %d: %s.", state->row + 1, why);
+}
+
+// What the job makes of the row shown, drawn as it is: skipped, unable to print for its quantity
+// or its cells, or printing without something of the sheet's.
+static void say_what_the_job_makes(app_state* state, const label_model* model)
+{
+    job_options options;
+    job_request request;
+    app_job_request(state, model, &options, &request);
+    row_verdict row;
+    verdict_row(&request, state->row, &row);
+    const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
+    if (row.state == ROW_EMPTY && !one_label)
+        say(state, APP_STATUS_INFO, "Row %d is skipped: every cell is empty.", state->row + 1);
+    else if (row.state == ROW_ZERO)
+        say(state, APP_STATUS_INFO, "Row %d is skipped: its quantity is 0.", state->row + 1);
+    else if (row.state == ROW_FAILS)
+        say_of_row(state, APP_STATUS_ERROR, row.why);
+    else if (row.note[0])
+        say_of_row(state, APP_STATUS_INFO, row.note);
 }
 
 // Clears a status line about a fault that is gone now that the choices or the table have
-// changed and the current row renders with model: the row shown before, the stock, or the row of
-// the job that could not print.
+// changed and the current row renders with model: the row shown before, the stock, the job, or
+// the row of the job that could not print.
 static void clear_mended_fault(app_state* state, const label_model* model)
 {
     bool gone = state->status_fault == APP_FAULT_PREVIEW || state->status_fault == APP_FAULT_STOCK;
+    if (state->status_fault == APP_FAULT_JOB) gone = app_can_print(state);
     if (state->status_fault == APP_FAULT_ROW) {
         job_options options;
-        app_make_job_options(&options, state);
-        int32_t failing = -1;
-        job_explain_rows(model, &state->table, state->status_fault_row, 1, &options, &failing, nullptr, 0);
-        gone = failing < 0;
+        job_request request;
+        app_job_request(state, model, &options, &request);
+        row_verdict row;
+        verdict_row(&request, state->status_fault_row, &row);
+        gone = row.state != ROW_FAILS;
     }
     if (gone) app_status_clear(state);
 }
@@ -97,29 +146,27 @@ static bool render(app_state* state)
     state->raster_key = key;
 
     label_model model;
-    char why[APP_STATUS_SIZE];
     if (!app_build_label_model(state, &model)) {
-        app_status_error(state, "This stock does not fit this printer.");
-        state->status_fault = APP_FAULT_PREVIEW;
+        say(state, APP_STATUS_ERROR, "This stock does not fit this printer.");
         return false;
     }
     // A sheet's label is never drawn with a template's placeholder in it.
-    if (state->loaded && !app_check_columns(state, &model, why, sizeof why)) {
-        app_status_error(state, "%s", why);
-        state->status_fault = APP_FAULT_PREVIEW;
+    char why[APP_STATUS_SIZE];
+    if (state->loaded && app_keep_verdict(state)->verdict.stop == VERDICT_COLUMNS) {
+        app_print_gate(state, why, sizeof why);
+        say(state, APP_STATUS_ERROR, "%s", why);
         return false;
     }
     engine_error e = rows ? label_render_row(&model, &state->table, state->row, &state->raster)
                           : label_render_literal(&model, &state->raster);
     state->raster_valid = e == ERR_OK;
-    if (state->raster_valid) {
-        clear_mended_fault(state, &model);
-        return true;
+    if (!state->raster_valid) {
+        if (rows) say_why_not(state, &model, e);
+        return false;
     }
-    if (!rows) return false;
-    say_why_not(state, &model, e);
-    state->status_fault = APP_FAULT_PREVIEW;
-    return false;
+    clear_mended_fault(state, &model);
+    if (rows) say_what_the_job_makes(state, &model);
+    return true;
 }
 
 // The raster's size on screen at 1:1 times the scale, in whole pixels, at least 1.

@@ -27,20 +27,19 @@ struct app_preview_payload {
 
 // --- What is shown ---
 
-// Both keys to none, so that the next step renders again (after a change of printer, table or
-// quantity column).
+// Both keys to none, so that the next step renders again (after a change of printer or quantity
+// column).
 void app_preview_forget(app_state* state);
-
-// Moves the row stepper to a row that an action found cannot print and takes that row as
-// rendered and failed, so that the preview keeps the action's line in the status line.
-void app_preview_show_failed_row(app_state* state, int32_t row);
 
 // --- The preview step, once a frame ---
 
 // Renders the current row (or, without rows, the template's literal texts) when the stock,
-// template, row or table changed since the last render, clamping the row into the table; a
-// failure is said in the status line once, as the preview's, and a later render that succeeds
-// clears it, as it clears an action's line about a stock or a row that no longer stops the job.
+// template, row or table changed since the last render, clamping the row into the table, and
+// says in the status line what the job makes of that row: why it cannot be laid out, why it cannot
+// print, that it is skipped, or what it prints without. A sheet without a column the template
+// prints is not drawn. The line goes once the row is one the job prints whole, as an action's
+// line about the stock, the job or a row goes once its fault is mended; an action's line about
+// the row shown, or about the job while it still stands, is kept.
 // Then refits the view (Fit zoom, a canvas above 1 x 1 pixel) and brings the texture
 // in line with the raster through the context's renderer, at twice the pixels on screens of a
 // display scale above 1.5. True when the fit scale changed, so that what shows it needs another

@@ -98,7 +98,7 @@ static bool write_report(app_state* state)
         return false;
     }
     // The report carries the job a print would send: where Print refuses, no report is made.
-    if (!app_job_labels(state, &model, "No report was made. ")) return false;
+    if (!app_job_labels(state, "No report was made. ")) return false;
     char folder[512];
     if (!app_report_folder(folder, sizeof folder)) {
         app_status_error(state, "Cannot make the report folder %s", folder);
@@ -112,12 +112,14 @@ static bool write_report(app_state* state)
     const report_info info = {printer->description, stock_text, catalog_layout_description(state->layout),
                               APP_VERSION, state->shown_name};
     job_options options;
-    app_make_job_options(&options, state);
-    if (report_write(&state->report, folder, &info, printer->language, &model, &state->table, state->table.rows,
-                     &options) != ERR_OK) {
+    job_request request;
+    app_job_request(state, &model, &options, &request);
+    job_verdict verdict;
+    if (report_write(&state->report, folder, &info, &request, &verdict) != ERR_OK) {
         app_status_error(state, "Cannot write the report into %s", folder);
         return false;
     }
+    state->report_labels = verdict.count.labels;
     return true;
 }
 

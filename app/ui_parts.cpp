@@ -2,7 +2,6 @@
 #include "app/ui_parts.h"
 
 #include "app/app_ui_frame.h"
-#include "app/job_checks.h"
 #include "qel/qel.h"
 
 const qel_size app_grow = {QEL_SIZE_GROW, 1};
@@ -96,15 +95,7 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text)
     qel_container_end(ctx);
 }
 
-const char* app_plural(int32_t n)
+const char* app_plural(int64_t n)
 {
     return n == 1 ? "" : "s";
-}
-
-int32_t app_label_total(const app_state* state)
-{
-    if (!state->loaded) return 0;
-    // Typed or still to be typed, the one label is one: it is not a sheet's row to skip.
-    if (state->source == APP_SOURCE_ONE_LABEL) return 1;
-    return app_count_job(state, nullptr, 0);
 }

@@ -45,6 +45,4 @@ bool app_ui_choose_file(void* user, const qel_file_dialog_spec* dialog, char* pa
 // --- Words ---
 
 // "" for one, "s" for any other count.
-const char* app_plural(int32_t n);
-// The labels the current table prints by the quantity rules, 0 when none or not countable.
-int32_t app_label_total(const app_state* state);
+const char* app_plural(int64_t n);

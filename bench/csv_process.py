@@ -44,11 +44,13 @@ def write_products(path, limit):
 
 
 def cpu_run(command):
-    """The standard output and the CPU seconds (user and system) of one run."""
+    """The standard output and the CPU seconds (user and system) of one run. A check that ends
+    refusing the job (exit 3: the file's rows are past a job's label limit) has still read and
+    checked every row."""
     with tempfile.TemporaryFile() as out:
         child = subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
-        if status != 0:
+        if os.waitstatus_to_exitcode(status) not in (0, 3):
             sys.exit(f"csv_process: {command[0]} failed")
         out.seek(0)
         return out.read().decode(), usage.ru_utime + usage.ru_stime

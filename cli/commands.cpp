@@ -15,6 +15,7 @@
 #include "engine/quantity.h"
 #include "engine/render.h"
 #include "engine/spool.h"
+#include "engine/verdict.h"
 #include "files/file_io.h"
 
 namespace {
@@ -35,13 +36,6 @@ bool is_pbm_path(const char* path)
     return n > 4 && strcmp(path + n - 4, ".pbm") == 0;
 }
 
-// The run of rows the options name: --rows, or every data row.
-void rows_of(const cli_options& o, const csv_table& table, int32_t* first, int32_t* count)
-{
-    *first = o.rows_given ? o.rows_first : 0;
-    *count = o.rows_given ? o.rows_count : table.rows;
-}
-
 // Where the tool's own lines go: the error stream when the output is the standard output, which
 // then carries the output's bytes alone.
 FILE* lines_beside(const char* out)
@@ -57,90 +51,172 @@ bool writes_over_input(const cli_options& o, const char* path)
     return true;
 }
 
-// What the table refuses of the job as a whole (engine's job_check_columns), in the job's own
-// line; true after saying it.
-bool refuses_columns(const cli_options& o, const csv_table& table, const label_model& model,
-                     const job_options* options)
+const char* plural(int64_t n)
 {
-    char msg[512];
-    if (job_check_columns(&model, &table, o.csv, options, msg, sizeof msg) == ERR_OK) return false;
-    cli_error("%s", msg);
-    return true;
+    return n == 1 ? "" : "s";
 }
 
-// What the printer's language refuses before any row; false after saying why.
-bool printer_takes(const cli_options& o, const label_model& model, uint32_t lang, const char* indent)
+// The job the options ask for over the table: the run of rows and the job settings.
+struct cli_job {
+    job_options options;
+    job_request request;
+};
+
+void job_of(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang, cli_job* job)
 {
-    job_options options = cli_job_options(&o);
-    char msg[256];
-    if (job_check(lang, &model, &options, msg, sizeof msg) == ERR_OK) return true;
-    // The line length follows --media: say so where the longest line would take the label.
-    job_options longest = options;
-    longest.line_bytes = BROTHER_QL_MAX_LINE_BYTES;
-    bool wider_media = lang == PRINTER_LANG_BROTHER_QL && options.line_bytes < BROTHER_QL_MAX_LINE_BYTES &&
-                       job_check(lang, &model, &longest, nullptr, 0) == ERR_OK;
-    const char* hint = wider_media ? "; --media with a width above 102 mm gives 162-byte lines" : "";
-    if (indent) cli_line(stdout, indent, "%s: %s%s", printer_lang_name(lang), msg, hint);
-    else cli_error("%s: %s%s", printer_lang_name(lang), msg, hint);
-    return false;
+    job->options = cli_job_options(&o);
+    job->request = {lang, &model, &table, o.csv, o.rows_given ? o.rows_first : 0, o.rows_given ? o.rows_count : table.rows,
+                    &job->options};
 }
 
-int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t)
+// A finding of the verdict as the console says it: with the run the options gave, the printer's
+// language, or the row, counted from 0 as --row and --rows count them.
+void verdict_line(const cli_options& o, uint32_t lang, const job_verdict& v, int32_t row, uint32_t stop,
+                  const char* why, char* line, size_t size)
 {
-    // A label is never drawn with a placeholder where a column's text belongs.
-    if (refuses_columns(o, table, model, nullptr)) return CLI_BAD_DATA;
+    if (row >= 0)
+        snprintf(line, size, "row %d: %s", row, why);
+    else if (stop == VERDICT_RUN && o.rows_given)
+        snprintf(line, size, "--rows %d:%d: %s", o.rows_first, o.rows_count, why);
+    else if (stop == VERDICT_PRINTER)
+        snprintf(line, size, "%s: %s%s", printer_lang_name(lang), why,
+                 v.wider_line_takes ? "; --media with a width above 102 mm gives 162-byte lines" : "");
+    else
+        snprintf(line, size, "%s", why);
+}
+
+// A run of rows the job cannot have is a bad argument; everything else the data's.
+int verdict_exit(const job_verdict& v)
+{
+    return v.stop == VERDICT_PRINTS ? CLI_OK : v.stop == VERDICT_RUN ? CLI_BAD_INPUT : CLI_BAD_DATA;
+}
+
+// Says the verdict's refusal as every command says it; its exit code.
+int refused(const cli_options& o, uint32_t lang, const job_verdict& v)
+{
+    char line[768];
+    verdict_line(o, lang, v, v.row, v.stop, v.why, line, sizeof line);
+    cli_error("%s", line);
+    return verdict_exit(v);
+}
+
+// The rows a printed job left out or printed once, as notes.
+void job_notes(const quantity_count& count)
+{
+    const struct {
+        int32_t rows;
+        const char* what;
+    } notes[] = {
+        {count.empty, "skipped (every cell empty)"},
+        {count.skipped, "skipped (quantity 0)"},
+        {count.printed_once, "printed once (no quantity)"},
+    };
+    for (const auto& note : notes)
+        if (note.rows > 0) fprintf(stderr, "note: %d row%s %s\n", note.rows, plural(note.rows), note.what);
+}
+
+// Draws the row into the image the options name; an exit code.
+int write_preview(const cli_options& o, const label_model& model, const raster& r)
+{
+    const char* path = o.out ? o.out : "label.png";
+    if (writes_over_input(o, path)) return CLI_BAD_INPUT;
+    errno = 0;
+    engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, r.width < 400 ? 2 : 1);
+    if (e != ERR_OK) return write_failed(path, e);
+    fprintf(lines_beside(path), "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n",
+            model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
+            (long long)raster_count_ink(&r), path);
+    return CLI_OK;
+}
+
+// Why the job prints no label of the row the preview shows.
+void note_skipped_row(int32_t row, const row_verdict& rv)
+{
+    if (rv.state == ROW_EMPTY) fprintf(stderr, "note: row %d prints no label (every cell empty)\n", row);
+    if (rv.state == ROW_ZERO) fprintf(stderr, "note: row %d prints no label (quantity 0)\n", row);
+}
+
+// The row drawn as the job would print it, and the job's verdict: a preview ends as the job
+// would, though it may still draw the label of a job that cannot print.
+int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
+{
     if (o.row < 0 || o.row >= table.rows) {
         cli_error("row %d is outside the %d data rows", o.row, table.rows);
         return CLI_BAD_INPUT;
     }
+    cli_job job;
+    job_of(o, table, model, lang, &job);
+    job_verdict v;
+    verdict_decide(&job.request, &v, nullptr, nullptr);
+    // A label is never drawn with a placeholder where a column's text belongs.
+    if (v.stop == VERDICT_COLUMNS) return refused(o, lang, v);
     raster r = {};
     engine_error e = label_render_row(&model, &table, o.row, &r);
     if (e != ERR_OK) {
+        if (v.stop != VERDICT_PRINTS) return refused(o, lang, v);
         char why[256];
         if (label_explain_row(&model, &table, o.row, why, sizeof why) == ERR_OK)
             snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
-        cli_error("cannot render this row: %s", why);
+        cli_error("row %d: %s", o.row, why);
         return CLI_BAD_DATA;
     }
-    const char* path = o.out ? o.out : "label.png";
-    if (writes_over_input(o, path)) {
-        raster_free(&r);
-        return CLI_BAD_INPUT;
-    }
-    errno = 0;
-    e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, r.width < 400 ? 2 : 1);
-    int code = e == ERR_OK ? CLI_OK : write_failed(path, e);
-    if (code == CLI_OK)
-        fprintf(lines_beside(path), "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n",
-                model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
-                (long long)raster_count_ink(&r), path);
+    int code = write_preview(o, model, r);
     raster_free(&r);
-    return code;
+    if (code != CLI_OK) return code;
+    row_verdict rv;
+    verdict_row(&job.request, o.row, &rv);
+    note_skipped_row(o.row, rv);
+    return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
 }
 
-// The quantity line of check. A refused quantity counts where it stops: in its row, or for the
-// whole job when its labels pass the job's limit.
-void check_quantities(const cli_options& o, const csv_table& table, int* row_failures, int* job_failures)
+// What check lists as the verdict finds it.
+struct check_listing {
+    const cli_options* o;
+    uint32_t lang;
+    const job_verdict* verdict;
+    int32_t job_faults;
+};
+
+void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char* why)
 {
-    job_options job = cli_job_options(&o);
-    char msg[256];
-    quantity_count count;
-    const int32_t total = quantity_count_job(&table, 0, table.rows, &job, &count, msg, sizeof msg);
-    if (total >= 0) {
-        printf("  quantity: %d labels from %d rows", total, table.rows);
-        if (count.skipped > 0) printf(", %d skipped", count.skipped);
-        if (count.printed_once > 0) printf(", %d printed once", count.printed_once);
-        putchar('\n');
-        return;
-    }
-    cli_line(stdout, "  quantity: ", "%s", msg);
-    ++*(count.refused_row >= 0 ? row_failures : job_failures);
+    check_listing* l = (check_listing*)user;
+    char line[768];
+    verdict_line(*l->o, l->lang, *l->verdict, row, stop, why, line, sizeof line);
+    cli_line(stdout, "  ", "%s", line);
+    l->job_faults += fault && row < 0;
 }
 
+// The verdict's last line: how many of the rows that print cannot, and whether the job as a whole
+// cannot.
+void check_summary(const job_verdict& v, int32_t job_faults)
+{
+    const int32_t rows = v.printing_rows;
+    if (v.failing_rows > 0)
+        printf("%d of %d rows cannot print as laid out%s\n", v.failing_rows, rows,
+               job_faults ? ", and the job as a whole cannot print" : "");
+    else if (v.stop == VERDICT_PRINTS)
+        printf("all %d rows render\n", rows);
+    else if (v.rows_walked && rows > 0)
+        printf("all %d rows render, but the job as a whole cannot print\n", rows);
+    else
+        printf("the job as a whole cannot print\n");
+}
+
+void check_counts(const cli_options& o, const job_verdict& v)
+{
+    const quantity_count& c = v.count;
+    if (c.empty > 0) printf("  %d row%s skipped (every cell empty)\n", c.empty, plural(c.empty));
+    if (!o.quantity_column || !v.rows_walked || v.quantity_rows > 0) return;
+    printf("  quantity: %lld labels from %d rows", (long long)c.labels, v.printing_rows + c.skipped + c.empty);
+    if (c.skipped > 0) printf(", %d skipped", c.skipped);
+    if (c.printed_once > 0) printf(", %d printed once", c.printed_once);
+    putchar('\n');
+}
+
+// How the template binds to the columns, then every finding of the job's verdict, and the verdict
+// as job would give it.
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    job_options options = cli_job_options(&o);
-    if (refuses_columns(o, table, model, &options)) return CLI_BAD_DATA;
     cli_line(stdout, "", "%s: %d columns, %d rows", o.csv, table.columns, table.rows);
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
@@ -150,88 +226,44 @@ int check(const cli_options& o, const csv_table& table, const label_model& model
         else
             cli_line(stdout, "  ", "%-8s literal \"%s\"", kind, e.text);
     }
-    int job_failures = printer_takes(o, model, lang, "  ") ? 0 : 1, failures = 0;
-    int32_t empty = 0;
-    for (int32_t row = 0; row < table.rows; row++) {
-        // A job skips such a row rather than print a blank label.
-        if (csv_row_is_empty(&table, row)) {
-            empty++;
-            continue;
-        }
-        char why[256];
-        if (label_explain_row(&model, &table, row, why, sizeof why) != ERR_OK) {
-            cli_line(stdout, "  ", "row %d: %s", row, why);
-            failures++;
-        } else if (label_note_cut_text(&model, &table, row, why, sizeof why)) {
-            // The row prints, without the words its lines cannot hold.
-            cli_line(stdout, "  ", "row %d: %s", row, why);
-        }
-    }
-    if (empty > 0) printf("  %d row%s skipped (every cell empty)\n", empty, empty == 1 ? "" : "s");
-    if (o.quantity_column) check_quantities(o, table, &failures, &job_failures);
-    if (failures == 0 && job_failures == 0) {
-        printf("all %d rows render\n", table.rows);
-        return CLI_OK;
-    }
-    // What stops the job as a whole is no row's, and is not counted among them.
-    if (failures == 0)
-        printf("all %d rows render, but the job as a whole cannot print\n", table.rows);
-    else
-        printf("%d of %d rows cannot print as laid out%s\n", failures, table.rows,
-               job_failures ? ", and the job as a whole cannot print" : "");
-    return CLI_BAD_DATA;
+    cli_job job;
+    job_of(o, table, model, lang, &job);
+    job_verdict v;
+    check_listing listing = {&o, lang, &v, 0};
+    verdict_decide(&job.request, &v, list_finding, &listing);
+    check_counts(o, v);
+    check_summary(v, listing.job_faults);
+    return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
 }
 
-// The steps before a job is written or sent: the template's columns, the printer's limits and
-// the labels of the rows with their notes. An exit code; *labels gets the count.
-int prepare_job(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang,
-                int32_t* labels)
+// A job made after its verdict; an exit code after saying what became of it.
+int job_made(const cli_options& o, uint32_t lang, const job_verdict& v, engine_error e, const char* target)
 {
-    // A mistyped FIRST past the end would make an empty job and report it done.
-    if (o.rows_given && o.rows_first >= table.rows) {
-        cli_error("--rows %d:%d: row %d is outside the %d data rows", o.rows_first, o.rows_count, o.rows_first,
-                  table.rows);
-        return CLI_BAD_INPUT;
+    if (v.stop != VERDICT_PRINTS) return refused(o, lang, v);
+    if (e == ERR_IO) return write_failed(target, e);
+    if (e != ERR_OK) {
+        cli_error("%s: %s", printer_lang_name(lang), engine_error_text(e));
+        return CLI_BAD_DATA;
     }
-    job_options options = cli_job_options(&o);
-    if (refuses_columns(o, table, model, &options) || !printer_takes(o, model, lang, nullptr)) return CLI_BAD_DATA;
-    int32_t first, count;
-    rows_of(o, table, &first, &count);
-    *labels = cli_count_labels(&table, first, count, &options);
-    return *labels < 0 ? CLI_BAD_DATA : CLI_OK;
+    job_notes(v.count);
+    return CLI_OK;
 }
 
-// A job of the rows from first that the engine would not make: the row that stops it and why,
-// when a row does.
-int job_refused(const csv_table& table, const label_model& model, uint32_t lang, int32_t first, int32_t count,
-                const job_options& options, engine_error e)
-{
-    int32_t row = -1;
-    char why[256];
-    job_explain_rows(&model, &table, first, count, &options, &row, why, sizeof why);
-    if (row >= 0) cli_error("row %d: %s", row, why);
-    else cli_error("%s: %s", printer_lang_name(lang), engine_error_text(e));
-    return CLI_BAD_DATA;
-}
-
-// Writes the job to the --out (or --dry-run) file as it is made.
+// Writes the job to the --out (or --dry-run) file as it is made, once its verdict is to print.
 int save_job(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang,
              const char* remark)
 {
     if (writes_over_input(o, o.out)) return CLI_BAD_INPUT;
-    int32_t labels = 0;
-    int code = prepare_job(o, table, model, lang, &labels);
-    if (code != CLI_OK) return code;
-    job_options options = cli_job_options(&o);
-    int32_t first, count;
-    rows_of(o, table, &first, &count);
+    cli_job job;
+    job_of(o, table, model, lang, &job);
+    job_verdict v;
     size_t length = 0;
-    FILE* lines = lines_beside(o.out);
     errno = 0;
-    engine_error e = job_write_file(o.out, lang, &model, &table, first, count, &options, &length);
-    if (e == ERR_IO) return write_failed(o.out, e);
-    if (e != ERR_OK) return job_refused(table, model, lang, first, count, options, e);
-    fprintf(lines, "%s job: %d labels, %zu bytes -> %s%s\n", printer_lang_name(lang), labels, length, o.out, remark);
+    engine_error e = job_write_file(o.out, &job.request, &v, &length);
+    int code = job_made(o, lang, v, e, o.out);
+    if (code != CLI_OK) return code;
+    fprintf(lines_beside(o.out), "%s job: %lld label%s, %zu bytes -> %s%s\n", printer_lang_name(lang),
+            (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
     return CLI_OK;
 }
 
@@ -251,26 +283,20 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
         cli_error("--queue is required unless you pass --dry-run");
         return CLI_BAD_INPUT;
     }
-    int32_t labels = 0;
-    int code = prepare_job(o, table, model, lang, &labels);
-    if (code != CLI_OK) return code;
-    // A printer given no labels would at best feed nothing; the queue is not bothered.
-    if (labels == 0) {
-        printf("no labels to print: nothing sent to %s\n", o.queue);
-        return CLI_OK;
-    }
-    job_options options = cli_job_options(&o);
-    int32_t first, count;
-    rows_of(o, table, &first, &count);
+    cli_job job;
+    job_of(o, table, model, lang, &job);
+    job_verdict v;
     size_t length = 0;
     char msg[256];
-    engine_error e = spool_send_job(o.queue, lang, &model, &table, first, count, &options, &length, msg, sizeof msg);
-    if (e == ERR_IO) {
+    engine_error e = spool_send_job(o.queue, &job.request, &v, &length, msg, sizeof msg);
+    if (v.stop == VERDICT_PRINTS && e == ERR_IO) {
         cli_error("print failed: %s", msg);
         return CLI_BAD_INPUT;
     }
-    if (e != ERR_OK) return job_refused(table, model, lang, first, count, options, e);
-    printf("sent %d labels (%zu bytes of %s) to %s\n", labels, length, printer_lang_name(lang), o.queue);
+    int code = job_made(o, lang, v, e, o.queue);
+    if (code != CLI_OK) return code;
+    printf("sent %lld label%s (%zu bytes of %s) to %s\n", (long long)v.count.labels, plural(v.count.labels), length,
+           printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
         cli_line(stderr, "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
     return CLI_OK;

@@ -10,7 +10,6 @@
 #include "engine/barcode.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
-#include "engine/quantity.h"
 
 void cli_print_usage(FILE* out)
 {
@@ -58,6 +57,8 @@ void cli_print_usage(FILE* out)
     }
     text[0] = '\0';
     vsnprintf(text, text_size, fmt, args);
+    // What went to the standard output before reads first where both streams meet.
+    if (out == stderr) fflush(stdout);
     engine_message_escape(text + text_size, shown_size, text);
     fprintf(out, "%s%s\n", prefix, text + text_size);
     free(text);
@@ -357,30 +358,4 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
     if (!apply_barcode_options(options, model)) return 0;
     *out_lang = lang;
     return 1;
-}
-
-int32_t cli_count_labels(const csv_table* table, int32_t first_row, int32_t count, const job_options* options)
-{
-    char msg[256];
-    quantity_count counted;
-    int32_t total = quantity_count_job(table, first_row, count, options, &counted, msg, sizeof msg);
-    if (total < 0) {
-        // The engine says nothing of a run that starts or counts below 0.
-        if (msg[0])
-            cli_error("%s", msg);
-        else
-            cli_error("--rows %d:%d: FIRST and COUNT must be 0 or more", first_row, count);
-        return -1;
-    }
-    const struct {
-        int32_t rows;
-        const char* what;
-    } notes[] = {
-        {counted.empty, "skipped (every cell empty)"},
-        {counted.skipped, "skipped (quantity 0)"},
-        {counted.printed_once, "printed once (no quantity)"},
-    };
-    for (const auto& note : notes)
-        if (note.rows > 0) fprintf(stderr, "note: %d row%s %s\n", note.rows, note.rows == 1 ? "" : "s", note.what);
-    return total;
 }

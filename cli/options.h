@@ -71,7 +71,3 @@ int cli_load_csv(const cli_options* options, csv_table* table);
 // Builds the label model for the stock, printer, resolution, language and template of the
 // options over the table's header, and hands out the printer language.
 int cli_resolve_model(const cli_options* options, label_model* model, const csv_table* table, uint32_t* out_lang);
-
-// The labels of rows first_row .. first_row + count - 1 under the quantity rules and limits,
-// with notes on the error stream for rows skipped or printed once; -1 after printing why not.
-int32_t cli_count_labels(const csv_table* table, int32_t first_row, int32_t count, const job_options* options);

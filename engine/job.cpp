@@ -47,21 +47,6 @@ engine_error job_count_row(void* total, int32_t, int32_t labels)
     return ERR_OK;
 }
 
-// What a row of a job to check and its table and model.
-struct job_rows {
-    const label_model* model;
-    const csv_table* table;
-};
-
-engine_error job_render_row(void* rows, int32_t row, int32_t)
-{
-    const job_rows* j = (const job_rows*)rows;
-    raster r = {};
-    engine_error error = label_render_row(j->model, j->table, row, &r);
-    raster_free(&r);
-    return error;
-}
-
 }  // namespace
 
 const char* job_file_extension(uint32_t language)
@@ -75,69 +60,6 @@ engine_error job_check(uint32_t language, const label_model* model, const job_op
     engine_message_clear(msg, msg_size);
     if (!model || !job_language_known(language)) return ERR_INVALID;
     return languages[language].check(model, options, msg, msg_size);
-}
-
-engine_error job_check_columns(const label_model* model, const csv_table* table, const char* table_name,
-                               const job_options* options, char* msg, size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    if (!model || !table) return ERR_INVALID;
-    const char* role = layout_missing_role(model);
-    if (role) {
-        // The headers are quoted until some 200 bytes of them are shown.
-        char headers[256] = "";
-        size_t used = 0;
-        int32_t c = 0;
-        for (; c < table->columns && used < 200; c++) {
-            int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", table->header[c]);
-            used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
-        }
-        engine_message(msg, msg_size, "no column of %s holds the %s; its headers are %s%s", table_name ? table_name : "the table",
-                       role, headers, c < table->columns ? ", ..." : "");
-        return ERR_RANGE;
-    }
-    // Counting no rows looks at the quantity column alone.
-    quantity_count none;
-    return quantity_count_rows(table, 0, 0, options, &none, msg, msg_size) ? ERR_OK : ERR_RANGE;
-}
-
-engine_error job_check_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                            const job_options* options)
-{
-    if (!model || !table || first_row < 0 || row_count < 0) return ERR_INVALID;
-    job_rows rows = {model, table};
-    return job_each_row(table, first_row, row_count, options, job_render_row, &rows);
-}
-
-namespace {
-
-// A walk that stops at the first row that cannot be laid out, and says why.
-struct job_explained {
-    const label_model* model;
-    const csv_table* table;
-    int32_t* row;
-    char* msg;
-    size_t msg_size;
-};
-
-engine_error job_explain_row(void* walk, int32_t row, int32_t)
-{
-    job_explained* w = (job_explained*)walk;
-    engine_error error = label_explain_row(w->model, w->table, row, w->msg, w->msg_size);
-    if (error) *w->row = row;
-    return error;
-}
-
-}  // namespace
-
-engine_error job_explain_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                              const job_options* options, int32_t* row, char* msg, size_t msg_size)
-{
-    *row = -1;
-    engine_message_clear(msg, msg_size);
-    if (!model || !table || first_row < 0 || row_count < 0) return ERR_INVALID;
-    job_explained walk = {model, table, row, msg, msg_size};
-    return job_each_row(table, first_row, row_count, options, job_explain_row, &walk);
 }
 
 engine_error job_check_label_size(const label_model* model, char* msg, size_t msg_size)

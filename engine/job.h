@@ -1,7 +1,7 @@
-// Printer jobs: the per-job settings, the checks a job must pass before its rows are written,
-// the choice of writer by printer language, and building a whole job in memory. The languages'
-// bytes are their writers' (zpl.h, tspl.h, brother_ql.h, dymo.h); counting labels is
-// quantity.h's; sending a job to a file or a queue is spool.h's.
+// Printer jobs: the per-job settings, what each printer language takes of a label, the choice of
+// writer by printer language, and building a whole job in memory. The languages' bytes are their
+// writers' (zpl.h, tspl.h, brother_ql.h, dymo.h); whether a job prints is verdict.h's; counting
+// labels is quantity.h's; sending a job to a file or a queue is spool.h's.
 #pragma once
 
 #include <cstddef>
@@ -33,26 +33,6 @@ struct job_options {
 // 2 with a message.
 engine_error job_check(uint32_t language, const label_model* model, const job_options* options, char* msg,
                        size_t msg_size);
-
-// What the table refuses of the job as a whole, before any row: a role the template prints that
-// no header names, whose placeholder would print on every label ("no column of shop.csv holds
-// the price; its headers are "Item", "Cost""; `table_name` names the table), then a quantity
-// column the options name that the table lacks. 0; 1 for a NULL model or table; 2 with the
-// reason in msg.
-engine_error job_check_columns(const label_model* model, const csv_table* table, const char* table_name,
-                               const job_options* options, char* msg, size_t msg_size);
-
-// Renders every printing row of the run as the writers would, without writing anything: the
-// first failure (1 for a bad quantity, else the renderer's code), or 0. For a caller that must
-// know the job will go through before it starts sending it.
-engine_error job_check_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                            const job_options* options);
-
-// As job_check_rows, but laying rows out without drawing them, and naming the first printing row
-// that fails: its index in *row and why in msg (label_explain_row). 1 with row -1 at a bad
-// quantity, which quantity_job_total names.
-engine_error job_explain_rows(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                              const job_options* options, int32_t* row, char* msg, size_t msg_size);
 
 // --- Jobs ---
 // A job covers the data rows first_row .. first_row + row_count - 1 (0-based; rows past the

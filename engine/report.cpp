@@ -21,26 +21,23 @@ static bool report_paths(problem_report* report, const char* folder, const char*
     return job >= 0 && (size_t)job < sizeof report->job_path && text >= 0 && (size_t)text < sizeof report->report_path;
 }
 
-engine_error report_write(problem_report* report, const char* folder, const report_info* info, uint32_t language,
-                          const label_model* model, const csv_table* table, int32_t row_limit,
-                          const job_options* options)
+engine_error report_write(problem_report* report, const char* folder, const report_info* info,
+                          const job_request* request, job_verdict* verdict)
 {
-    if (!report || !folder || !folder[0] || !info || !model || !table) return ERR_INVALID;
+    if (!report || !folder || !folder[0] || !info || !request || !request->model || !request->table || !verdict)
+        return ERR_INVALID;
     memset(report, 0, sizeof *report);
-    const char* extension = job_file_extension(language);
+    const char* extension = job_file_extension(request->language);
     if (!extension) return ERR_INVALID;
     // A cut path would name some other file: refuse before anything is written.
     if (!report_paths(report, folder, extension)) {
         memset(report, 0, sizeof *report);
         return ERR_RANGE;
     }
-    const int32_t rows = row_limit > 0 && row_limit < table->rows ? row_limit : table->rows;
-
     size_t length = 0;
-    engine_error error = job_write_file(report->job_path, language, model, table, 0, rows, options, &length);
+    engine_error error = job_write_file(report->job_path, request, verdict, &length);
     if (error) return error;
-    // The job went through, so every quantity counted.
-    const long long labels = (long long)job_count_labels(table, 0, rows, options);
+    const long long labels = (long long)verdict->count.labels;
 
     const char* version = report_text(info->version);
     const char* printer = report_text(info->printer);

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "job.h"
 #include "label_model.h"
+#include "verdict.h"
 
 struct problem_report {
     char job_path[1024];
@@ -26,12 +27,11 @@ struct report_info {
     const char* file_name;  // the data file's name; NULL or "" for none
 };
 
-// Zeroes the report, then saves the job of the first row_limit rows (every row when row_limit
-// is not between 1 and the table's row count), each printed as the options say (NULL: once),
-// as folder/tagmoor-job.{zpl,tspl,bin,dymo}, and the mail body, which counts the job's labels,
-// as folder/tagmoor-report.txt. 1 for a NULL argument, an empty folder or an unknown language;
-// 2 when a path would not fit its field (nothing is written then); the job's code when it
-// cannot be built; 4 when a file cannot be written. Files written before a failure stay.
-engine_error report_write(problem_report* report, const char* folder, const report_info* info, uint32_t language,
-                          const label_model* model, const csv_table* table, int32_t row_limit,
-                          const job_options* options);
+// Zeroes the report, then saves the job of the request (its rows, each printed as its options say)
+// as folder/tagmoor-job.{zpl,tspl,bin,dymo} when its verdict lets it print, and the mail body,
+// which counts the job's labels, as folder/tagmoor-report.txt. 1 for a NULL argument, an empty
+// folder or an unknown language; 2 when a path would not fit its field, and for a job the verdict
+// refuses (*verdict says why; nothing is written then); 4 when a file cannot be written. Files
+// written before a failure stay.
+engine_error report_write(problem_report* report, const char* folder, const report_info* info,
+                          const job_request* request, job_verdict* verdict);

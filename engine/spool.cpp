@@ -36,11 +36,25 @@ engine_error job_save_file(const char* path, const void* data, size_t length)
     return file_write_end(&file, written) ? ERR_OK : ERR_IO;
 }
 
-engine_error job_write_file(const char* path, uint32_t language, const label_model* model, const csv_table* table,
-                            int32_t first_row, int32_t row_count, const job_options* options, size_t* length)
+// The verdict, and whether it lets the job be made; false for arguments missing.
+static bool job_may_be_made(const job_request* request, job_verdict* verdict, engine_error* error)
 {
-    if (!path || !length) return ERR_INVALID;
+    verdict_decide(request, verdict, nullptr, nullptr);
+    *error = verdict->stop == VERDICT_PRINTS ? ERR_OK : ERR_RANGE;
+    return *error == ERR_OK;
+}
+
+static engine_error job_write_request(const job_request* r, byte_sink* sink)
+{
+    return job_write_sink(r->language, r->model, r->table, r->first_row, r->row_count, r->options, sink);
+}
+
+engine_error job_write_file(const char* path, const job_request* request, job_verdict* verdict, size_t* length)
+{
+    if (!path || !request || !verdict || !length) return ERR_INVALID;
     *length = 0;
+    engine_error error = ERR_OK;
+    if (!job_may_be_made(request, verdict, &error)) return error;
     file_writing file;
     if (!file_write_begin(&file, path)) return ERR_IO;
     // Large pieces, gathered by the sink with the C library's buffering off, so that a writer
@@ -52,7 +66,7 @@ engine_error job_write_file(const char* path, uint32_t language, const label_mod
         setvbuf(file.f, nullptr, _IONBF, 0);
         byte_sink_stage(&sink, buffer, piece);
     }
-    engine_error error = job_write_sink(language, model, table, first_row, row_count, options, &sink);
+    error = job_write_request(request, &sink);
     if (!error && !byte_sink_flush(&sink)) error = ERR_IO;
     bool written = file_write_end(&file, error == ERR_OK);
     free(buffer);
@@ -73,16 +87,14 @@ engine_error spool_send_raw(const char* queue, const void* data, size_t length, 
     return error ? error : ended;
 }
 
-engine_error spool_send_job(const char* queue, uint32_t language, const label_model* model, const csv_table* table,
-                            int32_t first_row, int32_t row_count, const job_options* options, size_t* length,
+engine_error spool_send_job(const char* queue, const job_request* request, job_verdict* verdict, size_t* length,
                             char* msg, size_t msg_size)
 {
-    if (!queue || !length) return ERR_INVALID;
+    if (!queue || !request || !verdict || !length) return ERR_INVALID;
     engine_message_clear(msg, msg_size);
     *length = 0;
-    engine_error error = job_check(language, model, options, nullptr, 0);
-    if (!error) error = job_check_rows(model, table, first_row, row_count, options);
-    if (error) return error;
+    engine_error error = ERR_OK;
+    if (!job_may_be_made(request, verdict, &error)) return error;
     spool_stream* s = (spool_stream*)malloc(sizeof *s);
     if (!s) return ERR_NOMEM;
     s->msg = msg;
@@ -91,7 +103,7 @@ engine_error spool_send_job(const char* queue, uint32_t language, const label_mo
     if (!error) {
         byte_sink sink = byte_sink_to(spool_take, s);
         byte_sink_stage(&sink, s->pending, sizeof s->pending);
-        error = job_write_sink(language, model, table, first_row, row_count, options, &sink);
+        error = job_write_request(request, &sink);
         if (!error && !byte_sink_flush(&sink)) error = ERR_IO;
         engine_error ended = spool_document_end(s->doc, error == ERR_OK, msg, msg_size);
         if (!error) error = ended;

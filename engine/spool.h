@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "job.h"
 #include "label_model.h"
+#include "verdict.h"
 
 enum { SPOOL_NAME_SIZE = 128 };  // a listed queue name's slot, terminator included
 
@@ -26,11 +27,11 @@ struct spool_document;
 // cannot be written whole -> 4 with errno set. A length of 0 leaves an empty file.
 engine_error job_save_file(const char* path, const void* data, size_t length);
 
-// Writes the job for the rows (see job_write) to path as it is made; *length gets its bytes.
-// 1 for a NULL path or length; 4 with errno set when the file cannot be written; else the
-// writer's code.
-engine_error job_write_file(const char* path, uint32_t language, const label_model* model, const csv_table* table,
-                            int32_t first_row, int32_t row_count, const job_options* options, size_t* length);
+// Decides the verdict on the job (verdict_decide) into *verdict and, only when it prints, writes
+// the job to path as it is made; *length gets its bytes. Nothing of a refused job reaches the path,
+// which is not even opened. 1 for a NULL path, request, verdict or length; 2 for a refused job (the
+// verdict says why); 4 with errno set when the file cannot be written; else the writer's code.
+engine_error job_write_file(const char* path, const job_request* request, job_verdict* verdict, size_t* length);
 
 // --- Print queues ---
 // Failures of the spooler give 4 and say what happened in msg (emptied first when given): "there
@@ -55,13 +56,11 @@ int spool_default_queue(char name[SPOOL_NAME_SIZE]);
 // non-zero length -> 1 (the message untouched).
 engine_error spool_send_raw(const char* queue, const void* data, size_t length, char* msg, size_t msg_size);
 
-// Sends the job for the rows (see job_write) to the queue as it is made, as one RAW document;
-// *length gets its bytes. Every printing row is rendered first, so that a row that cannot print
-// fails the job before the queue is touched; the document is aborted if the job still fails on
-// the way. 1 for a NULL queue or length; the writer's or renderer's code (msg empty); 4 for the
-// spooler.
-engine_error spool_send_job(const char* queue, uint32_t language, const label_model* model, const csv_table* table,
-                            int32_t first_row, int32_t row_count, const job_options* options, size_t* length,
+// Decides the verdict on the job into *verdict and, only when it prints, sends the job to the
+// queue as it is made, as one RAW document; *length gets its bytes. The queue is not touched for
+// a refused job; a document that still fails on the way is aborted. 1 for a NULL queue, request,
+// verdict or length; 2 for a refused job; the writer's code (msg empty); 4 for the spooler.
+engine_error spool_send_job(const char* queue, const job_request* request, job_verdict* verdict, size_t* length,
                             char* msg, size_t msg_size);
 
 // 1 when the queue is paused (its jobs wait until it is resumed), 0 when it is not or cannot be

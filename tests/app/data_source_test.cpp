@@ -1,6 +1,7 @@
 // The sources of the labels: the built-in sample, opened files, the one-label table, switching
 // between them, the quantity column, the label model and the print gate.
 #include "app/data_source.h"
+#include "app/job_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -178,22 +179,21 @@ TEST(AppSources, OneLabelCanPrintWhenItsBarcodesHaveValues)
 {
     const struct {
         const char *name, *price, *barcode, *layout, *size;
-        bool ready, can_print;
+        bool can_print;
     } cases[] = {
-        {"", "", "", "price", "2x1", false, false},
-        {"Tea", "", "", "price", "2x1", true, true},
-        {"Tea", "", "", "barcode", "2x1", false, false},
-        {"", "", "4006381333931", "barcode", "2x1", true, true},
-        {"", "9.50", "", "name", "2x1", true, true},
+        {"", "", "", "price", "2x1", false},
+        {"Tea", "", "", "price", "2x1", true},
+        {"Tea", "", "", "barcode", "2x1", false},
+        {"", "", "4006381333931", "barcode", "2x1", true},
+        {"", "9.50", "", "name", "2x1", true},
         // Typed in full, but wider than the printer: the stock stops printing.
-        {"Tea", "", "", "barcode", "a4-3x8", true, false},
+        {"Tea", "", "4006381333931", "barcode", "a4-3x8", false},
     };
     for (const auto& c : cases) {
         app_fixture f({"--one", "--name", c.name, "--price", c.price, "--barcode", c.barcode, "--layout", c.layout});
         f.state->stock = app_stock_index(c.size);
         f.state->printer = app_printer_index("brother-ql-800");
-        EXPECT_EQ(app_one_label_ready(f.state), c.ready) << c.name << "/" << c.barcode << "/" << c.layout;
-        EXPECT_EQ(app_can_print(f.state), c.can_print);
+        EXPECT_EQ(app_can_print(f.state), c.can_print) << c.name << "/" << c.barcode << "/" << c.layout;
     }
 }
 

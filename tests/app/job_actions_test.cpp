@@ -85,8 +85,7 @@ TEST(AppPrint, WhatStopsAPrint)
          "This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
         // The status line is one line, whatever the cell holds.
         {"a quantity of control characters", "Name,Price,Qty\nA,1.00,\"2\n\x1b[2J\"\n", "2x1", "zebra-zd230", 1,
-         "Row 1 of 1 cannot print: the quantity \"2\\n\\x1b[2J\" in column Qty is not a whole number from 0 to "
-         "500."},
+         "Row 1 of 1 cannot print: the quantity \"2\\n\\x1b[2J\" in column Qty is not a number."},
     };
     for (const auto& c : cases) {
         app_fixture f({"--size", c.size, "--print-sheet"});
@@ -112,7 +111,7 @@ TEST(AppPrint, EngineAndSpoolerFailuresAreSaid)
     app_fixture f({"--one", "--layout", "barcode", "--name", "Tea"});
     one_queue(f.state, "tagmoor-no-such-queue");
     app_print(f.state);  // the barcode is empty
-    EXPECT_EQ(app_status(f.state), "Row 1 of 1 cannot print: the barcode cell in column Barcode is empty.");
+    EXPECT_EQ(app_status(f.state), "Type the barcode first.");
 
     app_copy_text(f.state->barcode, sizeof f.state->barcode, "4006381333931");
     app_rebuild_one_label_table(f.state);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/data_source.h"
+#include "app/job_checks.h"
 #include "app/job_actions.h"
 #include "app/preview.h"
 #include "app/problem_report.h"
@@ -45,6 +46,33 @@ std::string status(const window_rig& w)
 {
     return app_status(w.state);
 }
+
+}  // namespace
+
+namespace {
+
+// What the header says beside its buttons; empty when nothing.
+std::string header_reason(window_rig& w)
+{
+    const qel_node* room = node_with_id(w.rig.h.ctx, w.id("header-reason"));
+    const qel_node* text = room ? inspect_node(w.rig.h.ctx, room->first_child) : nullptr;
+    return text && text->text ? std::string(text->text, (size_t)text->text_length) : "";
+}
+
+// Whether any text of the last frame holds the words.
+bool shows_anywhere(window_rig& w, const char* words)
+{
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx); i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text, (size_t)n->text_length).find(words) !=
+                                                          std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+const char* const a4_sheet = "A4 sheet, 3 \xC3\x97 8 grid (63.5 \xC3\x97 38.1 mm each)";
+const char* const dymo_450 = "DYMO LabelWriter 450 (300 dpi)";
 
 }  // namespace
 
@@ -369,7 +397,7 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
             EXPECT_EQ(status(w), c.reason);
             w.click_text("\u203A");
         }
-        w.click_text("Print 2 labels");
+        w.click_id("###print");
         EXPECT_FALSE(w.state->print_sheet_open);
         w.answer = scratch_path("placeholders.zpl");
         w.click_text("Save job\u2026");
@@ -543,6 +571,8 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     EXPECT_TRUE(app_can_print(w.state));
 }
 
+// A row the label font cannot print turns Print off before it is tried, and the header says which;
+// an action that meets it all the same (the report) goes to that row.
 TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
 {
     std::string csv = "Name,Price,Barcode\n";
@@ -550,17 +580,21 @@ TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
         csv += (i == 215 ? std::string("Cr\xC3\xA8me") : "Tea " + std::to_string(i)) + ",1.00,4006381333931\n";
     window_rig w({"--demo", app_scratch_csv("accented.csv", csv).c_str()});
     w.set_queues({"tagmoor-no-such-queue"});
-    w.click_text("Print 299 labels");
-    w.click_text("Print 299");
     const std::string said = "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\" in column Name.";
+    EXPECT_EQ(header_reason(w), said);
+    w.click_text("Print 299 labels");
+    EXPECT_FALSE(w.state->print_sheet_open) << "Print is off";
+    app_print(w.state);
+    w.settle();
     EXPECT_EQ(status(w), said);
     EXPECT_TRUE(w.shows("216 of 299"));
     w.settle(5);
     EXPECT_EQ(status(w), said) << "the preview keeps the action's line";
-    // Stepping away and back shows the row's own trouble.
+    // Stepping away keeps the line while the row still cannot print, and back on it the line stands.
     w.click_text("\u203A");
+    EXPECT_EQ(status(w), said);
     w.click_text("\u2039");
-    EXPECT_EQ(status(w), "Row 216: the label font has no \"\xC3\xA8\" in column Name.");
+    EXPECT_EQ(status(w), said);
 }
 
 // Print says how many rows cannot print and names the first few, and the stepper goes to the
@@ -583,8 +617,9 @@ TEST(AppWindow, PrintSaysHowManyRowsCannotPrintAndNamesTheFirstFew)
         SCOPED_TRACE(c.path);
         window_rig w({"--demo", c.path.c_str()});
         w.set_queues({"tagmoor-no-such-queue"});
-        w.click_text("Print 30 labels");
-        w.click_text("Print 30");
+        EXPECT_EQ(header_reason(w), c.said) << "said before Print is tried";
+        app_print(w.state);
+        w.settle();
         EXPECT_EQ(status(w), c.said);
         EXPECT_TRUE(w.shows(c.shown));
     }
@@ -623,39 +658,13 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         EXPECT_EQ(status(w), std::string("Row 2: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("problem"));
         w.click_text("\u2039");
-        w.click_text("Print 2 labels");
-        w.click_text("Print 2");
+        EXPECT_EQ(header_reason(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
+        app_print(w.state);
+        w.settle();
         EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("2 of 2"));
     }
 }
-
-namespace {
-
-// What the header says beside its buttons; empty when nothing.
-std::string header_reason(window_rig& w)
-{
-    const qel_node* room = node_with_id(w.rig.h.ctx, w.id("header-reason"));
-    const qel_node* text = room ? inspect_node(w.rig.h.ctx, room->first_child) : nullptr;
-    return text && text->text ? std::string(text->text, (size_t)text->text_length) : "";
-}
-
-// Whether any text of the last frame holds the words.
-bool shows_anywhere(window_rig& w, const char* words)
-{
-    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx); i++) {
-        const qel_node* n = inspect_node(w.rig.h.ctx, i);
-        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text, (size_t)n->text_length).find(words) !=
-                                                          std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-const char* const a4_sheet = "A4 sheet, 3 \xC3\x97 8 grid (63.5 \xC3\x97 38.1 mm each)";
-const char* const dymo_450 = "DYMO LabelWriter 450 (300 dpi)";
-
-}  // namespace
 
 // Whatever the header says beside its buttons, from nothing to a reason that wraps, and whether
 // Print has a count or not, the buttons stay where a pointer found them.
@@ -700,7 +709,7 @@ TEST(AppWindow, AStockWiderThanThePrinterIsSaidBeforeTheClick)
     w.choose("printer", dymo_450);
     w.choose("size", a4_sheet);
     EXPECT_EQ(header_reason(w), "A4 sheet (63.5 mm) is wider than the LabelWriter 450 takes (56.9 mm).");
-    w.click_text("Print 20 labels");
+    w.click_id("###print");
     EXPECT_FALSE(w.state->print_sheet_open);
     w.answer = scratch_path("wide.dymo");
     w.click_text("Save job\u2026");
@@ -750,7 +759,7 @@ TEST(AppWindow, ABadQuantityLeavesTheQuantityChoiceReachable)
 {
     window_rig w({"--demo", quantities_csv("bad-quantity.csv", {"1", "two", "3"}).c_str()});
     const char* reason =
-        "Row 2 of 3 cannot print: the quantity \"two\" in column Quantity is not a whole number from 0 to 500.";
+        "Row 2 of 3 cannot print: the quantity \"two\" in column Quantity is not a number.";
     EXPECT_EQ(header_reason(w), reason);
     w.answer = scratch_path("bad-quantity.zpl");
     w.click_text("Save job\u2026");
@@ -772,10 +781,10 @@ TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
 {
     window_rig w({"--one", "--layout", "barcode", "--name", "Tea", "--barcode", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"});
     w.set_queues({"tagmoor-no-such-queue"});
-    w.click_text("Print 1 label");
-    w.click_text("Print 1");
+    app_print(w.state);
+    w.settle();
     const std::string said = status(w);
-    EXPECT_EQ(said.rfind("Row 1 of 1 cannot print: the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("This label cannot print: the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0), 0u) << said;
     w.settle(5);
     EXPECT_EQ(status(w), said) << "while the fault lasts";
     w.click_id("v-barcode");
@@ -788,8 +797,8 @@ TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
     const std::string path = app_scratch_csv("long-code.csv", "Name,Price,Barcode\nTea,4.50,ABCDEFGHIJKLMN\n");
     window_rig file({"--demo", path.c_str(), "--layout", "barcode"});
     file.set_queues({"tagmoor-no-such-queue"});
-    file.click_text("Print 1 label");
-    file.click_text("Print 1");
+    app_print(file.state);
+    file.settle();
     EXPECT_EQ(status(file).rfind("Row 1 of 1 cannot print: ", 0), 0u) << status(file);
     file.choose("size", "2.25 \xC3\x97 1.25 in, landscape price tag");
     EXPECT_EQ(status(file), "");

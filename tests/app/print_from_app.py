@@ -22,7 +22,7 @@ import oracle  # noqa: E402
 import print_through_cups as rig  # noqa: E402
 
 SAMPLES = os.path.join(HERE, "..", "..", "samples")
-JOB = re.compile(r"(\S+) job: (\d+) labels, (\d+) bytes -> .*\n")
+JOB = re.compile(r"(\S+) job: (\d+) labels?, (\d+) bytes -> .*\n")
 SENT = r"Sent 20 labels \(\d+ bytes of zpl\) to " + re.escape(rig.PAUSED_QUEUE)
 WAITS = ", but the queue is paused: the job waits there until it is resumed"
 

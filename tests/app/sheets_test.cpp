@@ -10,6 +10,7 @@
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
+#include "app/job_checks.h"
 #include "support/scratch.h"
 #include "window_rig.h"
 
@@ -84,8 +85,7 @@ TEST(AppPrintSheet, NothingToPrintSaysWhyAndOffersSavingWithoutAQueue)
     EXPECT_TRUE(none.shows(
         "No column of lager.csv holds the name: the template looks for a header "
         "named Name, Product, Item, \xE2\x80\xA6"));
-    none.click_text("Print 1");
-    EXPECT_TRUE(none.state->print_sheet_open) << "the sheet's Print is off";
+    EXPECT_FALSE(app_can_print(none.state)) << "the sheet's Print is off";
 }
 
 TEST(AppPrintSheet, ButtonsPrintCancelAndReport)
@@ -124,7 +124,8 @@ TEST(AppPrintSheet, QuantitySelectOffersEveryHeader)
 {
     std::string header, row;
     for (int c = 0; c < 20; c++) {
-        header += (c ? "," : "") + (c == 18 ? std::string("Menge") : "C" + std::to_string(c));
+        const std::string name = c == 0 ? "Name" : c == 1 ? "Price" : c == 18 ? "Menge" : "C" + std::to_string(c);
+        header += (c ? "," : "") + name;
         row += (c ? "," : "") + std::string(c == 18 ? "3" : "x");
     }
     window_rig w({"--demo", app_scratch_csv("wide.csv", header + "\n" + row + "\n" + row + "\n").c_str(),
@@ -207,16 +208,18 @@ TEST(AppPrintSheet, TheReportCarriesTheJobAPrintWouldSend)
     app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        window_rig w({"--demo", c.path.c_str()});
+        // The sheet is open from the start: a header's Print that a row stops does not open it.
+        window_rig w({"--demo", c.path.c_str(), "--print-sheet"});
         w.set_queues({"Front desk"});
+        w.state->print_sheet_open = 0;
+        w.settle(30);
         const std::string saved = scratch_path("report-saved.zpl");
         w.answer = saved;
         w.click_text("Save job\u2026");
         if (c.said.empty()) {
             ASSERT_EQ(app_status(w.state).rfind("Saved ", 0), 0u) << app_status(w.state);
         }
-        w.click_id("###print");
-        ASSERT_TRUE(w.state->print_sheet_open);
+        w.state->print_sheet_open = 1;
         w.settle(30);
         w.click_text("Print came out wrong?");
         EXPECT_EQ(w.state->problem_dialog_open, c.said.empty());
@@ -247,6 +250,7 @@ TEST(AppSheetPictures, PrintSheetAndProblemDialog)
         app_copy_text(w.state->report.job_path, sizeof w.state->report.job_path,
                       "C:\\Users\\shop\\AppData\\Local\\Temp\\tagmoor-report-1796000000\\tagmoor-job.zpl");
         app_copy_text(w.state->report.body, sizeof w.state->report.body, "Tagmoor 0.9.0-beta.3 - a label came out wrong");
+        w.state->report_labels = 4;
         w.state->problem_dialog_open = 1;
         w.settle(60);
         EXPECT_TRUE(w.shows("tagmoor-job.zpl")) << "named from the last backslash";

@@ -118,9 +118,9 @@ def check_printing(t, backend):
         for (queue, file), options in zip(rig.QUEUES.items(), [LANGUAGES[0], LANGUAGES[2]]):
             # Runs that send nothing first: were anything sent, it would be the first to arrive.
             t.run(["print", "--csv", "shop.csv", "--queue", queue, "--dry-run", "dry.bin"])
-            out, _ = t.run(["print", "--csv", "shop.csv", "--queue", queue, "--rows", "0:0"] + options)
-            if out != f"no labels to print: nothing sent to {queue}\n":
-                t.failures.append(f"printing no labels to {queue!r} said {out!r}")
+            _, err = t.run(["print", "--csv", "shop.csv", "--queue", queue, "--rows", "0:0"] + options, code=3)
+            if err != "tagmoor: there is nothing to print: the run holds no rows\n":
+                t.failures.append(f"printing no labels to {queue!r} said {err!r}")
             # A row that cannot print (12345 is no EAN-13) fails the job before anything reaches
             # the queue.
             t.run(["print", "--csv", "bad.csv", "--queue", queue, "--layout", "barcode", "--sym", "ean13"] + options,

@@ -51,9 +51,9 @@ def shapes(folder):
         (write("lines.csv", [b"1\n" * (32 * MiB)]), 0, 2, "tagmoor: lines.csv: 33554431 rows of 1 columns"),
         (write("blank.csv", [b"\n" * (64 * MiB)]), 0, 2, "tagmoor: blank.csv: 67108862 rows of 1 columns"),
         # Each name holds a line break, so the line ends bound twice the rows there are; the rows
-        # end 64 KiB into a 2 MiB span of the table's cells.
+        # end 64 KiB into a 2 MiB span of the table's cells. Its labels are past a job's limit.
         (write("quoted.csv", [b"Name,Price,Barcode,Quantity\n", b'"Tea\nno",1,42,3\n' * (3 * 65536 + 2048)]),
-         (3 * 65536 + 2049) * 4, 0, ""),
+         (3 * 65536 + 2049) * 4, 3, "tagmoor: this job would print 198656 labels"),
         # Its price is too wide for any label: check says so.
         (write("one-cell.csv", [b"Name,Price\nTea,", b"9" * (64 * MiB - 15)]), 4, 3, ""),
     ]

@@ -124,6 +124,21 @@ JEWELRY_CUTS = "".join(f"  row {row}: the name in column Name is cut after \"{la
     (0, "Green Tea"), (1, "First Flush"), (2, "Blue Flower"), (4, "Breakfast"), (5, "Vanilla 100"), (6, "Guan Yin"),
     (7, "Leaves 40"), (8, "Ceremonial"), (9, "Blend 100"), (10, "Teapot 600")))
 
+# Sheets that lack a column the template prints, as the job names them.
+NOCODE_BARCODE = 'no column of nocode.csv holds the barcode; its headers are "Item", "Cost"'
+NOCOLS_PRICE = 'no column of nocols.csv holds the price; its headers are "Product", "Cost"'
+SPACED_NAME = 'no column of spaced.csv holds the name; its headers are "Name ", "Price ", "Barcode"'
+PREIS_PRICE = 'no column of preis.csv holds the price; its headers are "Name", "Preis", "EAN"'
+CTL_BARCODE = r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"'
+LIMIT_5500 = "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"
+
+
+def checked(head, bindings, refusal):
+    """check's report of a job that the table refuses as a whole: no row is looked at."""
+    return "".join(line + "\n" for line in [head] + ["  " + b for b in bindings] + ["  " + refusal,
+                                                                                     "the job as a whole cannot print"])
+
+
 # (words, exit code, standard output, error stream, files written with how they begin);
 # an expected text may be a pattern that the whole output must match.
 CASES = [
@@ -186,12 +201,15 @@ CASES = [
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
     ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
-    ("preview --csv bad.csv", 3, "", err("cannot render this row: " + ACCENT)),
-    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("cannot render this row: " + SHORT_EAN)),
+    # A preview ends as the job would, with the job's line: the first row that cannot print.
+    ("preview --csv bad.csv", 3, "", err("row 0: " + ACCENT)),
+    ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
+    ("preview --csv bad.csv --row 1 --rows 1:1 --layout barcode --sym ean13", 3, "", err("row 1: " + SHORT_EAN)),
     ("preview --csv shop.csv --dpi 99999999999", 3, "",
-     err("cannot render this row: the label is 1073741824 x 1073741824 dots, more than can be drawn")),
+     err("zpl: a 50.8 x 25.4 mm label at 2147483647 dpi is 1073741824 x 1073741824 dots; a label takes 1 x 1 to "
+         "32768 x 65535")),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
-     err("cannot render this row: the barcode 5901234120111 in column Barcode does not fit this stock")),
+     err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
 
     # Resolving the model, in its order.
@@ -227,19 +245,20 @@ CASES = [
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13", 3,
      "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + BAD_ROWS
-     + "2 of 2 rows cannot print as laid out\n", ""),
+     + "2 of 2 rows cannot print as laid out\n", err("row 0: " + ACCENT)),
     ("check --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     # A price too wide for its line even at the name's size; an empty barcode cell and a wrong
     # check digit.
     ("check --csv prices.csv", 3,
      "prices.csv: 3 columns, 2 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  row 1: the price 12345678901234.56 in column Price is too wide for this label\n"
-     "1 of 2 rows cannot print as laid out\n", ""),
+     "1 of 2 rows cannot print as laid out\n",
+     err("row 1: the price 12345678901234.56 in column Price is too wide for this label")),
     ("check --csv prices.csv --layout barcode --sym ean13", 3,
      "prices.csv: 3 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
      "  row 0: the barcode cell in column Barcode is empty\n"
      "  row 1: the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2\n"
-     "2 of 2 rows cannot print as laid out\n", ""),
+     "2 of 2 rows cannot print as laid out\n", err("row 0: the barcode cell in column Barcode is empty")),
 
     # Names that the jewelry tail's two lines cannot hold: the rows still print, without the words
     # after the last line, and say so, and the job carries the lines the preview draws; its turned
@@ -248,23 +267,25 @@ CASES = [
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + JEWELRY_CUTS
      + "all 12 rows render\n", ""),
     ("job --csv shop.csv --size jewelry-tail --layout barcode --rows 2:1 --out j.zpl", 0,
-     "zpl job: 1 labels, 243 bytes -> j.zpl\n", "",
+     "zpl job: 1 label, 243 bytes -> j.zpl\n", "",
      {"j.zpl": b"^XA\n^CI28\n^PW101\n^LL406\n^LH0,0\n^FO8,6^A0N,17,9^FB86,1,0,L^FH\\^FDEarl Grey^FS\n"
                b"^FO8,24^A0N,17,9^FB86,1,0,L^FH\\^FDBlue Flower^FS\n"
                b"^FO25,85^BY2,2,76^BCR,76,N,N,N^FH\\^FD>:>5590123412025>68^FS\n"
                b"^FO5,65^A0R,20,11^FB308,1,0,C^FH\\^FD5901234120258^FS\n^XZ\n"}),
     ("job --csv shop.csv --size jewelry-tail --layout barcode --sym ean13 --printer zebra-zd421-300 --rows 2:1 "
-     "--out j.zpl", 0, "zpl job: 1 labels, 244 bytes -> j.zpl\n", "",
+     "--out j.zpl", 0, "zpl job: 1 label, 244 bytes -> j.zpl\n", "",
      {"j.zpl": b"^XA\n^CI28\n^PW150\n^LL600\n^LH0,0\n^FO12,9^A0N,24,13^FB126,1,0,L^FH\\^FDEarl Grey^FS\n"
                b"^FO12,34^A0N,24,13^FB126,1,0,L^FH\\^FDBlue Flower^FS\n"
                b"^FO46,186^BY3,2,104^BER,104,N,N^FH\\^FD590123412025^FS\n"}),
 
     ("check --csv qty.csv --quantity-column Quantity", 0,
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
-     "  quantity: 46 labels from 12 rows, 1 skipped, 2 printed once\nall 12 rows render\n", ""),
+     "  quantity: 46 labels from 12 rows, 1 skipped, 2 printed once\nall 11 rows render\n", ""),
+    # Every fault of a row is named, its quantity's as well, and the row counts once.
     ("check --csv bad.csv --layout barcode --sym ean13 --quantity-column Quantity", 3,
-     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n" + BAD_ROWS
-     + "  quantity: data row 2: quantity \"2.5\" is not a whole number\n3 of 2 rows cannot print as laid out\n", ""),
+     "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n  row 0: " + ACCENT
+     + "\n  row 1: the quantity \"2.5\" in column Quantity is not a whole number\n  row 1: " + SHORT_EAN
+     + "\n2 of 2 rows cannot print as laid out\n", err("row 0: " + ACCENT)),
 
     # job and print: the four languages, runs of rows, quantities and limits.
     ("job --csv shop.csv", 2, "", err("--out is required")),
@@ -276,20 +297,21 @@ CASES = [
      re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
     ("job --csv shop.csv --printer dymo-lw-450 --out d.bin", 0,
      re.compile(r"dymo-lw job: 12 labels, \d+ bytes -> d\.bin\n"), "", {"d.bin": b"\x1b"}),
-    ("job --csv shop.csv --rows 0:0 --out e.zpl", 0, "zpl job: 0 labels, 0 bytes -> e.zpl\n", "", {"e.zpl": b""}),
-    ("job --csv shop.csv --rows 5:0 --proto tspl --out e.tspl", 0, "tspl job: 0 labels, 0 bytes -> e.tspl\n", "",
-     {"e.tspl": b""}),
+    # A job without labels is refused, never written as nothing.
+    ("job --csv shop.csv --rows 0:0 --out e.zpl", 3, "", err("there is nothing to print: the run holds no rows")),
+    ("job --csv shop.csv --rows 5:0 --proto tspl --out e.tspl", 3, "",
+     err("there is nothing to print: the run holds no rows")),
     ("job --csv shop.csv --rows 10:5 --out t.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> t\.zpl\n"), "",
      {"t.zpl": b"^XA"}),
-    ("job --csv shop.csv --rows -1:3 --out n.zpl", 3, "", err("--rows -1:3: FIRST and COUNT must be 0 or more")),
+    ("job --csv shop.csv --rows -1:3 --out n.zpl", 2, "", err("--rows -1:3: no rows to look at")),
     ("job --csv qty.csv --quantity-column Quantity --out q.zpl", 0, "zpl job: 46 labels, 2611 bytes -> q.zpl\n",
      "note: 1 row skipped (quantity 0)\nnote: 2 rows printed once (no quantity)\n", {"q.zpl": b"^XA"}),
     ("job --csv qty.csv --quantity-column Quantity --rows 2:2 --out q.zpl", 0,
-     re.compile(r"zpl job: 1 labels, \d+ bytes -> q\.zpl\n"),
+     re.compile(r"zpl job: 1 label, \d+ bytes -> q\.zpl\n"),
      "note: 1 row skipped (quantity 0)\nnote: 1 row printed once (no quantity)\n", {"q.zpl": b"^XA"}),
     ("job --csv qty.csv --quantity-column Qty --out q.zpl", 3, "", err("no column is named \"Qty\"")),
-    ("job --csv bad.csv --quantity-column Quantity --layout name --out q.zpl", 3, "",
-     err("data row 2: quantity \"2.5\" is not a whole number")),
+    ("job --csv bad.csv --quantity-column Quantity --layout name --rows 1:1 --out q.zpl", 3, "",
+     err("row 1: the quantity \"2.5\" in column Quantity is not a whole number")),
     ("job --csv shop.csv --copies 500 --out big.zpl", 3, "",
      err("this job would print 6000 labels; 5000 is the limit - split it with --rows FIRST:COUNT")),
     ("job --csv shop.csv --copies 500 --rows 2:10 --out big.zpl", 0,
@@ -311,9 +333,9 @@ CASES = [
      re.compile(r"tagmoor: print failed: (the print system cannot be reached at .*no-scheduler\.sock: .+"
                 r"|there is no print queue named nope)\n")),
     # A job without labels is not sent, on every system alike.
-    ("print --csv shop.csv --queue nope --rows 0:0", 0, "no labels to print: nothing sent to nope\n", ""),
-    ("print --csv qty.csv --quantity-column Quantity --rows 3:1 --queue nope", 0,
-     "no labels to print: nothing sent to nope\n", "note: 1 row skipped (quantity 0)\n"),
+    ("print --csv shop.csv --queue nope --rows 0:0", 3, "", err("there is nothing to print: the run holds no rows")),
+    ("print --csv qty.csv --quantity-column Quantity --rows 3:1 --queue nope", 3, "",
+     err("there is nothing to print: every row is skipped (1 of quantity 0)")),
 
     # Output that would overwrite the spreadsheet, however it is named.
     ("job --csv shop.csv --out shop.csv", 2, "", err("shop.csv is the spreadsheet being read; write to another file")),
@@ -330,31 +352,43 @@ CASES = [
     ("print --csv nocode.csv --dry-run n.zpl", 3, "",
      err("no column of nocode.csv holds the price; its headers are \"Item\", \"Cost\"")),
     # check and preview refuse it as job does.
-    ("check --csv nocode.csv --layout barcode", 3, "",
-     err("no column of nocode.csv holds the barcode; its headers are \"Item\", \"Cost\"")),
-    ("check --csv nocols.csv", 3, "", err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
+    ("check --csv nocode.csv --layout barcode", 3,
+     checked("nocode.csv: 2 columns, 1 rows", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
+             NOCODE_BARCODE),
+     err(NOCODE_BARCODE)),
+    ("check --csv nocols.csv", 3,
+     checked("nocols.csv: 2 columns, 1 rows", ["text     <- column Product", 'text     literal "{Price}"'],
+             NOCOLS_PRICE),
+     err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
      err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
-    ("check --csv spaced.csv", 3, "",
-     err("no column of spaced.csv holds the name; its headers are \"Name \", \"Price \", \"Barcode\"")),
+    ("check --csv spaced.csv", 3,
+     checked("spaced.csv: 3 columns, 1 rows", ['text     literal "{Name}"', 'text     literal "{Price}"'], SPACED_NAME),
+     err(SPACED_NAME)),
     ("preview --csv preis.csv --out p.png", 3, "",
      err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
     ("job --csv preis.csv --out p.zpl", 3, "",
      err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
-    ("check --csv preis.csv", 3, "",
-     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+    ("check --csv preis.csv", 3,
+     checked("preis.csv: 3 columns, 1 rows", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
+     err(PREIS_PRICE)),
     # A quantity column that is not there stops the job as a whole, in check as in job.
-    ("check --csv qty.csv --quantity-column Qty", 3, "", err("no column is named \"Qty\"")),
+    ("check --csv qty.csv --quantity-column Qty", 3,
+     checked("qty.csv: 4 columns, 12 rows", ["text     <- column Name", "text     <- column Price"],
+             'no column is named "Qty"'),
+     err("no column is named \"Qty\"")),
 
     # What the printer refuses before any row, with the limit and what changes it.
     ("check --csv shop.csv --printer brother-ql-1100 --size a4-3x8", 3,
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
      "  brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
-     "above 102 mm gives 162-byte lines\nall 12 rows render, but the job as a whole cannot print\n", ""),
+     "above 102 mm gives 162-byte lines\nall 12 rows render, but the job as a whole cannot print\n",
+     err("brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
+         "above 102 mm gives 162-byte lines")),
     ("check --csv many.csv --quantity-column Qty", 3,
-     "many.csv: 3 columns, 11 rows\n  text     <- column Name\n  text     <- column Price\n"
-     "  quantity: this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT\n"
-     "all 11 rows render, but the job as a whole cannot print\n", ""),
+     "many.csv: 3 columns, 11 rows\n  text     <- column Name\n  text     <- column Price\n  " + LIMIT_5500
+     + "\n  quantity: 5500 labels from 11 rows\nall 11 rows render, but the job as a whole cannot print\n",
+     err(LIMIT_5500)),
     # Brother QL media narrower than the label, or die-cut labels shorter than it.
     ("job --csv shop.csv --printer brother-ql-800 --media 29 --out b.bin", 3, "",
      err("brother-ql: the 50.8 mm label is wider than the 29 mm media")),
@@ -363,7 +397,8 @@ CASES = [
     ("check --csv bad.csv --layout barcode --sym ean13 --printer brother-ql-800 --media 29", 3,
      "bad.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
      "  brother-ql: the 50.8 mm label is wider than the 29 mm media\n" + BAD_ROWS
-     + "2 of 2 rows cannot print as laid out, and the job as a whole cannot print\n", ""),
+     + "2 of 2 rows cannot print as laid out, and the job as a whole cannot print\n",
+     err("brother-ql: the 50.8 mm label is wider than the 29 mm media")),
     ("job --csv shop.csv --printer brother-ql-1100 --size a4-3x8 --out b.bin", 3, "",
      err("brother-ql: the label is 750 dots wide, more than the 720 of a 90-byte raster line; --media with a width "
          "above 102 mm gives 162-byte lines")),
@@ -393,18 +428,20 @@ CASES = [
     ("job --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.zpl", 3, "",
      err("row 0: " + LONG)),
     ("preview --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.png", 3, "",
-     err("cannot render this row: " + LONG)),
+     err("row 0: " + LONG)),
 
     # Spreadsheet text in messages keeps them on their lines and away from the terminal.
     ("job --csv ctl.csv --layout barcode --out c.zpl", 3, "",
      err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
-     err(r'data row 1: quantity "2\x1b[2J" is not a number')),
-    ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3, "",
-     err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
+     err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
+    ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
+     checked("ctl.csv: 4 columns, 1 rows", ["text     <- column Name", 'barcode  literal "{Barcode}"'], CTL_BARCODE),
+     err(CTL_BARCODE)),
     ("check --csv ctl.csv --layout name --quantity-column Qty", 3,
      "ctl.csv: 4 columns, 1 rows\n  text     <- column Name\n"
-     + r'  quantity: data row 1: quantity "2\x1b[2J" is not a number' + "\n1 of 1 rows cannot print as laid out\n", ""),
+     + r'  row 0: the quantity "2\x1b[2J" in column Qty is not a number' + "\n1 of 1 rows cannot print as laid out\n",
+     err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
 
     # barcode.
     ("barcode", 2, "", err("barcode needs a value")),
@@ -527,7 +564,7 @@ def standard_output_cases(args, folder):
     # its wineserver runs.
     for name in ([] if args.emulator else ["/dev/stdout"]) + ["all.zpl"]:
         job = "job --csv shop.csv --rows 0:1 --out " + name
-        line = f"zpl job: 1 labels, {len(one)} bytes -> {name}\n"
+        line = f"zpl job: 1 label, {len(one)} bytes -> {name}\n"
         with open(os.path.join(folder, "all.zpl"), "wb") as f:
             f.write(b"before\n")
         for _ in range(2):
@@ -571,24 +608,24 @@ SHEET_CASES = [
     # Empty rows print no blank labels, and keep the sheet's row numbers.
     ("job --csv blanks.csv --layout barcode --out b.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> b\.zpl\n"),
      BLANKS, {"b.zpl": b"^XA"}),
-    ("job --csv blanks.csv --rows 1:2 --out e.zpl", 0, "zpl job: 0 labels, 0 bytes -> e.zpl\n", BLANKS,
-     {"e.zpl": b""}),
+    ("job --csv blanks.csv --rows 1:2 --out e.zpl", 3, "",
+     err("there is nothing to print: every row is skipped (2 with every cell empty)")),
     ("print --csv blanks.csv --printer tsc-da210 --copies 2 --dry-run p.tspl", 0,
      re.compile(r"tspl job: 4 labels, \d+ bytes -> p\.tspl \(dry run, nothing sent to a printer\)\n"), BLANKS,
      {"p.tspl": b"SIZE "}),
     ("check --csv blanks.csv --layout barcode", 0,
      "blanks.csv: 3 columns, 4 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
-     "  2 rows skipped (every cell empty)\nall 4 rows render\n", ""),
+     "  2 rows skipped (every cell empty)\nall 2 rows render\n", ""),
     ("preview --csv blanks.csv --row 3 --out c.png", 0,
      re.compile(re.escape(TAG) + r": 406x203 dots at 203 dpi \(50\.8 x 25\.4 mm\), \d+ ticks of ink -> c\.png\n"), "",
      {"c.png": png(406, 203)}),
     # A barcode the spreadsheet shortened, in every symbology and language.
     ("check --csv sci.csv --layout barcode", 3,
      "sci.csv: 3 columns, 1 rows\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
-     + "\n1 of 1 rows cannot print as laid out\n", ""),
+     + "\n1 of 1 rows cannot print as laid out\n", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
-    ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("cannot render this row: " + SHORTENED)),
+    ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("row 0: " + SHORTENED)),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

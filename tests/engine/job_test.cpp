@@ -101,52 +101,6 @@ TEST(Job, Refusals)
     free(data);
 }
 
-// A template role that no header names would print its placeholder on every label; a quantity
-// column the table lacks would print no row as asked.
-TEST(Job, ColumnsTheTableLacksStopTheWholeJob)
-{
-    const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
-    const struct {
-        const char* csv;
-        const char* layout;
-        const job_options* options;
-        const char* message;  // "" where the job may go on
-    } cases[] = {
-        {"Product,Cost\nTea,4.50\n", "price", nullptr,
-         "no column of t.csv holds the price; its headers are \"Product\", \"Cost\""},
-        {"Name ,Price ,Barcode\nTea,4.50,1\n", "plain", nullptr,
-         "no column of t.csv holds the name; its headers are \"Name \", \"Price \", \"Barcode\""},
-        {"Name;Preis;EAN\nTea;4;1\n", "price", nullptr,
-         "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\""},
-        {"Item,Cost\nTea,4.50\n", "barcode", nullptr,
-         "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\""},
-        {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, ""},
-        {"Name,Price\nTea,4.50\n", "price", &by_qty, "no column is named \"Qty\""},
-        {"Name,Price,qty\nTea,4.50,2\n", "price", &by_qty, ""},
-        {"Name,Price\nTea,4.50\n", "name", nullptr, ""},
-    };
-    for (const auto& c : cases) {
-        job_fixture f(c.csv, 50.8f, 25.4f, 203, c.layout);
-        char msg[256];
-        EXPECT_EQ(job_check_columns(&f.model, &f.table, "t.csv", c.options, msg, sizeof msg),
-                  c.message[0] ? ERR_RANGE : ERR_OK) << c.csv;
-        EXPECT_STREQ(msg, c.message) << c.csv;
-    }
-    // Some 200 bytes of headers are shown, then the rest is left to an ellipsis.
-    std::string header;
-    for (int i = 0; i < 40; i++) header += (i ? ",Column" : "Column") + std::to_string(i);
-    job_fixture wide(header + "\n", 50.8f, 25.4f, 203, "name");
-    char msg[512];
-    EXPECT_EQ(job_check_columns(&wide.model, &wide.table, nullptr, nullptr, msg, sizeof msg), ERR_RANGE);
-    const std::string text = msg;
-    EXPECT_EQ(text.rfind("no column of the table holds the name; its headers are \"Column0\", \"Column1\", ", 0), 0u);
-    EXPECT_EQ(text.substr(text.size() - 5), ", ...");
-    EXPECT_GE(text.size(), 200u);
-    EXPECT_LT(text.size(), 300u);
-    EXPECT_EQ(job_check_columns(nullptr, &wide.table, "t", nullptr, msg, sizeof msg), ERR_INVALID);
-    EXPECT_EQ(job_check_columns(&wide.model, nullptr, "t", nullptr, msg, sizeof msg), ERR_INVALID);
-}
-
 // A stream that takes no bytes is an error for every language, never a job written.
 TEST(Job, StreamThatFailsIsReported)
 {

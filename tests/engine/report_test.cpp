@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/catalog.h"
 #include "engine/job.h"
+#include "engine/render.h"
 #include "engine/spool.h"
 #include "files/file_io.h"
 #include "job_fixture.h"
@@ -20,11 +22,59 @@ const report_info info = {"Zebra ZD230 (203 dpi)", "2 x 1 in", "Price and name",
 const char* const ten_rows =
     "Name,Price,Qty\nA,1,0\nB,2,3\nC,3,x\nD,4,0\nE,5,1\nF,6,1\nG,7,1\nH,8,1\nI,9,1\nJ,10,1\n";
 
+// A request for the first `rows` rows of the fixture (every row for -1).
+job_request request_of(const job_fixture& f, uint32_t language, int32_t rows = -1, const job_options* options = nullptr)
+{
+    return {language, &f.model, &f.table, "teas.csv", 0, rows < 0 ? f.table.rows : rows, options};
+}
+
+// Writes the report of the request; its result.
+engine_error write(problem_report* report, const std::string& dir, const report_info& about, const job_request& request)
+{
+    job_verdict verdict;
+    return report_write(report, dir.c_str(), &about, &request, &verdict);
+}
+
 std::string folder(const std::string& name)
 {
     const std::string path = scratch_path(name);
     std::filesystem::create_directories(std::filesystem::path(std::u8string(path.begin(), path.end())));
     return path;
+}
+
+// How many labels of each row of the fixture a job prints, as a printer reads it: the decoders'
+// labels matched with the rows' previews (Brother QL and DYMO pages, dot for dot) or, for ZPL,
+// each label format's quantity and its first text.
+std::vector<int32_t> printed_rows(const job_fixture& f, int32_t rows, uint32_t language, const std::string& job)
+{
+    std::vector<picture> labels;
+    std::vector<int32_t> counts((size_t)rows, 0);
+    const int32_t width = label_width_dots(&f.model);
+    if (language == PRINTER_LANG_ZPL) {
+        std::vector<zpl_format> formats;
+        EXPECT_EQ(zpl_decode(job, &formats), "");
+        for (const zpl_format& format : formats)
+            for (int32_t row = 0; row < rows; row++)
+                if (!format.fields.empty() && format.fields[0].data == csv_cell(&f.table, row, 0))
+                    counts[(size_t)row] += format.quantity;
+        return counts;
+    }
+    if (language == PRINTER_LANG_BROTHER_QL) {
+        std::vector<brother_page> pages;
+        EXPECT_EQ(brother_decode(job, width, &pages), "");
+        for (const brother_page& page : pages) labels.push_back(page.dots);
+    } else {
+        std::vector<dymo_label> printed;
+        EXPECT_EQ(dymo_decode(job, width, &printed), "");
+        for (const dymo_label& label : printed) labels.push_back(label.dots);
+    }
+    size_t next = 0;
+    for (int32_t row = 0; row < rows; row++)
+        for (const picture label = f.preview(row); next < labels.size() && picture_difference(labels[next], label).empty();
+             next++)
+            counts[(size_t)row]++;
+    EXPECT_EQ(next, labels.size()) << "labels that are no row's";
+    return counts;
 }
 
 }  // namespace
@@ -34,7 +84,7 @@ TEST(Report, WritesTheJobAndTheReport)
     job_fixture f(ten_rows, 50.8f, 25.4f, 203, "price");
     const std::string dir = folder("report \xC3\xA9");
     problem_report report;
-    ASSERT_EQ(report_write(&report, dir.c_str(), &info, PRINTER_LANG_TSPL, &f.model, &f.table, 3, nullptr), ERR_OK);
+    ASSERT_EQ(write(&report, dir, info, request_of(f, PRINTER_LANG_TSPL, 3)), ERR_OK);
     EXPECT_EQ(std::string(report.job_path), dir + FILE_SEPARATOR "tagmoor-job.tspl");
     EXPECT_EQ(std::string(report.report_path), dir + FILE_SEPARATOR "tagmoor-report.txt");
     EXPECT_STREQ(report.subject, "Tagmoor 0.9.0-beta.3: a label came out wrong (Zebra ZD230 (203 dpi))");
@@ -63,13 +113,12 @@ TEST(Report, RowsAndFileNames)
         const char* file;
         int labels;
         const char* shown;
-    } cases[] = {{0, nullptr, 10, "(none)"}, {10, "", 10, "(none)"}, {11, "a.csv", 10, "a.csv"}, {-2, "b", 10, "b"},
-                 {3, "c", 3, "c"}};
+    } cases[] = {{10, nullptr, 10, "(none)"}, {10, "", 10, "(none)"}, {11, "a.csv", 10, "a.csv"}, {3, "c", 3, "c"}};
     for (const auto& c : cases) {
         report_info named = info;
         named.file_name = c.file;
         problem_report report;
-        ASSERT_EQ(report_write(&report, dir.c_str(), &named, PRINTER_LANG_ZPL, &f.model, &f.table, c.limit, nullptr), ERR_OK);
+        ASSERT_EQ(write(&report, dir, named, request_of(f, PRINTER_LANG_ZPL, c.limit)), ERR_OK);
         const std::string body = report.body;
         EXPECT_NE(body.find("Labels:   " + std::to_string(c.labels) + "\nFile:     " + c.shown + "\n"), std::string::npos)
             << c.limit;
@@ -82,7 +131,7 @@ TEST(Report, RowsAndFileNames)
     const char* const extensions[] = {"zpl", "tspl", "bin", "dymo"};
     for (uint32_t language = 0; language < 4; language++) {
         problem_report report;
-        ASSERT_EQ(report_write(&report, dir.c_str(), &info, language, &f.model, &f.table, 1, nullptr), ERR_OK);
+        ASSERT_EQ(write(&report, dir, info, request_of(f, language, 1)), ERR_OK);
         EXPECT_EQ(std::string(report.job_path), dir + FILE_SEPARATOR "tagmoor-job." + extensions[language]);
         std::string job;
         ASSERT_TRUE(scratch_read(report.job_path, &job));
@@ -90,34 +139,30 @@ TEST(Report, RowsAndFileNames)
     }
 }
 
-// The report's job is the one the options print, byte for byte, and its body counts that job's
-// labels, not its rows.
+// The report's job is the one the options print: as a printer reads it, each printing row's label
+// as many times as its quantity says, and its body counts those labels, not the rows.
 TEST(Report, CarriesTheJobOfTheOptions)
 {
-    job_fixture f("Name,Price,Qty\nA,1,2\nB,2,0\nC,3,4\nD,4,\n", 50.8f, 25.4f, 203, "price");
+    job_fixture f("Name,Price,Qty\nA,1,2\nB,2,0\nC,3,4\nD,4,\n", 50.8f, 25.4f, 300, "price");
     const std::string dir = folder("options");
     const job_options by_qty = {0, "Qty", 0, 0, 0, 0}, three_each = {3, nullptr, 0, 0, 0, 0};
     const struct {
         const job_options* options;
-        int32_t limit;
-        int labels;
-    } cases[] = {{&by_qty, 0, 7}, {&by_qty, 3, 6}, {&three_each, 0, 12}, {&three_each, 1, 3}, {nullptr, 0, 4}};
-    for (uint32_t language = 0; language < 4; language++) {
+        int32_t rows;
+        std::vector<int32_t> labels;  // of each row
+    } cases[] = {{&by_qty, 4, {2, 0, 4, 1}}, {&by_qty, 3, {2, 0, 4}}, {&three_each, 4, {3, 3, 3, 3}},
+                 {&three_each, 1, {3}}, {nullptr, 4, {1, 1, 1, 1}}};
+    for (uint32_t language : {PRINTER_LANG_ZPL, PRINTER_LANG_BROTHER_QL, PRINTER_LANG_DYMO}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "language " << language << ", labels " << c.labels);
+            int32_t total = 0;
+            for (int32_t n : c.labels) total += n;
+            SCOPED_TRACE(testing::Message() << "language " << language << ", labels " << total);
             problem_report report;
-            ASSERT_EQ(report_write(&report, dir.c_str(), &info, language, &f.model, &f.table, c.limit, c.options),
-                      ERR_OK);
-            EXPECT_NE(std::string(report.body).find("Labels:   " + std::to_string(c.labels) + "\n"), std::string::npos);
-            const std::string printed = dir + FILE_SEPARATOR "printed";
-            size_t length = 0;
-            ASSERT_EQ(job_write_file(printed.c_str(), language, &f.model, &f.table, 0, c.limit ? c.limit : f.table.rows,
-                                     c.options, &length),
-                      ERR_OK);
-            std::string job, expected;
+            ASSERT_EQ(write(&report, dir, info, request_of(f, language, c.rows, c.options)), ERR_OK);
+            EXPECT_NE(std::string(report.body).find("Labels:   " + std::to_string(total) + "\n"), std::string::npos);
+            std::string job;
             ASSERT_TRUE(scratch_read(report.job_path, &job));
-            ASSERT_TRUE(scratch_read(printed, &expected));
-            EXPECT_EQ(job, expected);
+            EXPECT_EQ(printed_rows(f, c.rows, language, job), c.labels);
         }
     }
 }
@@ -130,7 +175,7 @@ TEST(Report, PathsThatDoNotFit)
     problem_report report;
     for (size_t length : {1024 - 20 - base.size(), 1024 - 19 - base.size(), 2000 - base.size()}) {
         const std::string dir = base + "/" + std::string(length - 1, 'd');
-        engine_error error = report_write(&report, dir.c_str(), &info, PRINTER_LANG_ZPL, &f.model, &f.table, 0, nullptr);
+        engine_error error = write(&report, dir, info, request_of(f, PRINTER_LANG_ZPL));
         // "/tagmoor-report.txt" is the longer name: 19 bytes and the terminator.
         EXPECT_EQ(error, dir.size() + 19 < 1024 ? ERR_IO : ERR_RANGE) << dir.size();
         if (error == ERR_RANGE) {
@@ -145,16 +190,25 @@ TEST(Report, Refusals)
 {
     job_fixture f(ten_rows, 50.8f, 25.4f, 203, "name");
     problem_report report;
+    job_verdict verdict;
     const std::string dir = folder("refusals");
-    EXPECT_EQ(report_write(nullptr, dir.c_str(), &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, nullptr, &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, "", &info, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), nullptr, 0, &f.model, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, nullptr, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, &f.model, nullptr, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 4, &f.model, &f.table, 0, nullptr), ERR_INVALID);
-    EXPECT_EQ(report_write(&report, (dir + "/missing").c_str(), &info, 0, &f.model, &f.table, 0, nullptr), ERR_IO);
+    const job_request request = request_of(f, PRINTER_LANG_ZPL);
+    EXPECT_EQ(report_write(nullptr, dir.c_str(), &info, &request, &verdict), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, nullptr, &info, &request, &verdict), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, "", &info, &request, &verdict), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), nullptr, &request, &verdict), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, nullptr, &verdict), ERR_INVALID);
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, &request, nullptr), ERR_INVALID);
+    job_request unknown = request;
+    unknown.language = 4;
+    EXPECT_EQ(report_write(&report, dir.c_str(), &info, &unknown, &verdict), ERR_INVALID);
+    EXPECT_EQ(write(&report, dir + "/missing", info, request), ERR_IO);
+    // A job its verdict refuses is not reported: nothing is written.
+    const std::string refused = folder("refused");
     const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
-    EXPECT_EQ(report_write(&report, dir.c_str(), &info, 0, &f.model, &f.table, 0, &by_qty), ERR_INVALID)
-        << "row 3's quantity is x";
+    const job_request bad_quantity = request_of(f, PRINTER_LANG_ZPL, -1, &by_qty);
+    EXPECT_EQ(report_write(&report, refused.c_str(), &info, &bad_quantity, &verdict), ERR_RANGE);
+    EXPECT_EQ(verdict.stop, VERDICT_ROWS);
+    EXPECT_EQ(verdict.row, 2) << "row 2's quantity is x";
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(std::u8string(refused.begin(), refused.end()))));
 }

@@ -1,0 +1,242 @@
+// The verdict: the job's own refusals first, then one walk over the rows of the run, each row
+// looked at once for its quantity, its layout and its notes.
+#include "verdict.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "brother_ql.h"
+#include "catalog.h"
+#include "render.h"
+
+namespace {
+
+// What a row's findings are told to, besides its row_verdict.
+typedef void (*row_teller)(void* user, bool fault, const char* why);
+
+// The walk over a job: the request, the verdict it fills and who listens.
+struct verdict_walk {
+    const job_request* request;
+    job_verdict* out;
+    verdict_listener listen;
+    void* user;
+};
+
+// A finding of the walk; the first fault is the verdict's.
+void found(verdict_walk* w, int32_t row, uint32_t stop, bool fault, const char* why)
+{
+    job_verdict* v = w->out;
+    if (fault && v->stop == VERDICT_PRINTS) {
+        v->stop = stop;
+        v->row = row;
+        snprintf(v->why, sizeof v->why, "%s", why);
+    }
+    if (w->listen) w->listen(w->user, row, stop, fault, why);
+}
+
+// The quantity column the options name in the table: -1 when they name none, -2 when the table
+// has no such column.
+int32_t quantity_column(const job_request* r)
+{
+    if (!r->options || !r->options->quantity_column) return -1;
+    const int32_t column = csv_find_column(r->table, r->options->quantity_column);
+    return column >= 0 ? column : -2;
+}
+
+// The row's labels by its quantity cell or the copy count; false after telling why they cannot
+// be counted. A copy count past its limit is the job's refusal, not the row's: it counts none.
+bool count_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)
+{
+    if (column < 0) {
+        const int32_t copies = quantity_of_copies(r->options ? r->options->copies : 0, nullptr, 0);
+        out->labels = copies > 0 ? copies : 0;
+        return true;
+    }
+    const int32_t labels = quantity_of_cell(r->table, row, column, &out->blank_quantity, out->why, sizeof out->why);
+    if (labels >= 0) {
+        out->labels = labels;
+        return true;
+    }
+    out->quantity_fault = true;
+    tell(user, true, out->why);
+    return false;
+}
+
+// Lays the row out: a fault when it cannot be, else a note on words its lines cannot hold.
+void lay_out_row(const job_request* r, int32_t row, row_verdict* out, row_teller tell, void* user)
+{
+    char why[sizeof out->why];
+    if (label_explain_row(r->model, r->table, row, why, sizeof why) != ERR_OK) {
+        if (!out->why[0]) snprintf(out->why, sizeof out->why, "%s", why);
+        tell(user, true, why);
+    } else if (label_note_cut_text(r->model, r->table, row, out->note, sizeof out->note)) {
+        tell(user, false, out->note);
+    }
+}
+
+void judge_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)
+{
+    *out = {};
+    if (csv_row_is_empty(r->table, row)) {
+        out->state = ROW_EMPTY;
+        return;
+    }
+    const bool counted = count_row(r, column, row, out, tell, user);
+    if (counted && out->labels == 0 && column >= 0) {
+        out->state = ROW_ZERO;
+        return;
+    }
+    lay_out_row(r, row, out, tell, user);
+    out->state = out->why[0] ? ROW_FAILS : ROW_PRINTS;
+}
+
+void tell_nobody(void*, bool, const char*) {}
+
+// A row's findings as the walk hears them.
+struct row_walk {
+    verdict_walk* walk;
+    int32_t row;
+};
+
+void tell_walk(void* user, bool fault, const char* why)
+{
+    const row_walk* r = (const row_walk*)user;
+    found(r->walk, r->row, VERDICT_ROWS, fault, why);
+}
+
+// --- The job's own refusals ---
+
+bool refuse_columns(verdict_walk* w)
+{
+    const job_request* r = w->request;
+    const char* role = layout_missing_role(r->model);
+    if (!role) return false;
+    // The headers are quoted until some 200 bytes of them are shown.
+    char headers[256] = "", why[512];
+    size_t used = 0;
+    int32_t c = 0;
+    for (; c < r->table->columns && used < 200; c++) {
+        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", r->table->header[c]);
+        used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
+    }
+    snprintf(why, sizeof why, "no column of %s holds the %s; its headers are %s%s",
+             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "");
+    w->out->role = role;
+    found(w, -1, VERDICT_COLUMNS, true, why);
+    return true;
+}
+
+bool refuse_quantity_column(verdict_walk* w, int32_t column)
+{
+    if (column != -2) return false;
+    char why[128];
+    snprintf(why, sizeof why, "no column is named \"%.60s\"", w->request->options->quantity_column);
+    found(w, -1, VERDICT_QUANTITY_COLUMN, true, why);
+    return true;
+}
+
+bool refuse_run(verdict_walk* w)
+{
+    const job_request* r = w->request;
+    // A run of no rows at the start of a sheet without rows asks for nothing past its end.
+    if (r->first_row < r->table->rows || (r->row_count == 0 && r->first_row == 0)) return false;
+    char why[96];
+    snprintf(why, sizeof why, "row %d is outside the %d data rows", r->first_row, r->table->rows);
+    found(w, -1, VERDICT_RUN, true, why);
+    return true;
+}
+
+void refuse_printer(verdict_walk* w)
+{
+    const job_request* r = w->request;
+    char why[256];
+    if (job_check(r->language, r->model, r->options, why, sizeof why) == ERR_OK) return;
+    // The line length follows the media: whether the longest line would take the label.
+    job_options longest = r->options ? *r->options : job_options{};
+    longest.line_bytes = BROTHER_QL_MAX_LINE_BYTES;
+    const int32_t line_bytes = r->options ? r->options->line_bytes : 0;
+    w->out->wider_line_takes = r->language == PRINTER_LANG_BROTHER_QL && line_bytes < BROTHER_QL_MAX_LINE_BYTES &&
+                               job_check(r->language, r->model, &longest, nullptr, 0) == ERR_OK;
+    found(w, -1, VERDICT_PRINTER, true, why[0] ? why : "the printer's language does not take this label");
+}
+
+// True when the copy count refuses every row.
+bool refuse_copies(verdict_walk* w, int32_t column)
+{
+    const job_request* r = w->request;
+    char why[96];
+    if (column >= 0 || !r->options || quantity_of_copies(r->options->copies, why, sizeof why) >= 0) return false;
+    found(w, -1, VERDICT_COPIES, true, why);
+    return true;
+}
+
+void walk_rows(verdict_walk* w, int32_t column)
+{
+    const job_request* r = w->request;
+    job_verdict* v = w->out;
+    int64_t end = (int64_t)r->first_row + r->row_count;
+    if (end > r->table->rows) end = r->table->rows;
+    v->rows_walked = true;
+    for (int32_t row = r->first_row; row < end; row++) {
+        row_walk walk = {w, row};
+        row_verdict rv;
+        judge_row(r, column, row, &rv, tell_walk, &walk);
+        v->count.empty += rv.state == ROW_EMPTY;
+        v->count.skipped += rv.state == ROW_ZERO;
+        if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO) continue;
+        v->printing_rows++;
+        v->failing_rows += rv.state == ROW_FAILS;
+        v->quantity_rows += rv.quantity_fault;
+        v->count.printed_once += rv.blank_quantity;
+        v->count.labels += rv.labels;
+    }
+}
+
+// A job that prints no label, said with what became of its rows.
+void refuse_nothing(verdict_walk* w)
+{
+    const job_verdict* v = w->out;
+    char why[160], empty[48] = "";
+    if (v->count.empty > 0)
+        snprintf(empty, sizeof empty, "%s%d with every cell empty", v->count.skipped > 0 ? ", " : "", v->count.empty);
+    if (v->count.skipped + v->count.empty == 0)
+        snprintf(why, sizeof why, "there is nothing to print: %s",
+                 w->request->table->rows == 0 ? "the sheet has no data rows" : "the run holds no rows");
+    else if (v->count.skipped > 0)
+        snprintf(why, sizeof why, "there is nothing to print: every row is skipped (%d of quantity 0%s)",
+                 v->count.skipped, empty);
+    else
+        snprintf(why, sizeof why, "there is nothing to print: every row is skipped (%s)", empty);
+    found(w, -1, VERDICT_NOTHING, true, why);
+}
+
+}  // namespace
+
+void verdict_decide(const job_request* request, job_verdict* out, verdict_listener listen, void* user)
+{
+    *out = {};
+    out->row = -1;
+    verdict_walk w = {request, out, listen, user};
+    if (!request || !request->model || !request->table || request->first_row < 0 || request->row_count < 0) {
+        found(&w, -1, VERDICT_RUN, true, "no rows to look at");
+        return;
+    }
+    const int32_t column = quantity_column(request);
+    if (refuse_columns(&w) || refuse_quantity_column(&w, column) || refuse_run(&w)) return;
+    refuse_printer(&w);
+    const bool copies_refused = refuse_copies(&w, column);
+    walk_rows(&w, column);
+    if (copies_refused) return;
+    if (out->count.labels > QUANTITY_MAX_PER_JOB) {
+        char why[160];
+        quantity_limit_message(out->count.labels, why, sizeof why);
+        found(&w, -1, VERDICT_LIMIT, true, why);
+    } else if (out->count.labels == 0 && out->failing_rows == 0) {
+        refuse_nothing(&w);
+    }
+}
+
+void verdict_row(const job_request* request, int32_t row, row_verdict* out)
+{
+    judge_row(request, quantity_column(request), row, out, tell_nobody, nullptr);
+}

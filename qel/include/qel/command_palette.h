@@ -20,5 +20,6 @@ struct qel_command {
 
 // Shows while *open is 1 and writes 0 into it when dismissed (Escape, a click on the scrim) or
 // when a command is chosen. Returns the chosen command's index in that frame, else -1. A null
-// open flag or command list shows nothing to choose.
+// open flag or command list shows nothing to choose. However it closes, the keyboard focus goes
+// back to the control that had it as the palette opened, as a sheet's does.
 int32_t qel_command_palette(qel_context* ctx, uint8_t* open, const qel_command* commands, uint32_t count);

@@ -35,7 +35,8 @@ struct qel_drag_number_record {
 // drag, or Enter on its keyboard focus, opens the text field with the value selected, where Enter
 // or leaving takes a finite number (clamped) and Escape, or the text left as it opened, keeps the
 // exact value. Right and Up add a step, Left and Down take one (ten with Shift). No drag, key or
-// typed number makes the value infinite. True in the frame *value changed.
+// typed number makes the value infinite. True in the frame *value changed; a NaN kept is no
+// change.
 bool qel_drag_number(qel_context* ctx, const char* label, float* value, float min, float max,
                      const qel_drag_number_opts* options);
 

@@ -1,6 +1,7 @@
 // The command palette: its open and fade state, the fuzzy match and ranking of the commands, the
 // list with keyboard and pointer highlight, and the footer of key hints. The scrim, the topmost
-// modal record and the panel's look are shared with the sheets (sheet.cpp).
+// modal record, the focus given back to the opener and the panel's look are shared with the
+// sheets (sheet.cpp).
 #include "qel/command_palette.h"
 
 #include <cmath>
@@ -231,6 +232,9 @@ static bool advance(qel_context* ctx, uint32_t id, palette_state* st, uint8_t* o
     if (opening) {
         st->query[0] = 0;
         st->highlighted = 0;
+        qel_modal_note_opener(ctx, id);
+    } else if (!is_open && st->open) {
+        qel_modal_return_focus(ctx, id);
     }
     st->open = is_open;
     if (!qel_overlay_fade(ctx, st->spring, is_open, 0.28f, 0.16f, t)) return false;

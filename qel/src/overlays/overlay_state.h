@@ -36,10 +36,10 @@ struct qel_toast {
     float height;
 };
 
-// The control that had the keyboard focus as a modal sheet opened, which it gets back as the
-// sheet closes.
+// The control that had the keyboard focus as a modal (a sheet or the palette) opened, which it
+// gets back as the modal closes.
 struct qel_modal_opener {
-    uint32_t sheet;
+    uint32_t modal;
     uint32_t item;   // 0: none
     uint32_t layer;  // the overlay layer the item was in; 0: the page
     uint8_t focus_visible;
@@ -55,7 +55,7 @@ struct qel_overlay_state {
     qel_stack_depth sheet_depth;  // begun sheets, so an unmatched end call does nothing
     uint32_t top_sheet, last_top_sheet;  // the topmost open sheet of this frame and the last
     int32_t top_sheet_z, last_top_sheet_z;
-    qel_modal_opener openers[QEL_SHEET_STACK_CAPACITY];  // of the open sheets, oldest first
+    qel_modal_opener openers[QEL_SHEET_STACK_CAPACITY];  // of the open modals, oldest first
     int32_t opener_count;
     qel_toast toasts[QEL_TOAST_CAPACITY];
     int32_t toast_count;
@@ -76,6 +76,12 @@ bool qel_modal_is_topmost(qel_context* ctx, uint32_t id);
 // Makes the modal the frame's topmost when its z is above the others', and the layer Tab cycles
 // in; one opened this frame takes the keyboard focus from the page.
 void qel_modal_claim_top(qel_context* ctx, uint32_t id, int32_t z, bool opened_now);
+// Keeps the control that has the keyboard focus as the modal opens, before it takes the focus.
+void qel_modal_note_opener(qel_context* ctx, uint32_t modal);
+// As the modal closes, gives the focus back to its opener, unless the focus has gone elsewhere
+// than the modal meanwhile. A modal opened from this one and still open takes the opener over, as
+// its own is going away, and the focus leaves the closing one for none.
+void qel_modal_return_focus(qel_context* ctx, uint32_t modal);
 // Opens the overlay layer with the scrim over the whole display at alpha t, as a stack that
 // places the modal's panel, and pushes it; *clicked when the scrim was clicked.
 int32_t qel_scrim_begin(qel_context* ctx, uint32_t layer, int32_t z, float t, bool* clicked);

@@ -1,6 +1,7 @@
 // Modal sheets: the dialog and side sheet container with its scrim, panel, title row and body,
 // the topmost-sheet record that decides who takes Escape and the scrim's click, and the keyboard
-// focus that a modal opening takes away from the page. Popups share the z counter (popup.cpp).
+// focus that a modal opening takes away from the page and gives back to its opener as it closes.
+// Popups share the z counter (popup.cpp).
 #include "qel/sheet.h"
 
 #include <cmath>
@@ -86,7 +87,7 @@ void qel_overlay_panel_style(qel_context* ctx, qel_node* n, float radius, float 
     n->flags |= QEL_NODE_HOVER_OPAQUE;
 }
 
-// --- The focus a sheet gives back ---
+// --- The focus a modal gives back ---
 
 // The overlay layer a focusable item was built in this frame or the last; 0 for the page.
 static uint32_t focus_layer(qel_context* ctx, uint32_t item)
@@ -99,11 +100,11 @@ static uint32_t focus_layer(qel_context* ctx, uint32_t item)
     return 0;
 }
 
-// Takes the sheet's record of its opener out of the list; false when it has none.
-static bool take_opener(qel_overlay_state* o, uint32_t sheet, qel_modal_opener* out)
+// Takes the modal's record of its opener out of the list; false when it has none.
+static bool take_opener(qel_overlay_state* o, uint32_t modal, qel_modal_opener* out)
 {
     for (int32_t i = 0; i < o->opener_count; i++) {
-        if (o->openers[i].sheet != sheet) continue;
+        if (o->openers[i].modal != modal) continue;
         *out = o->openers[i];
         memmove(&o->openers[i], &o->openers[i + 1], (size_t)(o->opener_count - i - 1) * sizeof o->openers[0]);
         o->opener_count--;
@@ -112,33 +113,33 @@ static bool take_opener(qel_overlay_state* o, uint32_t sheet, qel_modal_opener* 
     return false;
 }
 
-// Keeps the control that has the focus as the sheet opens; past the list's room the oldest goes.
-static void note_opener(qel_context* ctx, uint32_t sheet)
+// Past the list's room the oldest record goes.
+void qel_modal_note_opener(qel_context* ctx, uint32_t modal)
 {
     qel_overlay_state* o = qel_overlays(ctx);
     qel_modal_opener dropped;
-    take_opener(o, sheet, &dropped);
-    if (o->opener_count == QEL_SHEET_STACK_CAPACITY) take_opener(o, o->openers[0].sheet, &dropped);
+    take_opener(o, modal, &dropped);
+    if (o->opener_count == QEL_SHEET_STACK_CAPACITY) take_opener(o, o->openers[0].modal, &dropped);
     const qel_interaction_state* s = &ctx->interaction;
-    o->openers[o->opener_count++] = {sheet, s->focused, focus_layer(ctx, s->focused), s->focus_visible};
+    o->openers[o->opener_count++] = {modal, s->focused, focus_layer(ctx, s->focused), s->focus_visible};
 }
 
-// The focus goes back to the closing sheet's opener, unless it has gone elsewhere meanwhile. A
-// sheet opened from this one and still open takes the opener over, as its own is going away.
-static void return_focus(qel_context* ctx, uint32_t sheet)
+void qel_modal_return_focus(qel_context* ctx, uint32_t modal)
 {
     qel_overlay_state* o = qel_overlays(ctx);
     qel_modal_opener mine;
-    if (!take_opener(o, sheet, &mine)) return;
+    if (!take_opener(o, modal, &mine)) return;
     bool handed_on = false;
     for (int32_t i = 0; i < o->opener_count; i++) {
-        if (o->openers[i].layer != sheet) continue;
-        o->openers[i] = {o->openers[i].sheet, mine.item, mine.layer, mine.focus_visible};
+        if (o->openers[i].layer != modal) continue;
+        o->openers[i] = {o->openers[i].modal, mine.item, mine.layer, mine.focus_visible};
         handed_on = true;
     }
     const uint32_t focused = ctx->interaction.focused;
-    if (handed_on || (focused && focus_layer(ctx, focused) != sheet)) return;
-    qel_set_focus(ctx, mine.item, mine.focus_visible);
+    if (focused && focus_layer(ctx, focused) != modal) return;
+    // Handed on, it still leaves the closing modal: a dialog that a palette's command opens cannot
+    // take it as it opens, the palette being above it in that frame.
+    qel_set_focus(ctx, handed_on ? 0 : mine.item, mine.focus_visible);
 }
 
 // --- Sheets ---
@@ -150,9 +151,9 @@ static bool advance(qel_context* ctx, uint32_t sheet_id, sheet_state* st, uint8_
     if (is_open && !st->open) {
         st->opened_frame = ctx->clock.frame_count;
         st->z = qel_overlay_next_z(ctx);
-        note_opener(ctx, sheet_id);
+        qel_modal_note_opener(ctx, sheet_id);
     } else if (!is_open && st->open) {
-        return_focus(ctx, sheet_id);
+        qel_modal_return_focus(ctx, sheet_id);
     }
     st->open = is_open;
     return qel_overlay_fade(ctx, st->spring, is_open, side_sheet ? 0.42f : 0.34f, 0.16f, t);

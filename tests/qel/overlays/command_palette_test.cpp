@@ -1,6 +1,7 @@
 // The command palette driven as a user drives it: fuzzy ranking as the query is typed, the
 // highlight under Up, Down and typing, group captions, choosing by Enter or click, Escape and the
-// scrim, a query matching nothing, and the palette above a dialog.
+// scrim, a query matching nothing, the palette above a dialog, and the focus given back to the
+// control that opened it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,4 +155,79 @@ TEST(CommandPalette, ItSitsAboveADialogAndTakesItsEscape)
     p.rig.h.run();
     EXPECT_EQ(p.open, 0);
     EXPECT_EQ(p.dialog, 1);
+}
+
+// A page of two buttons, "Open" and "After" next in the Tab order, under the palette, whose
+// "Print labels" opens a dialog.
+struct palette_opener_rig {
+    widget_rig rig{600, 500};
+    uint8_t open = 0, dialog = 0;
+
+    palette_opener_rig()
+    {
+        rig.h.ui = [this](qel_context* ctx) {
+            board_begin(ctx);
+            qel_button(ctx, "Open", nullptr);
+            qel_button(ctx, "After", nullptr);
+            qel_container_end(ctx);
+            if (qel_command_palette(ctx, &open, COMMANDS, 4) == 3) dialog = 1;
+            if (qel_dialog_begin(ctx, "Print labels", &dialog, nullptr)) qel_dialog_end(ctx);
+        };
+        rig.h.run(3);
+    }
+    qel_context* ctx() { return rig.h.ctx; }
+    uint32_t id(const char* label) { return qel_id(ctx(), label); }
+    void key(int32_t key)
+    {
+        rig.h.tap(key);
+        rig.h.run(30);
+    }
+};
+
+// However the palette closes, the focus goes back to the control that opened it, as a sheet's
+// does, so that the next Tab goes on from there; a dialog opened by a command gives it back there
+// too.
+TEST(CommandPalette, ClosingGivesTheFocusBackToItsOpener)
+{
+    const struct {
+        const char* how;
+        void (*close)(palette_opener_rig&);
+    } cases[] = {
+        {"Escape", [](palette_opener_rig& r) { r.key(QEL_KEY_ESCAPE); }},
+        {"the scrim", [](palette_opener_rig& r) {
+             r.rig.h.click(5, 495);
+             r.rig.h.run(30);
+         }},
+        {"Enter on a command", [](palette_opener_rig& r) { r.key(QEL_KEY_ENTER); }},
+        {"a click on a command", [](palette_opener_rig& r) {
+             uint32_t paste = 1;
+             r.rig.click_on(qel_hash_bytes(&paste, sizeof paste, r.id("#command-palette")));
+             r.rig.h.run(30);
+         }},
+        {"the caller's flag", [](palette_opener_rig& r) {
+             r.open = 0;
+             r.rig.h.run(30);
+         }},
+        {"a dialog its command opened", [](palette_opener_rig& r) {
+             r.key(QEL_KEY_UP);
+             r.key(QEL_KEY_ENTER);
+             ASSERT_EQ(r.dialog, 1);
+             r.key(QEL_KEY_ESCAPE);
+             EXPECT_EQ(r.dialog, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        palette_opener_rig r;
+        r.key(QEL_KEY_TAB);
+        ASSERT_EQ(qel_focused_id(r.ctx()), r.id("Open"));
+        r.open = 1;  // as the program's shortcut opens it
+        r.rig.h.run(30);
+        ASSERT_NE(qel_focused_id(r.ctx()), r.id("Open")) << "the query field has it";
+        c.close(r);
+        EXPECT_EQ(r.open, 0);
+        EXPECT_EQ(qel_focused_id(r.ctx()), r.id("Open"));
+        r.key(QEL_KEY_TAB);
+        EXPECT_EQ(qel_focused_id(r.ctx()), r.id("After")) << "Tab goes on from the opener";
+    }
 }

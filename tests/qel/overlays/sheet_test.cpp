@@ -146,6 +146,7 @@ TEST(Dialog, TheKeyboardStaysInsideTheDialog)
 struct opener_rig {
     widget_rig rig;
     uint8_t sheet = 0, dialog = 0;
+    bool sheet_built = true;
 
     opener_rig() : rig(600, 400)
     {
@@ -153,7 +154,7 @@ struct opener_rig {
             board_begin(ctx);
             if (qel_button(ctx, "Open", nullptr)) sheet = 1;
             qel_button(ctx, "After", nullptr);
-            if (qel_side_sheet_begin(ctx, "Sheet", &sheet, nullptr)) {
+            if (sheet_built && qel_side_sheet_begin(ctx, "Sheet", &sheet, nullptr)) {
                 if (qel_button(ctx, "Report", nullptr)) {
                     sheet = 0;
                     dialog = 1;
@@ -240,6 +241,23 @@ TEST(Sheet, ClosingGivesTheFocusBackToItsOpener)
         r.key(QEL_KEY_TAB);
         EXPECT_EQ(qel_focused_id(r.ctx()), r.id("After")) << "Tab goes on from the opener";
     }
+}
+
+// A sheet the caller stopped building while it was open, long enough for its state to go, opens
+// afresh: as it closes the focus goes to its latest opener, not the first.
+TEST(Sheet, ReopenedAfterItsStateWentItGivesTheFocusToItsLatestOpener)
+{
+    opener_rig r;
+    r.open_by_keys();
+    r.sheet_built = false;
+    r.rig.h.run(400);
+    ASSERT_TRUE(r.tab_to(r.id("After")));
+    r.sheet_built = true;
+    r.rig.h.run(30);
+    ASSERT_EQ(qel_focused_id(r.ctx()), 0u) << "the sheet opened again";
+    r.key(QEL_KEY_ESCAPE);
+    EXPECT_EQ(r.sheet, 0);
+    EXPECT_EQ(qel_focused_id(r.ctx()), r.id("After"));
 }
 
 TEST(SideSheet, SlidesInFromItsSideAndFadesOutBeforeItsBodyStops)

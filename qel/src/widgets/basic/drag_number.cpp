@@ -226,5 +226,5 @@ bool qel_drag_number(qel_context* ctx, const char* label, float* value, float mi
         field_node(ctx, label, o, d, s, it, *v);
     }
     qel_set_last_item(ctx, d.id);
-    return !(*v == before);
+    return qel_float_changed(before, *v);
 }

@@ -1,7 +1,8 @@
 // The drag number over scripted frames: dragging by steps (a tenth with Shift) after a 3-unit
 // threshold, keys, clamping, and the text field a click opens, which takes only finite numbers and
 // keeps the value on Escape; closed untouched it keeps the exact value. Over the whole float range
-// without a step the value stays finite.
+// without a step the value stays finite, and a value that is no number is no change while it stays
+// one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +131,22 @@ TEST(DragNumber, KeysStepAndEnterEdits)
     d.rig.h.tap(QEL_KEY_ENTER);
     d.rig.h.run(2);
     EXPECT_TRUE(d.editing());
+}
+
+// A value that is no number, left untouched, is no change frame after frame; a key that gives
+// it a number is one.
+TEST(DragNumber, ANaNValueThatStaysANaNIsNoChange)
+{
+    drag_rig d;
+    d.value = NAN;
+    d.rig.h.run(5);
+    EXPECT_EQ(d.changes, 0);
+    EXPECT_TRUE(std::isnan(d.value));
+    d.rig.h.tap(QEL_KEY_TAB);
+    d.rig.h.tap(QEL_KEY_RIGHT);
+    d.rig.h.run();
+    EXPECT_FALSE(std::isnan(d.value));
+    EXPECT_EQ(d.changes, 1);
 }
 
 TEST(DragNumber, TheTrackShowsWhereTheValueLies)

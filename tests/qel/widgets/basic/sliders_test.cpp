@@ -111,6 +111,23 @@ TEST(Slider, KeysStepAndAStepRoundsEveryValue)
     EXPECT_NEAR(fine.value, 49, 1e-4f) << "continuous sliders step by 1 % of the range";
 }
 
+// Steps count from the minimum, not from zero.
+TEST(Slider, StepsCountFromTheMinimum)
+{
+    slider_rig s;
+    s.min = 1, s.max = 9, s.value = 1;
+    s.opts.step = 2;
+    s.rig.h.run();
+    s.rig.h.tap(QEL_KEY_TAB);
+    s.rig.h.run();
+    s.rig.h.tap(QEL_KEY_RIGHT);
+    s.rig.h.run();
+    EXPECT_FLOAT_EQ(s.value, 3) << "one step up from 1";
+    s.press_at(s.at(0.5f));
+    EXPECT_FLOAT_EQ(s.value, 5) << "the middle of 1..9";
+    s.release();
+}
+
 TEST(Slider, DisabledNeitherMovesNorTakesKeys)
 {
     slider_rig s;
@@ -137,6 +154,27 @@ TEST(Slider, ShowsItsValueInTabularDigits)
     const qel_node* text = node_with_text(s.rig.h.ctx, "12 labels");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->flags & QEL_NODE_TABULAR);
+}
+
+// A format's width and precision of two digits are taken; of three the format is refused and the
+// value shows as a whole number.
+TEST(Slider, ShowsItsValueThroughFormatsOfTwoDigitWidthsAndPrecisions)
+{
+    const struct {
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {"%10.2f", "      3.14"}, {"%.10f", "3.1400001049"}, {"%100.2f", "3"}, {"%.100f", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        slider_rig s;
+        s.opts.show_value = 1;
+        s.opts.format = c.format;
+        s.value = 3.14f;
+        s.rig.h.run();
+        EXPECT_NE(node_with_text(s.rig.h.ctx, c.shown), nullptr);
+    }
 }
 
 TEST(RangeSlider, ThumbsNeverCross)
@@ -176,25 +214,34 @@ TEST(RangeSlider, ThumbsNeverCross)
     EXPECT_EQ(node_with_text(rig.h.ctx, "60 \xE2\x80\x93 60"), nullptr) << "the label row hidden once";
 }
 
-// A value that is no number, left untouched, is no change frame after frame.
-TEST(Sliders, ANaNValueReportsAtMostOneChange)
+// A value that is no number, left untouched, is no change frame after frame; a press on the
+// track that gives it a number is one.
+TEST(Sliders, ANaNValueThatStaysANaNIsNoChange)
 {
     const struct {
         const char* name;
         bool range, nan_low;
-    } cases[] = {{"slider", false, true}, {"range low", true, true}, {"range high", true, false}};
+        float press;  // where along the track
+    } cases[] = {{"slider", false, true, 0.5f}, {"range low", true, true, 0.5f}, {"range high", true, false, 0.1f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         widget_rig rig(400, 120);
         float low = 20, high = 60;
-        (c.nan_low ? low : high) = NAN;
+        float& nan = c.nan_low ? low : high;
+        nan = NAN;
         int changes = 0;
         rig.h.ui = [&](qel_context* ctx) {
             changes += c.range ? qel_range_slider(ctx, "Price", &low, &high, 0, 100)
                                : qel_slider(ctx, "Price", &low, 0, 100, nullptr);
         };
         rig.h.run(5);
-        EXPECT_LE(changes, 1);
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(std::isnan(nan));
+        qel_rect r = rig.h.rect(qel_id(rig.h.ctx, "Price") ^ (c.range ? PART_RANGE_SLIDER : PART_SLIDER));
+        rig.h.click(r.x + 9 + c.press * (r.w - 18), r.y + 11);
+        rig.h.run();
+        EXPECT_FALSE(std::isnan(nan));
+        EXPECT_EQ(changes, 1);
     }
 }
 

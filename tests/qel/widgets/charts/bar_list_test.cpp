@@ -58,23 +58,36 @@ TEST(BarList, BarsGrowWhileRowsStandAtTheirPlacesThenGlideOnReorder)
     EXPECT_NEAR(s.row("Assam")->y, 40, 0.01f);
 }
 
+// Items that share a label are told apart by their turn among them, however many share it.
 TEST(BarList, ItemsSharingALabelSettleOnRowsOfTheirOwnAndTheListFallsIdle)
 {
-    bar_list_scene s(true);
-    s.items = {{"Green tea", 30, 0}, {"Sencha", 20, 0}, {"Green tea", 10, 0}};
-    s.rig.h.run(120);
-    ASSERT_EQ(s.payload()->count, 3);
-    for (int32_t k = 0; k < 3; k++) {
-        EXPECT_NEAR(s.payload()->rows[k].y, 40.0f * (float)k, 0.01f) << k;
-        EXPECT_NEAR(s.payload()->rows[k].fraction, (3.0f - (float)k) / 3, 0.01f) << k;
+    const struct {
+        const char* name;
+        std::vector<qel_chart_item> items;
+    } cases[] = {
+        {"two of three", {{"Green tea", 30, 0}, {"Sencha", 20, 0}, {"Green tea", 10, 0}}},
+        {"all three", {{"Green tea", 30, 0}, {"Green tea", 20, 0}, {"Green tea", 10, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar_list_scene s(true);
+        s.items = c.items;
+        s.rig.h.run(120);
+        ASSERT_EQ(s.payload()->count, 3);
+        for (int32_t k = 0; k < 3; k++) {
+            EXPECT_NEAR(s.payload()->rows[k].y, 40.0f * (float)k, 0.01f) << k;
+            EXPECT_NEAR(s.payload()->rows[k].fraction, (3.0f - (float)k) / 3, 0.01f) << k;
+        }
+        EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx)) << "every row at rest";
+        s.items[2].value = 40;  // the last Green tea to the top, gliding past the others
+        s.rig.h.run(3);
+        EXPECT_GT(s.payload()->rows[0].y, 40) << "on its way up from the bottom row";
+        s.rig.h.run(120);
+        EXPECT_NEAR(s.payload()->rows[0].y, 0, 0.01f);
+        EXPECT_NEAR(s.payload()->rows[1].y, 40, 0.01f);
+        EXPECT_NEAR(s.payload()->rows[2].y, 80, 0.01f);
+        EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx)) << "at rest again";
     }
-    EXPECT_FALSE(qel_needs_redraw(s.rig.h.ctx)) << "every row at rest";
-    s.items[2].value = 40;  // the second Green tea to the top, gliding past the others
-    s.rig.h.run(3);
-    EXPECT_GT(s.payload()->rows[0].y, 40) << "on its way up from the bottom row";
-    s.rig.h.run(120);
-    EXPECT_NEAR(s.payload()->rows[0].y, 0, 0.01f);
-    EXPECT_NEAR(s.payload()->rows[1].y, 40, 0.01f);
 }
 
 TEST(BarList, RowsBeyondTheLimitSlideDownAndGo)

@@ -129,15 +129,9 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
     return CLI_OK;
 }
 
-// Why the job prints no label of the row the preview shows.
-void note_skipped_row(int32_t row, const row_verdict& rv)
-{
-    if (rv.state == ROW_EMPTY) fprintf(stderr, "note: row %d prints no label (every cell empty)\n", row);
-    if (rv.state == ROW_ZERO) fprintf(stderr, "note: row %d prints no label (quantity 0)\n", row);
-}
-
-// The row drawn as the job would print it, and the job's verdict: a preview ends as the job
-// would, though it may still draw the label of a job that cannot print.
+// The row drawn as the job prints it, and the job's verdict: a preview ends as the job would,
+// though it may still draw the label of a job that cannot print. A row the job skips prints no
+// label, so none is drawn.
 int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
     if (o.row < 0 || o.row >= table.rows) {
@@ -150,6 +144,13 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     verdict_decide(&job.request, &v, nullptr, nullptr);
     // A label is never drawn with a placeholder where a column's text belongs.
     if (v.stop == VERDICT_COLUMNS) return refused(o, lang, v);
+    row_verdict rv;
+    verdict_row(&job.request, o.row, &rv);
+    if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO) {
+        fprintf(stderr, "note: row %d prints no label (%s)\n", o.row,
+                rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
+        return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
+    }
     raster r = {};
     engine_error e = label_render_row(&model, &table, o.row, &r);
     if (e != ERR_OK) {
@@ -163,9 +164,6 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     int code = write_preview(o, model, r);
     raster_free(&r);
     if (code != CLI_OK) return code;
-    row_verdict rv;
-    verdict_row(&job.request, o.row, &rv);
-    note_skipped_row(o.row, rv);
     return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
 }
 

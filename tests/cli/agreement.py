@@ -1,0 +1,200 @@
+"""One verdict from every command and the window: over generated sheets (a fixed seed) with
+headers from the names the templates look for, cells of every kind a label cannot print, rows
+of empty cells, quantities within and past their limits, and random choices of stock, template,
+printer, language, resolution, media, run of rows, copies and quantity column, `check`,
+`preview`, `job` and `print --dry-run` end with the same exit code and the same first line on
+the error stream. A refused job leaves an existing output file as it was and, natively, sends
+no byte down a pipe; a job that prints sends down the pipe the bytes it writes to a file. A
+sample of the sheets goes through the window (its header's reason, its print sheet, the labels
+its Print offers, its problem report), which must agree with `job`."""
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import oracle  # noqa: E402
+
+# The names a template looks for, in any case, and now and then one it does not know.
+NAMES = (["Name", "name", "PRODUCT", "Item", "Title", "Description"], "Produkt")
+PRICES = (["Price", "retail", "Amount", "Unit price", "MSRP"], "Preis")
+CODES = (["Barcode", "EAN", "upc", "SKU", "Code", "GTIN"], "Kod")
+QUANTITIES = ["Quantity", "Qty", "copies", "COUNT"]  # the window finds these by itself
+
+STOCKS = ["2x1", "2.25x1.25", "1x2", "1.25x2.25", "jewelry-tail", "a4-3x8"]
+LAYOUTS = ["price", "barcode", "name", "plain"]
+PRINTERS = ["zebra-zd230", "zebra-zd421-300", "tsc-da210", "tsc-da310", "brother-ql-800", "brother-ql-820nwb",
+            "brother-ql-1100", "dymo-lw-450", "dymo-lw-450-turbo", "dymo-lw-4xl"]
+
+GOOD_NAMES = ["Green tea", "Earl Grey, 50 g", "Mug", "Teapot 600 ml"]
+BAD_NAMES = ["Caf\u00e9", "Blue Flower Earl Grey Second Flush Darjeeling Long Leaf Estate Tea", "Tea\u00a0bag", ""]
+GOOD_PRICES = ["4.50", "12.00", "$3.00", "0.99"]
+BAD_PRICES = ["12345678901234.56", "\u20ac4", ""]
+GOOD_CODES = ["4006381333931", "5901234123457", "400638133393", "TEA-0001"]
+BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9"]
+GOOD_QUANTITIES = ["", "0", "1", "2", "3", "500"]
+BAD_QUANTITIES = ["501", "abc", "2.5", "-1", "99999999999999999999", "1,000"]
+KEPT = b"^XA^FDkept^FS^XZ\n"
+
+
+def cell(rng, good, bad):
+    return rng.choice(bad) if rng.random() < 0.12 else rng.choice(good)
+
+
+def quoted(text):
+    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ',"\n') else text
+
+
+def make_sheet(rng):
+    """A sheet's text and its quantity header (None without one)."""
+    header = []
+    for role, (known, foreign) in (("name", NAMES), ("price", PRICES), ("barcode", CODES)):
+        if rng.random() < 0.96:
+            header.append((role, foreign if rng.random() < 0.04 else rng.choice(known)))
+    many = rng.random() < 0.2
+    quantity = rng.choice(QUANTITIES) if many or rng.random() < 0.45 else None
+    if quantity:
+        header.append(("quantity", quantity))
+    if rng.random() < 0.2:
+        header.append(("other", "Note"))
+    rng.shuffle(header)
+    if not header:
+        header = [("other", "Note")]
+    # Eleven rows of 500 labels are past a job's limit.
+    rows = 11 if many else rng.randint(1, 8)
+    lines = [",".join(quoted(h) for _, h in header)]
+    for _ in range(rows):
+        if rng.random() < 0.07:
+            lines.append("," * (len(header) - 1))
+            continue
+        values = {"name": cell(rng, GOOD_NAMES, BAD_NAMES), "price": cell(rng, GOOD_PRICES, BAD_PRICES),
+                  "barcode": cell(rng, GOOD_CODES, BAD_CODES), "other": "x",
+                  "quantity": "500" if rows == 11 else cell(rng, GOOD_QUANTITIES, BAD_QUANTITIES)}
+        lines.append(",".join(quoted(values[role]) for role, _ in header))
+    return "\n".join(lines) + "\n", quantity, rows
+
+
+def make_options(rng, quantity, rows):
+    """The console's words for a job of the sheet, and the row its preview shows."""
+    words = []
+    for option, values, chance in (("--size", STOCKS, 0.7), ("--layout", LAYOUTS, 0.8), ("--printer", PRINTERS, 0.7),
+                                   ("--proto", ["zpl", "tspl", "brother-ql", "dymo"], 0.1),
+                                   ("--dpi", ["96", "203", "300", "600"], 0.1),
+                                   ("--module", ["0.1", "0.2", "0.33"], 0.1),
+                                   ("--media", ["62", "29", "62x29", "103x0", "255"], 0.15),
+                                   ("--copies", ["0", "1", "2", "500", "501"], 0.2),
+                                   ("--sym", ["ean13", "upca", "code128"], 0.15)):
+        if rng.random() < chance:
+            words += [option, rng.choice(values)]
+    if quantity and rng.random() < (0.9 if rows == 11 else 0.7):
+        words += ["--quantity-column", quantity]
+    elif rng.random() < 0.05:
+        words += ["--quantity-column", "Menge"]
+    row = 0
+    if rng.random() < 0.25:
+        first = rng.randint(0, rows)
+        count = rng.randint(0, rows + 1)
+        words += ["--rows", f"{first}:{count}"]
+        row = min(first, rows - 1)
+    return words, row
+
+
+def refusal(error):
+    """The first line the tool says as itself, "" for none."""
+    for line in error.decode(errors="replace").splitlines():
+        if line.startswith("tagmoor: "):
+            return line
+    return ""
+
+
+def contents(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def run_commands(args, folder, words, row):
+    """Each command's (exit code, first line), and what else went wrong."""
+    problems, ends = [], {}
+    for name in ("kept.zpl", "dry.zpl"):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(KEPT)
+    commands = {
+        "check": ["check"] + words,
+        "preview": ["preview"] + words + ["--row", str(row), "--out", "p.png"],
+        "job": ["job"] + words + ["--out", "kept.zpl"],
+        "print --dry-run": ["print"] + words + ["--dry-run", "dry.zpl"],
+    }
+    for command, tool_words in commands.items():
+        code, _, error = oracle.run(args, tool_words, cwd=folder)
+        ends[command] = (code, refusal(error))
+    code = ends["job"][0]
+    for name in ("kept.zpl", "dry.zpl"):
+        if code != 0 and contents(os.path.join(folder, name)) != KEPT:
+            problems.append(f"{name} was written over by a refused job")
+    if not args.emulator:
+        piped = subprocess.run([args.tool, "job"] + words + ["--out", "/dev/stdout"], cwd=folder,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+        expected = contents(os.path.join(folder, "kept.zpl")) if code == 0 else b""
+        if piped.stdout != expected:
+            problems.append(f"job into a pipe sent {len(piped.stdout)} bytes, expected {len(expected)}")
+    firsts = set(ends.values())
+    if len(firsts) > 1:
+        problems.append("the commands differ: " + "; ".join(f"{c} ends {e[0]} {e[1]!r}" for c, e in ends.items()))
+    return problems, ends["job"]
+
+
+def window_words(rng, quantity):
+    """Choices the window has too: stock, template and printer; its quantity column it finds by
+    itself, as --quantity-column names it."""
+    size, layout, printer = rng.choice(STOCKS), rng.choice(LAYOUTS), rng.choice(PRINTERS)
+    console = ["--size", size, "--layout", layout, "--printer", printer]
+    return console + (["--quantity-column", quantity] if quantity else []), printer, ["--size", size, "--layout", layout]
+
+
+def run_window(args, folder, printer, words, job):
+    """What the window says of the sheet against the job's end; the problems."""
+    command = ([args.emulator] if args.emulator else []) + [args.window, printer, "--demo", "sheet.csv"] + words
+    env = dict(os.environ, TMPDIR=folder, QEL_SCREENSHOT="1", LC_ALL="C.UTF-8")
+    done = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          check=False)
+    lines = done.stdout.decode(errors="replace").replace("\r\n", "\n").split("\n")
+    if done.returncode != 0 or len(lines) < 4:
+        return [f"the window ended {done.returncode} saying {lines!r}"], None
+    reason, alert, labels, report = lines[:4]
+    code, line = job
+    prints = code == 0
+    problems = []
+    if (reason == "") != prints or (alert == "alert") == prints or (report == "report") != prints:
+        problems.append(f"the window says {reason!r}, {alert!r}, {report!r} where job ends {code} {line!r}")
+    return problems, labels
+
+
+def main():
+    args = oracle.arguments(__doc__, "--window")
+    rng = random.Random(args.seed)
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        for case in range(args.count):
+            text, quantity, rows = make_sheet(rng)
+            with open(os.path.join(folder, "sheet.csv"), "w", encoding="utf-8") as f:
+                f.write(text)
+            words, row = make_options(rng, quantity, rows)
+            words = ["--csv", "sheet.csv"] + words
+            problems, _ = run_commands(args, folder, words, row)
+            if args.window and case % 8 == 0:
+                console, printer, window = window_words(rng, quantity)
+                job_words = ["job", "--csv", "sheet.csv"] + console + ["--out", "w.zpl"]
+                code, out, error = oracle.run(args, job_words, cwd=folder)
+                seen, labels = run_window(args, folder, printer, window, (code, refusal(error)))
+                said = re.match(rb"\S+ job: (\d+) labels?", out)
+                if said and labels is not None and said.group(1).decode() != labels:
+                    seen.append(f"the window offers {labels} labels, job made {said.group(1).decode()}")
+                problems += seen
+            failures += [f"case {case}: {' '.join(words)}\n{text}    {p}" for p in problems]
+    oracle.finish(failures, args.count)
+
+
+if __name__ == "__main__":
+    main()

@@ -200,6 +200,7 @@ TEST(AppPrintSheet, OpenFromTheStartEscapeGivesTheFocusToPrint)
         w.settle(30);
         EXPECT_FALSE(w.state->*c.open);
         EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("###print"));
+        EXPECT_FALSE(inspect_focus_visible(w.rig.h.ctx)) << "no key brought the focus there: no ring shows";
         w.rig.h.tap(QEL_KEY_TAB);
         w.settle();
         EXPECT_NE(qel_focused_id(w.rig.h.ctx), w.id("Open CSV\u2026")) << "Tab goes on from Print";

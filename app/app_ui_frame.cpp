@@ -86,6 +86,11 @@ void header(qel_context* ctx, app_state* state)
     // The print sheet stays open to quantities it can change: its quantity column decides them.
     if (app_small_button(ctx, print, QEL_BUTTON_PRIMARY, cannot_print && !app_print_sheet_mends(state)))
         state->print_sheet_open = 1;
+    // A sheet open from the first frame on, as the command line asks, has no control that opened
+    // it to give the focus back to: Print stands for it, as when the user opens the sheet.
+    const uint32_t print_id = qel_last_item_id(ctx);
+    if (!qel_id_seen(ctx, print_id) && (state->print_sheet_open || state->problem_dialog_open))
+        qel_set_focus(ctx, print_id, false);
     // As wide as its longest label, so that its label changing moves neither button before it.
     app_keep_width_of(ctx, qel_arena_sprintf(ctx, "Print %d labels", (int)QUANTITY_MAX_PER_JOB));
     qel_container_end(ctx);

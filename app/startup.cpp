@@ -31,19 +31,21 @@ const struct {
     {"--price", &app_command_line::price}, {"--barcode", &app_command_line::barcode},
 };
 
-const struct {
-    const char* word;
-    int32_t app_command_line::*field;
-} number_options[] = {
-    {"--zoom", &app_command_line::zoom},
-    {"--row", &app_command_line::row},
-};
-
-// The decimal prefix of the text (0 without digits), held at the ends of int32_t.
-int32_t read_number(const char* text)
+// An optional sign and decimal digits and nothing more, as typed; a number past the ends of
+// long long reads as that end, which is outside every range here too. false for any other text.
+bool read_whole(const char* text, long long* value)
 {
-    long long value = strtoll(text, nullptr, 10);
-    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : (int32_t)value;
+    const char* digits = text + (*text == '-' || *text == '+');
+    if (*digits < '0' || *digits > '9') return false;
+    char* end = nullptr;
+    *value = strtoll(text, &end, 10);
+    return *end == '\0';
+}
+
+// A value refused: the option, what it takes and what it was given, on one line.
+void refuse(char* msg, size_t msg_size, const char* word, const char* takes, const char* value)
+{
+    engine_message(msg, msg_size, "tagmoor-app: %s takes %s, not \"%s\"\n", word, takes, value);
 }
 
 bool take_flag(app_command_line* line, const char* word)
@@ -56,31 +58,72 @@ bool take_flag(app_command_line* line, const char* word)
     return false;
 }
 
-// False when the word is no option that takes a value.
-bool take_value(app_command_line* line, const char* word, const char* value)
+// 1 when the word is an option and took the value, 0 with the line in msg when it refused the
+// value, -1 when the word is no option that takes one. The row's range waits for the sheet.
+int take_value(app_command_line* line, const char* word, const char* value, char* msg, size_t msg_size)
 {
     for (const auto& option : text_options) {
         if (strcmp(word, option.word) != 0) continue;
         line->*option.field = value;
-        return true;
+        return 1;
     }
-    for (const auto& option : number_options) {
-        if (strcmp(word, option.word) != 0) continue;
-        line->*option.field = read_number(value);
+    long long number = 0;
+    if (strcmp(word, "--zoom") == 0) {
+        if (read_whole(value, &number) && number >= APP_ZOOM_FIT && number <= APP_ZOOM_3X) {
+            line->zoom = (uint32_t)number;
+            return 1;
+        }
+        refuse(msg, msg_size, word, "0 to 3", value);
+        return 0;
+    }
+    if (strcmp(word, "--row") == 0) {
+        if (read_whole(value, &number)) {
+            line->row = value;
+            return 1;
+        }
+        refuse(msg, msg_size, word, "a whole number", value);
+        return 0;
+    }
+    return -1;
+}
+
+// Sets *index to the catalog row whose id is `id`; false, leaving it, when the catalog lacks
+// the id. No id asks for nothing.
+bool choose_by_id(uint32_t* index, const char* id, uint32_t count, const char* (*id_at)(uint32_t))
+{
+    if (!id) return true;
+    for (uint32_t i = 0; i < count; i++) {
+        if (strcmp(id_at(i), id) != 0) continue;
+        *index = i;
         return true;
     }
     return false;
 }
 
-// Sets *index to the catalog row whose id is `id`; an id the catalog lacks leaves it.
-void choose_by_id(uint32_t* index, const char* id, uint32_t count, const char* (*id_at)(uint32_t))
+// The catalog row of an id asked for on the command line, `what` the console tool lists them
+// by; false with the line in msg when the catalog lacks it.
+bool choose_asked(uint32_t* index, const char* id, uint32_t count, const char* (*id_at)(uint32_t), const char* what,
+                  char* msg, size_t msg_size)
 {
-    if (!id) return;
-    for (uint32_t i = 0; i < count; i++) {
-        if (strcmp(id_at(i), id) != 0) continue;
-        *index = i;
-        return;
+    if (choose_by_id(index, id, count, id_at)) return true;
+    engine_message(msg, msg_size, "tagmoor-app: unknown %s %s (see: tagmoor %ss)\n", what, id, what);
+    return false;
+}
+
+// Shows the data row the text names (read_whole's); false with the line in msg when the sheet
+// loaded has no such row.
+bool choose_row(app_state* state, const char* text, char* msg, size_t msg_size)
+{
+    const int32_t rows = state->loaded ? state->table.rows : 0;
+    long long row = -1;
+    read_whole(text, &row);
+    if (row < 0 || row >= rows) {
+        engine_message(msg, msg_size, "tagmoor-app: --row %s is outside the %d data rows\n", text, rows);
+        return false;
     }
+    app_preview_forget(state);
+    state->row = (int32_t)row;
+    return true;
 }
 
 const char* stock_id(uint32_t index)
@@ -147,26 +190,25 @@ int app_command_line_read(int argc, char** argv, app_command_line* line, char* m
             engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
             return APP_EXIT_USAGE;
         }
-        if (!take_value(line, word, argv[++i])) {
-            engine_message(msg, msg_size, "tagmoor-app: unknown option %s\n", word);
-            return APP_EXIT_USAGE;
-        }
+        const int taken = take_value(line, word, argv[++i], msg, msg_size);
+        if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s\n", word);
+        if (taken <= 0) return APP_EXIT_USAGE;
     }
     return APP_EXIT_OK;
 }
 
-void app_command_line_apply(app_state* state, const app_command_line* line)
+int app_command_line_apply(app_state* state, const app_command_line* line, char* msg, size_t msg_size)
 {
-    choose_by_id(&state->stock, line->size, catalog_stock_count(), stock_id);
-    choose_by_id(&state->layout, line->layout, catalog_layout_count(), catalog_layout_id);
-    const uint32_t zoom = line->zoom >= 0 && line->zoom <= (int32_t)APP_ZOOM_3X ? (uint32_t)line->zoom : 0;
+    engine_message_clear(msg, msg_size);
+    // Checked before the sheet is read, which a refused line would read for nothing.
+    if (!choose_asked(&state->stock, line->size, catalog_stock_count(), stock_id, "size", msg, msg_size) ||
+        !choose_asked(&state->layout, line->layout, catalog_layout_count(), catalog_layout_id, "layout", msg,
+                      msg_size))
+        return APP_EXIT_USAGE;
     if (line->demo) app_open_csv(state, line->demo);
-    state->zoom = zoom;
-    if (line->row >= 1 && state->loaded) {
-        app_preview_forget(state);
-        const int32_t last = state->table.rows > 0 ? state->table.rows - 1 : 0;
-        state->row = line->row <= last ? line->row : last;
-    }
+    state->zoom = line->zoom;
+    // Of the sheet loaded now: the sample's when --demo could not be read.
+    if (line->row && !choose_row(state, line->row, msg, msg_size)) return APP_EXIT_USAGE;
     // The report is of what is loaded now, before the typed fields take over.
     if (line->report) app_report_problem(state);
     if (line->name) app_copy_text(state->name, sizeof state->name, line->name);
@@ -174,6 +216,7 @@ void app_command_line_apply(app_state* state, const app_command_line* line)
     if (line->barcode) app_copy_text(state->barcode, sizeof state->barcode, line->barcode);
     if (line->one) app_switch_source(state, APP_SOURCE_ONE_LABEL);
     if (line->print_sheet) state->print_sheet_open = 1;
+    return APP_EXIT_OK;
 }
 
 void app_window_config(qel_app_config* config)
@@ -210,12 +253,12 @@ int app_start_unlisted(int argc, char** argv, app_state** out)
     app_command_line line;
     char msg[1024];
     int code = app_command_line_read(argc, argv, &line, msg, sizeof msg);
+    if (code == APP_EXIT_OK) code = app_command_line_apply(state, &line, msg, sizeof msg);
     if (code != APP_EXIT_OK) {
         app_show_start_error(msg);
         app_state_free(state);
         return code;
     }
-    app_command_line_apply(state, &line);
     *out = state;
     return APP_EXIT_OK;
 }

@@ -26,8 +26,8 @@ struct app_command_line {
     const char* demo;     // a spreadsheet in place of the sample
     const char* size;     // a stock id
     const char* layout;   // a template id
-    int32_t zoom;         // 0 Fit, 1 1:1, 2 2x, 3 3x; anything else is Fit
-    int32_t row;          // the first data row shown, 0-based
+    uint32_t zoom;        // 0 Fit, 1 1:1, 2 2x, 3 3x
+    const char* row;      // the first data row shown, 0-based: a whole number as typed
     const char* name;     // the typed fields
     const char* price;
     const char* barcode;
@@ -36,8 +36,8 @@ struct app_command_line {
 // --- Starting ---
 
 // Allocates the state and does every step before the window: 0 with *out the state, else the
-// exit code (1 without memory, 2 for a bad command line after its line on the error stream)
-// with nothing left allocated.
+// exit code (1 without memory, 2 for a bad command line after its line is shown by
+// app_show_start_error) with nothing left allocated.
 int app_start(int argc, char** argv, app_state** out);
 
 // The same but for the print queues, which the program lists once its first frame is on the
@@ -61,10 +61,13 @@ void app_window_config(qel_app_config* config);
 // --- The command line ---
 
 // Reads the words from argv[1] on. 0, or 2 with the line for the error stream in msg: an
-// option as the last word "needs a value", and a word that takes one but is no option is
-// unknown. A repeated option keeps its last value; numbers read as their decimal prefix.
+// option as the last word "needs a value", a word that takes one but is no option is unknown,
+// and --zoom and --row take whole numbers written out (an optional sign and decimal digits),
+// --zoom only 0 to 3. A repeated option keeps its last value.
 int app_command_line_read(int argc, char** argv, app_command_line* line, char* msg, size_t msg_size);
 
 // Applies what was read, in the program's order: stock, template, zoom, spreadsheet, row,
-// report, typed fields and last the one-label source.
-void app_command_line_apply(app_state* state, const app_command_line* line);
+// report, typed fields and last the one-label source. 0, or 2 with the line in msg, and the
+// state then half made, when the catalog has no such stock or template (checked before the
+// spreadsheet is read) or the row is none of the data rows of the spreadsheet then loaded.
+int app_command_line_apply(app_state* state, const app_command_line* line, char* msg, size_t msg_size);

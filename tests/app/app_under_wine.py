@@ -16,7 +16,9 @@
 - with either renderer, while its right border is dragged outwards the header's Print button
   moves with the border, at the right end of the widened window.
 The screens are Wine virtual desktops, which give windows frames and work areas. Run by the
-build's wine-session on the test run's virtual display, in a prefix of its own."""
+build's wine-session on the test run's virtual display, in a prefix of its own. A case whose
+program gives no answer is run once more, and named in the closing line and in the lost-runs log
+the test script's summary lists; one that gets no answer on its second run has failed."""
 import argparse
 import os
 import shutil
@@ -508,6 +510,36 @@ CASES = {"screenshot": screenshot, "open-dialog": open_dialog, "save-dialog": sa
          "resize-opengl": resize_opengl, "live-resize": live_resize}
 
 
+def run_cases(names, run, lost_log=None):
+    """Runs each case, run(name, work) in a working folder of its own, and once more when its
+    program gave no answer; a case that gets none on its second run either has failed. Every case
+    run again is named as it happens, in the lost-runs log that the test script's summary lists
+    (when given), and in the list returned of (case, what went unanswered)."""
+    again = []
+    for case in names:
+        for attempt in (1, 2):
+            with tempfile.TemporaryDirectory(prefix="app-wine-", dir=os.getcwd()) as work:
+                try:
+                    run(case, work)
+                    break
+                except Unanswered as lost:
+                    if attempt == 2:
+                        fail(f"{case}: {lost}, on its second run too")
+                    again.append((case, str(lost)))
+                    print(f"app_under_wine: {case}: {lost}; the program is started again")
+                    if lost_log:
+                        with open(lost_log, "a", encoding="utf-8") as log:
+                            log.write(f"{time.strftime('%F %T')} app_under_wine {case}: {lost}; run again\n")
+    return again
+
+
+def summary(names, again):
+    """The line that ends a run that passed: how many cases, and which of them were run again."""
+    named = "; ".join(f"{case} ({lost})" for case, lost in again)
+    cases = f"{len(names)} case{'' if len(names) == 1 else 's'}"
+    return f"app_under_wine: {cases} passed" + (f", run again: {named}" if again else "")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--emulator", required=True)
@@ -516,19 +548,12 @@ def main():
     parser.add_argument("--place", required=True, help="the window-place helper")
     parser.add_argument("--backend", required=True, help="the raw-file CUPS backend")
     parser.add_argument("--cli", required=True, help="the console tool")
+    parser.add_argument("--lost-log", help="the lost-runs log, where each case run again is named")
     parser.add_argument("cases", nargs="*", default=list(CASES))
     args = parser.parse_args()
     os.environ.update(LC_ALL="C.UTF-8", WINEDEBUG="-all")
-    for case in args.cases:
-        for attempt in (1, 2):
-            with tempfile.TemporaryDirectory(prefix="app-wine-", dir=os.getcwd()) as work:
-                try:
-                    CASES[case](args, work)
-                    break
-                except Unanswered as lost:
-                    if attempt == 2:
-                        fail(str(lost))
-                    print(f"app_under_wine: {case}: {lost}; the program is started again")
+    again = run_cases(args.cases, lambda case, work: CASES[case](args, work), args.lost_log)
+    print(summary(args.cases, again))
 
 
 if __name__ == "__main__":

@@ -221,7 +221,7 @@ TEST(AppWindow, RowButtonsStepThroughTheTable)
     w.click_text("\u2039");
     EXPECT_EQ(w.state->row, 0);
 
-    window_rig last({"--row", "99"});
+    window_rig last({"--row", "19"});
     EXPECT_TRUE(last.shows("20 of 20"));
     last.click_text("\u203A");
     EXPECT_EQ(last.state->row, 19);

@@ -1,8 +1,8 @@
 // The print sheet and the problem dialog as a user meets them: the sheet's lines for the sample,
 // a quantities file, a sheet over the label limit and one typed label, its alert and counts, its
 // buttons with and without a queue, the quantity column's select (which offers every header),
-// Escape giving the focus back to Print, the report of what a print would send, and the dialog's
-// facts and buttons; pictures of both in light and dark.
+// Escape giving the focus back to Print (also when the command line opened them), the report of
+// what a print would send, and the dialog's facts and buttons; pictures of both in light and dark.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -181,6 +181,31 @@ TEST(AppPrintSheet, EscapeGivesTheFocusBackToPrint)
     w.settle(30);
     ASSERT_TRUE(w.state->problem_dialog_open);
     escape_to_print(&w.state->problem_dialog_open);
+}
+
+// Open from the start, by the command line, the print sheet and the problem dialog give the focus
+// to Print as they close, as when Print opened them: the first Tab goes on from there.
+TEST(AppPrintSheet, OpenFromTheStartEscapeGivesTheFocusToPrint)
+{
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    const struct {
+        const char* word;
+        uint8_t app_state::*open;
+    } cases[] = {{"--print-sheet", &app_state::print_sheet_open}, {"--report", &app_state::problem_dialog_open}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        window_rig w({c.word});
+        w.settle(30);
+        ASSERT_TRUE(w.state->*c.open);
+        w.rig.h.tap(QEL_KEY_ESCAPE);
+        w.settle(30);
+        EXPECT_FALSE(w.state->*c.open);
+        EXPECT_EQ(qel_focused_id(w.rig.h.ctx), w.id("###print"));
+        EXPECT_FALSE(inspect_focus_visible(w.rig.h.ctx)) << "no key brought the focus there: no ring shows";
+        w.rig.h.tap(QEL_KEY_TAB);
+        w.settle();
+        EXPECT_NE(qel_focused_id(w.rig.h.ctx), w.id("Open CSV\u2026")) << "Tab goes on from Print";
+    }
 }
 
 // "Print came out wrong?" carries the job a print would send: where Print would refuse, it says

@@ -98,13 +98,23 @@ std::wstring console_text()
 
 }  // namespace
 
+// A value refused once the catalog or the sheet is looked at shows as typed, accents and all.
 TEST(AppStartErrors, ShownInAMessageBoxWithoutAConsole)
 {
+    const struct {
+        const wchar_t* words;
+        const wchar_t* text;
+    } cases[] = {
+        {L"--row", L"tagmoor-app: --row needs a value"},
+        {L"--layout caf\u00e9", L"tagmoor-app: unknown layout caf\u00e9 (see: tagmoor layouts)"},
+    };
     FreeConsole();
-    started s;
-    start(&s, L"--row", nullptr);
-    EXPECT_EQ(message_box_text(s.process.dwProcessId), L"tagmoor-app: --row needs a value");
-    EXPECT_EQ(s.exit_code(), 2u);
+    for (const auto& c : cases) {
+        started s;
+        start(&s, c.words, nullptr);
+        EXPECT_EQ(message_box_text(s.process.dwProcessId), c.text);
+        EXPECT_EQ(s.exit_code(), 2u);
+    }
 }
 
 TEST(AppStartErrors, ShownOnTheConsoleOfTheCommandPrompt)

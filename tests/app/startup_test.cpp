@@ -108,7 +108,7 @@ TEST(AppCommandLine, ValuesAreTakenWhateverTheyLookLike)
     app_command_line line;
     std::string msg;
     ASSERT_EQ(read_words({"--name", "--one", "--demo", "a.csv", "--size", "1x2", "--layout", "barcode", "--price",
-                          "", "--barcode", "-5", "--print-sheet", "--zoom", "2", "--zoom", "3", "--row", "5 rows"},
+                          "", "--barcode", "-5", "--print-sheet", "--zoom", "2", "--zoom", "3", "--row", "5"},
                          &line, &msg),
               0);
     EXPECT_STREQ(line.name, "--one");
@@ -120,22 +120,46 @@ TEST(AppCommandLine, ValuesAreTakenWhateverTheyLookLike)
     EXPECT_STREQ(line.barcode, "-5");
     EXPECT_TRUE(line.print_sheet);
     EXPECT_FALSE(line.report);
-    EXPECT_EQ(line.zoom, 3);  // the last of a repeated option
-    EXPECT_EQ(line.row, 5);
+    EXPECT_EQ(line.zoom, 3u);  // the last of a repeated option
+    EXPECT_STREQ(line.row, "5");
 }
 
-TEST(AppCommandLine, NumbersReadTheirDecimalPrefix)
+// Numbers are read whole, as the console tool reads them: a decimal prefix is no number, and
+// nothing is held at a limit. The zoom's range is known before the sheet; the row's is checked
+// against the sheet (below).
+TEST(AppCommandLine, NumbersAreReadWhole)
 {
     const struct {
-        const char* text;
-        int32_t value;
-    } cases[] = {{"12", 12}, {"abc", 0}, {"", 0}, {"-3", -3}, {"0x10", 0}, {"99999999999", INT32_MAX},
-                 {"-99999999999", INT32_MIN}};
+        std::vector<const char*> words;
+        int code;
+        const char* msg;
+    } cases[] = {
+        {{"--zoom", "0"}, 0, ""},
+        {{"--zoom", "3"}, 0, ""},
+        {{"--zoom", "+2"}, 0, ""},
+        {{"--zoom", "4"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"4\"\n"},
+        {{"--zoom", "-1"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"-1\"\n"},
+        {{"--zoom", "7"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"7\"\n"},
+        {{"--zoom", "2x"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"2x\"\n"},
+        {{"--zoom", "4294967298"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"4294967298\"\n"},
+        {{"--zoom", " 2"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \" 2\"\n"},
+        {{"--zoom", ""}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"\"\n"},
+        {{"--row", "12"}, 0, ""},
+        {{"--row", "-3"}, 0, ""},
+        {{"--row", "99999999999999999999"}, 0, ""},
+        {{"--row", "5 rows"}, 2, "tagmoor-app: --row takes a whole number, not \"5 rows\"\n"},
+        {{"--row", "0x10"}, 2, "tagmoor-app: --row takes a whole number, not \"0x10\"\n"},
+        {{"--row", "1.0"}, 2, "tagmoor-app: --row takes a whole number, not \"1.0\"\n"},
+        {{"--row", "-"}, 2, "tagmoor-app: --row takes a whole number, not \"-\"\n"},
+        {{"--row", "abc"}, 2, "tagmoor-app: --row takes a whole number, not \"abc\"\n"},
+        // The first refused word ends the reading, a good value after it notwithstanding.
+        {{"--zoom", "9", "--zoom", "1"}, 2, "tagmoor-app: --zoom takes 0 to 3, not \"9\"\n"},
+    };
     for (const auto& c : cases) {
         app_command_line line;
         std::string msg;
-        ASSERT_EQ(read_words({"--row", c.text}, &line, &msg), 0);
-        EXPECT_EQ(line.row, c.value) << c.text;
+        EXPECT_EQ(read_words(c.words, &line, &msg), c.code) << c.words[1];
+        EXPECT_EQ(msg, c.msg);
     }
 }
 
@@ -148,13 +172,12 @@ TEST(AppCommandLine, ABadLineEndsTheStartWithItsMessage)
     EXPECT_EQ(f.state, nullptr);
 }
 
-TEST(AppCommandLine, ZoomOutsideItsRangeIsFit)
+TEST(AppCommandLine, ZoomFromZeroToThree)
 {
     const struct {
         const char* value;
         uint32_t zoom;
-    } cases[] = {{"2", APP_ZOOM_2X}, {"3", APP_ZOOM_3X}, {"0", APP_ZOOM_FIT}, {"7", APP_ZOOM_FIT},
-                 {"-1", APP_ZOOM_FIT}, {"99999999999", APP_ZOOM_FIT}, {"x", APP_ZOOM_FIT}};
+    } cases[] = {{"0", APP_ZOOM_FIT}, {"1", APP_ZOOM_1X}, {"2", APP_ZOOM_2X}, {"3", APP_ZOOM_3X}};
     for (const auto& c : cases) {
         app_fixture f({"--zoom", c.value});
         ASSERT_EQ(f.code, 0);
@@ -162,21 +185,27 @@ TEST(AppCommandLine, ZoomOutsideItsRangeIsFit)
     }
 }
 
-TEST(AppCommandLine, RowIsHeldWithinTheTable)
+TEST(AppCommandLine, RowIsOneOfTheSheetLoaded)
 {
+    const std::string three = app_scratch_csv("three.csv", "Name,Price\nA,1\nB,2\nC,3\n");
+    const std::string missing = scratch_path("no such file.csv");
     const struct {
-        const char* value;
+        std::vector<const char*> words;
         int32_t row;
-    } cases[] = {{"0", 0}, {"1", 1}, {"5", 5}, {"19", 19}, {"20", 19}, {"99", 19}, {"99999999999", 19}, {"-4", 0}};
+    } cases[] = {
+        {{"--row", "0"}, 0},
+        {{"--row", "1"}, 1},
+        {{"--row", "19"}, 19},
+        {{"--row", "019"}, 19},
+        {{"--demo", three.c_str(), "--row", "2"}, 2},
+        // A sheet that cannot be read leaves the sample, whose rows the row is then one of.
+        {{"--demo", missing.c_str(), "--row", "19"}, 19},
+    };
     for (const auto& c : cases) {
-        app_fixture f({"--row", c.value});
-        EXPECT_EQ(f.state->row, c.row) << c.value;
+        app_fixture f(c.words);
+        ASSERT_EQ(f.code, APP_EXIT_OK) << c.words.back();
+        EXPECT_EQ(f.state->row, c.row) << c.words.back();
     }
-    // A table of a header alone has no last row to go to.
-    const std::string empty = app_scratch_csv("header-only.csv", "Name,Price\n");
-    app_fixture f({"--demo", empty.c_str(), "--row", "3"});
-    EXPECT_EQ(f.state->table.rows, 0);
-    EXPECT_EQ(f.state->row, 0);
 }
 
 TEST(AppCommandLine, StockAndTemplateById)
@@ -187,15 +216,48 @@ TEST(AppCommandLine, StockAndTemplateById)
         const char* layout;
     } cases[] = {
         {{"--size", "1x2"}, "1x2", "price"},
-        {{"--size", "no-such-stock"}, "2x1", "price"},
-        {{"--size", "1X2"}, "2x1", "price"},
         {{"--layout", "barcode", "--size", "a4-3x8"}, "a4-3x8", "barcode"},
-        {{"--layout", "Barcode"}, "2x1", "price"},
+        {{"--size", "2x1", "--layout", "plain"}, "2x1", "plain"},
     };
     for (const auto& c : cases) {
         app_fixture f(c.words);
+        ASSERT_EQ(f.code, APP_EXIT_OK);
         EXPECT_STREQ(stock_id(f.state), c.stock);
         EXPECT_STREQ(catalog_layout_id(f.state->layout), c.layout);
+    }
+}
+
+// What the console tool refuses, the program refuses as it starts, with one line naming the
+// option and the value as typed, before any window: an id the catalog lacks, a zoom that is not
+// 0 to 3, and a row that is none of the data rows of the sheet loaded.
+TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
+{
+    const std::string three = app_scratch_csv("three.csv", "Name,Price\nA,1\nB,2\nC,3\n");
+    const std::string empty = app_scratch_csv("header-only.csv", "Name,Price\n");
+    const struct {
+        std::vector<const char*> words;
+        const char* msg;
+    } cases[] = {
+        {{"--size", "3x5"}, "unknown size 3x5 (see: tagmoor sizes)"},
+        {{"--size", "1X2"}, "unknown size 1X2 (see: tagmoor sizes)"},
+        {{"--size", ""}, "unknown size  (see: tagmoor sizes)"},
+        {{"--layout", "cena"}, "unknown layout cena (see: tagmoor layouts)"},
+        {{"--layout", "Barcode", "--size", "1x2"}, "unknown layout Barcode (see: tagmoor layouts)"},
+        {{"--zoom", "4"}, "--zoom takes 0 to 3, not \"4\""},
+        {{"--zoom", "2x"}, "--zoom takes 0 to 3, not \"2x\""},
+        {{"--row", "20"}, "--row 20 is outside the 20 data rows"},
+        {{"--row", "-1"}, "--row -1 is outside the 20 data rows"},
+        {{"--row", "99999999999"}, "--row 99999999999 is outside the 20 data rows"},
+        {{"--row", "4294967296"}, "--row 4294967296 is outside the 20 data rows"},
+        {{"--demo", three.c_str(), "--row", "3"}, "--row 3 is outside the 3 data rows"},
+        {{"--demo", empty.c_str(), "--row", "0"}, "--row 0 is outside the 0 data rows"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        app_fixture f(c.words);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tagmoor-app: ") + c.msg + "\n");
+        EXPECT_EQ(f.code, APP_EXIT_USAGE) << c.msg;
+        EXPECT_EQ(f.state, nullptr);
     }
 }
 

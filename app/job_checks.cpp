@@ -11,8 +11,9 @@
 void app_job_request(const app_state* state, const label_model* model, job_options* options, job_request* request)
 {
     app_make_job_options(options, state);
-    *request = {catalog_printer_at(state->printer)->language, model, &state->table, state->shown_name, 0,
-                state->table.rows, options};
+    const printer_def* printer = catalog_printer_at(state->printer);
+    *request = {printer->language, model, &state->table, state->shown_name, 0, state->table.rows, options,
+                printer->max_width_mm};
 }
 
 static bool verdict_holds(const app_state* state, const app_verdict* v)

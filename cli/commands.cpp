@@ -65,8 +65,10 @@ struct cli_job {
 void job_of(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang, cli_job* job)
 {
     job->options = cli_job_options(&o);
+    // The model was resolved, so a printer named is in the catalog; without one no head is known.
+    const printer_def* printer = o.printer ? catalog_printer_find(o.printer) : nullptr;
     job->request = {lang, &model, &table, o.csv, o.rows_given ? o.rows_first : 0, o.rows_given ? o.rows_count : table.rows,
-                    &job->options};
+                    &job->options, printer ? printer->max_width_mm : 0};
 }
 
 // A finding of the verdict as the console says it: with the run the options gave, the printer's
@@ -205,7 +207,8 @@ void check_counts(const cli_options& o, const job_verdict& v)
     const quantity_count& c = v.count;
     if (c.empty > 0) printf("  %d row%s skipped (every cell empty)\n", c.empty, plural(c.empty));
     if (!o.quantity_column || !v.rows_walked || v.quantity_rows > 0) return;
-    printf("  quantity: %lld labels from %d rows", (long long)c.labels, v.printing_rows + c.skipped + c.empty);
+    const int32_t rows = v.printing_rows + c.skipped + c.empty;
+    printf("  quantity: %lld label%s from %d row%s", (long long)c.labels, plural(c.labels), rows, plural(rows));
     if (c.skipped > 0) printf(", %d skipped", c.skipped);
     if (c.printed_once > 0) printf(", %d printed once", c.printed_once);
     putchar('\n');

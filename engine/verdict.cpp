@@ -146,11 +146,26 @@ bool refuse_run(verdict_walk* w)
     return true;
 }
 
+// Brother QL media wider than the printer takes: the job would declare tape its head cannot print
+// across.
+bool refuse_media(verdict_walk* w)
+{
+    const job_request* r = w->request;
+    const int32_t media = r->options ? r->options->media_width_mm : 0;
+    if (r->language != PRINTER_LANG_BROTHER_QL || r->printer_width_mm <= 0 || (float)media <= r->printer_width_mm)
+        return false;
+    char why[128];
+    snprintf(why, sizeof why, "the %d mm media is wider than the %g mm this printer takes", media,
+             (double)r->printer_width_mm);
+    found(w, -1, VERDICT_PRINTER, true, why);
+    return true;
+}
+
 void refuse_printer(verdict_walk* w)
 {
     const job_request* r = w->request;
     char why[256];
-    if (job_check(r->language, r->model, r->options, why, sizeof why) == ERR_OK) return;
+    if (refuse_media(w) || job_check(r->language, r->model, r->options, why, sizeof why) == ERR_OK) return;
     // The line length follows the media: whether the longest line would take the label.
     job_options longest = r->options ? *r->options : job_options{};
     longest.line_bytes = BROTHER_QL_MAX_LINE_BYTES;

@@ -23,6 +23,7 @@ struct job_request {
     int32_t first_row;
     int32_t row_count;
     const job_options* options;  // NULL: one label a row
+    float printer_width_mm;      // the widest media the printer takes; 0 when not known
 };
 
 // What stops a job, in the order the verdict looks: the first found is the verdict's.

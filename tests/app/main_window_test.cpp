@@ -414,6 +414,47 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
     }
 }
 
+// A frame looks at no row of the sheet while the table and the choices stay: stepping through
+// the rows, opening the print sheet and moving the pointer decide nothing; a change of the
+// quantity column decides the job's verdict once, looking at each row once.
+TEST(AppWindow, AFrameLooksAtNoRowUntilTheJobChanges)
+{
+    std::string csv = "Name,Price,Qty,Copies\n";
+    for (int i = 0; i < 2000; i++) csv += "Tea,1.00,1,2\n";
+    window_rig w({"--demo", app_scratch_csv("rows.csv", csv).c_str()});
+    const uint32_t decided = w.state->verdict.decisions;
+    EXPECT_GE(decided, 1u);
+    w.click_text("\u203A");
+    w.rig.h.move(300, 300);
+    w.click_id("###print");
+    w.settle(20);
+    EXPECT_TRUE(w.state->print_sheet_open);
+    EXPECT_EQ(w.state->verdict.decisions, decided);
+    w.open_quantity();
+    w.rig.h.type("Copies");
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle();
+    ASSERT_EQ(w.state->quantity_column, 3);
+    EXPECT_EQ(w.state->verdict.decisions, decided + 1);
+    const job_verdict& v = w.state->verdict.verdict;
+    EXPECT_EQ(v.printing_rows + v.count.skipped + v.count.empty, 2000);
+    EXPECT_EQ(v.count.labels, 4000);
+    w.settle(20);
+    EXPECT_EQ(w.state->verdict.decisions, decided + 1);
+}
+
+// A report asked for on the command line of a sheet whose job cannot print says so, and the
+// preview's own words for the same fault do not take its place.
+TEST(AppWindow, AReportRefusedAtStartSaysWhy)
+{
+    const std::string path = app_scratch_csv("lager.csv", "Artikelnummer;Lagerort\n4711;B3\n");
+    window_rig w({"--demo", path.c_str(), "--report"});
+    w.settle(10);
+    EXPECT_FALSE(w.state->problem_dialog_open);
+    EXPECT_EQ(status(w), "No report was made. No column of lager.csv holds the name: the template looks for a header "
+                         "named Name, Product, Item, \xE2\x80\xA6");
+}
+
 TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
 {
     window_rig w({"--demo", app_scratch_csv("headers.csv", "Name,Price,Barcode\n").c_str()});

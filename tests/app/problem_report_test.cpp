@@ -8,11 +8,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/data_source.h"
 #include "app_fixture.h"
 #include "engine/catalog.h"
-#include "engine/job.h"
 #include "files/file_io.h"
 #include "support/scratch.h"
 
@@ -91,17 +91,17 @@ TEST(AppReport, WritesTheJobAPrintWouldSendAndTheReport)
     ASSERT_TRUE(scratch_read(r.report_path, &text));
     EXPECT_EQ(text, body);
 
-    // Each row as many times as its quantity says, as Print sends it.
-    label_model model;
-    ASSERT_TRUE(app_build_label_model(f.state, &model));
-    job_options options;
-    app_make_job_options(&options, f.state);
-    uint8_t* data = nullptr;
-    size_t length = 0;
-    ASSERT_EQ(job_build(PRINTER_LANG_ZPL, &model, &f.state->table, 0, 3, &options, &data, &length), ERR_OK);
+    // Each row as many times as its quantity says, as a printer reads the job: A three times, B
+    // (quantity 0) not at all, C (no quantity) once.
     ASSERT_TRUE(scratch_read(r.job_path, &job));
-    EXPECT_EQ(job, std::string((const char*)data, length));
-    free(data);
+    std::vector<std::string> printed;
+    for (size_t at = job.find("^XA"); at != std::string::npos; at = job.find("^XA", at + 1)) {
+        const std::string format = job.substr(at, job.find("^XZ", at) - at);
+        const size_t quantity = format.find("^PQ"), name = format.find("^FD") + 3;
+        const int labels = quantity == std::string::npos ? 1 : atoi(format.c_str() + quantity + 3);
+        printed.push_back(format.substr(name, format.find("^FS", name) - name) + " x" + std::to_string(labels));
+    }
+    EXPECT_EQ(printed, (std::vector<std::string>{"A x3", "C x1"}));
 
     EXPECT_TRUE(f.state->problem_dialog_open);
     EXPECT_EQ(app_status(f.state), "A message is waiting in your mail client. Nothing is sent until you press Send.");

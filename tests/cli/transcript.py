@@ -411,8 +411,22 @@ CASES = [
     ("job --csv shop.csv --printer brother-ql-800 --media 62x-1 --out b.bin", 2, "",
      err("--media 62x-1: width and length are 0 to 255 mm")),
 
+    # Media no wider than the printer takes, on both sides of its width.
+    ("job --csv shop.csv --printer brother-ql-800 --media 62 --out b.bin", 0,
+     re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
+    ("job --csv shop.csv --printer brother-ql-800 --media 63 --out b.bin", 3, "",
+     err("brother-ql: the 63 mm media is wider than the 62 mm this printer takes")),
+    ("print --csv shop.csv --printer brother-ql-820nwb --media 103 --dry-run b.bin", 3, "",
+     err("brother-ql: the 103 mm media is wider than the 62 mm this printer takes")),
+    ("check --csv shop.csv --printer brother-ql-1100 --media 104", 3,
+     "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
+     "  brother-ql: the 104 mm media is wider than the 103 mm this printer takes\n"
+     "all 12 rows render, but the job as a whole cannot print\n",
+     err("brother-ql: the 104 mm media is wider than the 103 mm this printer takes")),
+    ("preview --csv shop.csv --printer brother-ql-800 --media 255 --out b.png", 3, re.compile(r".* -> b\.png\n"),
+     err("brother-ql: the 255 mm media is wider than the 62 mm this printer takes"), {"b.png": png(600, 300)}),
     # --media at its own limit of 255 mm, on either side, is taken.
-    ("job --csv shop.csv --printer brother-ql-1100 --media 255x0 --out b.bin", 0,
+    ("job --csv shop.csv --proto brother-ql --media 255x0 --out b.bin", 0,
      re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
     ("job --csv shop.csv --printer brother-ql-800 --media 62x255 --out b.bin", 0,
      re.compile(r"brother-ql job: 12 labels, \d+ bytes -> b\.bin\n"), "", {"b.bin": b"\x1b@"}),
@@ -522,6 +536,10 @@ CASES += [
 NATIVE_CASES = [
     ("printers", 2, PRINTERS + "\nqueues on this machine:\n",
      re.compile(r"tagmoor: the print system cannot be reached at .*no-scheduler\.sock\n")),
+    # Nothing of a refused job reaches the standard output, however late in it the fault.
+    ("job --csv late.csv --out /dev/stdout", 3, "", err("row 1600: the label font has no \"\u00e9\" in column Name")),
+    ("print --csv late.csv --dry-run /dev/stdout", 3, "",
+     err("row 1600: the label font has no \"\u00e9\" in column Name")),
     ("job --csv shop.csv --out /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
@@ -596,7 +614,17 @@ SHEETS = {
     "blanks.csv": b"Name,Price,Barcode\nTea,1.00,4006381333931\n,,\n\nCoffee,2.00,5901234123457\n",
     "sci.csv": b"Name,Price,EAN\nTea,1.00,4.00638E+12\n",
     "marks.csv": b"\xef\xbb\xbf\xef\xbb\xbfName,Price\nTea,1.00\n",
+    # Sheets whose verdict every command must give alike: a name the font lacks after 1,600 good
+    # rows, 5,001 rows of one label each, 3,000 rows of two, quantities that add up to no label
+    # and to one, and a quantity column of names.
+    "late.csv": b"Name,Price\n" + b"Tea,4.99\n" * 1600 + "Caf\u00e9,1.00\n".encode(),
+    "rows-5001.csv": b"Name,Price\n" + b"Tea,1.00\n" * 5001,
+    "twos.csv": b"Name,Price,Qty\n" + b"Tea,1.00,2\n" * 3000,
+    "zeros.csv": b"Name,Price,Qty\nTea,1.00,0\nMug,2.00,0\n",
+    "one-label.csv": b"Name,Price,Qty\nTea,1.00,0\nMug,2.00,1\n",
 }
+LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
+ALL_RENDER = "  text     <- column Name\n  text     <- column Price\n"
 UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so the rows after it would run into "
                "one cell; close it and save the sheet again")
 SHORTENED = ("the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the column as text "
@@ -626,6 +654,44 @@ SHEET_CASES = [
     ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
     ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("row 0: " + SHORTENED)),
+    # One verdict: check, preview, job and print end alike, with the same line.
+    ("check --csv rows-5001.csv", 3,
+     "rows-5001.csv: 2 columns, 5001 rows\n" + ALL_RENDER + "  " + LIMIT.format(5001)
+     + "\nall 5001 rows render, but the job as a whole cannot print\n", err(LIMIT.format(5001))),
+    ("check --csv rows-5001.csv --rows 1:5000", 0, "rows-5001.csv: 2 columns, 5001 rows\n" + ALL_RENDER
+     + "all 5000 rows render\n", ""),
+    ("check --csv shop.csv --copies 501", 3,
+     "shop.csv: 3 columns, 12 rows\n" + ALL_RENDER + "  501 copies is more than 500 of one label\n"
+     "all 12 rows render, but the job as a whole cannot print\n", err("501 copies is more than 500 of one label")),
+    ("check --csv shop.csv --copies 500", 3,
+     "shop.csv: 3 columns, 12 rows\n" + ALL_RENDER + "  " + LIMIT.format(6000)
+     + "\nall 12 rows render, but the job as a whole cannot print\n", err(LIMIT.format(6000))),
+    ("check --csv twos.csv --quantity-column Qty --rows 0:100", 0,
+     "twos.csv: 3 columns, 3000 rows\n" + ALL_RENDER + "  quantity: 200 labels from 100 rows\nall 100 rows render\n",
+     ""),
+    ("job --csv twos.csv --quantity-column Qty --rows 0:100 --out t.zpl", 0,
+     re.compile(r"zpl job: 200 labels, \d+ bytes -> t\.zpl\n"), "", {"t.zpl": b"^XA"}),
+    ("check --csv zeros.csv --quantity-column Qty", 3,
+     "zeros.csv: 3 columns, 2 rows\n" + ALL_RENDER
+     + "  there is nothing to print: every row is skipped (2 of quantity 0)\n"
+     "  quantity: 0 labels from 2 rows, 2 skipped\nthe job as a whole cannot print\n",
+     err("there is nothing to print: every row is skipped (2 of quantity 0)")),
+    ("check --csv one-label.csv --quantity-column Qty", 0,
+     "one-label.csv: 3 columns, 2 rows\n" + ALL_RENDER + "  quantity: 1 label from 2 rows, 1 skipped\n"
+     "all 1 rows render\n", ""),
+    ("job --csv zeros.csv --quantity-column Qty --out kept.zpl", 3, "",
+     err("there is nothing to print: every row is skipped (2 of quantity 0)")),
+    ("preview --csv shop.csv --copies 500 --out p.png", 3, re.compile(r".* -> p\.png\n"), err(LIMIT.format(6000)),
+     {"p.png": png(406, 203)}),
+    ("preview --csv shop.csv --printer brother-ql-800 --media 29 --out p.png", 3, re.compile(r".* -> p\.png\n"),
+     err("brother-ql: the 50.8 mm label is wider than the 29 mm media"), {"p.png": png(600, 300)}),
+    ("preview --csv shop.csv --quantity-column Nope --out p.png", 3, re.compile(r".* -> p\.png\n"),
+     err("no column is named \"Nope\""), {"p.png": png(406, 203)}),
+    ("preview --csv shop.csv --quantity-column Name --out p.png", 3, re.compile(r".* -> p\.png\n"),
+     err("row 0: the quantity \"Jasmine Green Tea 100 g\" in column Name is not a number"), {"p.png": png(406, 203)}),
+    ("preview --csv zeros.csv --quantity-column Qty", 3, "",
+     "note: row 0 prints no label (quantity 0)\n" + err("there is nothing to print: every row is skipped (2 of quantity 0)")),
+    ("preview --csv blanks.csv --row 1 --out b.png", 0, "", "note: row 1 prints no label (every cell empty)\n"),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

@@ -64,8 +64,8 @@ def check_interrupted(args, folder, signal_number):
     deadline = time.monotonic() + 120
     unnamed = False
     while time.monotonic() < deadline and run.poll() is None:
-        unnamed = not args.emulator and any(size > 1000000 for size in unnamed_sizes(run.pid))
-        if unnamed or any(os.path.getsize(os.path.join(folder, t)) > 1000000 for t in temporaries(folder)):
+        unnamed = not args.emulator and any(size > 100000 for size in unnamed_sizes(run.pid))
+        if unnamed or any(os.path.getsize(os.path.join(folder, t)) > 100000 for t in temporaries(folder)):
             break
         time.sleep(0.01)
     if run.poll() is not None:

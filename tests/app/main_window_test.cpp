@@ -443,6 +443,26 @@ TEST(AppWindow, AFrameLooksAtNoRowUntilTheJobChanges)
     EXPECT_EQ(w.state->verdict.decisions, decided + 1);
 }
 
+// Rows the job skips are stepped to as any other, and the line under the preview says why the job
+// prints no label of them; rows that cannot print are counted among the rows that print.
+TEST(AppWindow, RowsTheJobSkipsSayWhyAsTheStepperReachesThem)
+{
+    const std::string path =
+        app_scratch_csv("skips.csv", "Name,Price,Qty\nTea,1.00,1\n,,\nMug,2.00,0\nCr\xC3\xA8me,3.00,1\n");
+    window_rig w({"--demo", path.c_str()});
+    EXPECT_EQ(header_reason(w), "Row 4 of 2 cannot print: the label font has no \"\xC3\xA8\" in column Name.");
+    const char* const lines[] = {"Row 2 is skipped: every cell is empty.", "Row 3 is skipped: its quantity is 0.",
+                                 "Row 4: the label font has no \"\xC3\xA8\" in column Name."};
+    for (const char* line : lines) {
+        w.click_text("\u203A");
+        EXPECT_EQ(status(w), line);
+    }
+    w.click_text("\u2039");
+    w.click_text("\u2039");
+    w.click_text("\u2039");
+    EXPECT_EQ(status(w), "") << "the first row prints";
+}
+
 // A report asked for on the command line of a sheet whose job cannot print says so, and the
 // preview's own words for the same fault do not take its place.
 TEST(AppWindow, AReportRefusedAtStartSaysWhy)

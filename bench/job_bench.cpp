@@ -55,7 +55,7 @@ void job_5000_labels_to_file(benchmark::State& state, uint32_t language, int32_t
     const char* folder = getenv("TMPDIR");
     const std::string path = std::string(folder ? folder : "/tmp") + "/tagmoor-job-bench.bin";
     size_t length = 0;
-    const job_request request = {language, &rows.model, &rows.table, "bench.csv", 0, rows.table.rows, nullptr};
+    const job_request request = {language, &rows.model, &rows.table, "bench.csv", 0, rows.table.rows, nullptr, 0};
     for (auto _ : state) {
         job_verdict verdict;
         if (job_write_file(path.c_str(), &request, &verdict, &length) != ERR_OK) state.SkipWithError("the job failed");

@@ -3,7 +3,6 @@
 #include "verdict.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "brother_ql.h"
 #include "catalog.h"

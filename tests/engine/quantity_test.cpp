@@ -142,7 +142,7 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
         EXPECT_EQ(job_count_labels(&t, 0, t.rows, c.options), c.labels);
         label_model model;
         label_model_init(&model, "t", 50.8f, 25.4f, 203);
-        const job_request request = {PRINTER_LANG_ZPL, &model, &t, "t.csv", 0, t.rows, c.options};
+        const job_request request = {PRINTER_LANG_ZPL, &model, &t, "t.csv", 0, t.rows, c.options, 0};
         job_verdict v;
         verdict_decide(&request, &v, nullptr, nullptr);
         EXPECT_EQ(v.count.labels, c.labels);

@@ -25,7 +25,7 @@ const char* const ten_rows =
 // A request for the first `rows` rows of the fixture (every row for -1).
 job_request request_of(const job_fixture& f, uint32_t language, int32_t rows = -1, const job_options* options = nullptr)
 {
-    return {language, &f.model, &f.table, "teas.csv", 0, rows < 0 ? f.table.rows : rows, options};
+    return {language, &f.model, &f.table, "teas.csv", 0, rows < 0 ? f.table.rows : rows, options, 0};
 }
 
 // Writes the report of the request; its result.

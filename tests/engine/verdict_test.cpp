@@ -36,7 +36,7 @@ decided decide(const job_fixture& f, const job_options* options, int32_t first =
 {
     decided d;
     const job_request request = {language, &f.model, &f.table, "t.csv", first, count < 0 ? f.table.rows : count,
-                                 options};
+                                 options, 0};
     verdict_decide(&request, &d.verdict, heard, &d.findings);
     return d;
 }
@@ -96,7 +96,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
     for (int i = 0; i < 40; i++) header += (i ? ",Column" : "Column") + std::to_string(i);
     job_fixture wide(header + "\nx\n", 50.8f, 25.4f, 203, "name");
     job_verdict v;
-    const job_request unnamed = {PRINTER_LANG_ZPL, &wide.model, &wide.table, nullptr, 0, 1, nullptr};
+    const job_request unnamed = {PRINTER_LANG_ZPL, &wide.model, &wide.table, nullptr, 0, 1, nullptr, 0};
     verdict_decide(&unnamed, &v, nullptr, nullptr);
     const std::string text = v.why;
     EXPECT_EQ(text.rfind("no column of the table holds the name; its headers are \"Column0\", \"Column1\", ", 0), 0u);
@@ -181,7 +181,7 @@ TEST(Verdict, AHugeTotalIsCountedWhole)
     label_model bare;
     label_model_init(&bare, "bare", 50.8f, 25.4f, 203);
     const job_options copies = {500, nullptr, 0, 0, 0, 0};
-    const job_request request = {PRINTER_LANG_ZPL, &bare, &huge, "t.csv", 0, huge.rows, &copies};
+    const job_request request = {PRINTER_LANG_ZPL, &bare, &huge, "t.csv", 0, huge.rows, &copies, 0};
     job_verdict v;
     verdict_decide(&request, &v, nullptr, nullptr);
     EXPECT_EQ(v.stop, VERDICT_LIMIT);
@@ -242,7 +242,7 @@ TEST(Verdict, EachRowsVerdict)
     job_fixture f("Name,Qty\nTea,2\n,\nCake,0\nPie,\nCaf\xC3\xA9,1\n"
                   "Blue Flower Earl Grey Second Flush Darjeeling Long Leaf,1\n",
                   12.7f, 50.8f, 203, "name");
-    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, f.table.rows, &by_qty};
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, f.table.rows, &by_qty, 0};
     const struct {
         uint32_t state;
         int32_t labels;

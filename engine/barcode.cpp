@@ -273,19 +273,28 @@ engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, si
 static int barcode_skip_digits(const char** p)
 {
     int n = 0;
-    for (; **p >= '0' && **p <= '9'; (*p)++) n++;
+    for (; is_digit(**p); (*p)++) n++;
     return n;
 }
 
 bool barcode_is_shortened_number(const char* text)
 {
-    if (!text || barcode_skip_digits(&text) == 0) return false;
-    if ((*text == '.' || *text == ',') && (text++, barcode_skip_digits(&text) == 0)) return false;
-    if (*text != 'E' && *text != 'e') return false;
-    text++;
-    if (*text != '+' && *text != '-') return false;
-    text++;
-    return barcode_skip_digits(&text) > 0 && *text == '\0';
+    // A spreadsheet shows a long number as one digit, up to five decimals (six significant digits
+    // in all) and a positive exponent; it does so from 12 digits on, so the exponent has two.
+    enum { MOST_DECIMALS = 5, LEAST_EXPONENT_DIGITS = 2 };
+    static const char blanks[] = " \t";
+    if (!text) return false;
+    const char* p = text + strspn(text, blanks);
+    if (!is_digit(*p++)) return false;
+    if (*p == '.' || *p == ',') {
+        p++;
+        const int decimals = barcode_skip_digits(&p);
+        if (decimals < 1 || decimals > MOST_DECIMALS) return false;
+    }
+    if ((*p != 'E' && *p != 'e') || p[1] != '+') return false;
+    p += 2;
+    if (barcode_skip_digits(&p) < LEAST_EXPONENT_DIGITS) return false;
+    return p[strspn(p, blanks)] == '\0';
 }
 
 const char* barcode_symbology_name(uint32_t symbology)

@@ -642,11 +642,12 @@ TEST(Render, CutTextIsNoted)
 }
 
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
-// digits, or of the text itself: it is refused in every symbology with what to do about it. A
-// template's own text is not a cell and is drawn as it stands.
+// digits, or of the text itself: it is refused in every symbology with what to do about it,
+// blanks around it or not. A template's own text is not a cell and is drawn as it stands.
 TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
 {
-    const std::string text = "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\n";
+    const std::string text =
+        "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\nMate,4.00638E+12 \nChai,\" 5,90123E+12\"\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
@@ -666,6 +667,7 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
                                             "as text and save the sheet again");
         }
     }
+    ASSERT_EQ(t.rows, 4);
     label_model m = model_in_dots(400, 200, 203);
     label_element* e = add_literal(&m, LABEL_BARCODE, "4.00638E+12");
     e->size_mm = 10;
@@ -673,6 +675,24 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
     raster r = {};
     EXPECT_EQ(label_render_literal(&m, &r), ERR_OK);
     raster_free(&r);
+    csv_table_clear(&t);
+}
+
+// Code 128 values in an exponent form no spreadsheet writes for a long number print as they
+// stand.
+TEST(Render, CodesLikeNumbersPrint)
+{
+    const std::string text = "Name,Barcode\nA,1E-3\nB,12E-5\nC,2024E-01\nD,100E+20\nE,1E+1\nF,4.006381E+12\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+    for (int32_t row = 0; row < t.rows; row++) {
+        raster r = {};
+        EXPECT_EQ(label_render_row(&m, &t, row, &r), ERR_OK) << csv_cell(&t, row, 1);
+        raster_free(&r);
+    }
     csv_table_clear(&t);
 }
 

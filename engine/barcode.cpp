@@ -44,11 +44,12 @@ void put_widths(barcode_symbol* s, const char* widths)
         for (int w = 0; w < widths[i] - '0'; w++) s->modules[s->module_count++] = (uint8_t)(i % 2 == 0);
 }
 
+// The text of a symbol that was encoded, which is never longer than BARCODE_MAX_TEXT.
 void put_text(barcode_symbol* s, const char* text, size_t length)
 {
-    s->text_length = (int32_t)(length < BARCODE_TEXT_SIZE - 1 ? length : BARCODE_TEXT_SIZE - 1);
-    memcpy(s->text, text, (size_t)s->text_length);
-    s->text[s->text_length] = '\0';
+    s->text_length = (int32_t)length;
+    memcpy(s->text, text, length);
+    s->text[length] = '\0';
 }
 
 // Symbol values from the start on, stopping with false once they cannot all fit.

@@ -16,9 +16,11 @@ enum barcode_symbology : uint32_t {
 
 enum {
     BARCODE_MAX_MODULES = 512,
-    BARCODE_TEXT_SIZE = 32,
     BARCODE_MAX_GUARDS = 3,
     CODE128_MAX_VALUES = 42,  // symbol values of the longest symbol, start included, check not
+    // The longest text a symbol carries: Code 128 digits, two a value after the start.
+    BARCODE_MAX_TEXT = 2 * (CODE128_MAX_VALUES - 1),
+    BARCODE_TEXT_SIZE = BARCODE_MAX_TEXT + 1,
 };
 
 // A module range [first, end) whose bars are drawn longer.
@@ -34,8 +36,8 @@ struct barcode_symbol {
     int32_t quiet_zone;   // blank modules on the left: 10 Code 128, 11 EAN-13, 9 UPC-A
     int32_t guard_count;  // 0 for Code 128, 3 for EAN-13 and UPC-A
     barcode_guard guards[BARCODE_MAX_GUARDS];
-    int32_t text_length;  // at most 31
-    char text[BARCODE_TEXT_SIZE];  // the human-readable line
+    int32_t text_length;  // at most BARCODE_MAX_TEXT
+    char text[BARCODE_TEXT_SIZE];  // the human-readable line: the whole text encoded
 };
 
 // --- Encoding ---

@@ -54,6 +54,7 @@ TEST(Barcode, Code128ChoosesCodeSets)
     }
 }
 
+// The human-readable line is the whole text, up to the most a symbol holds, on both sides of it.
 TEST(Barcode, Code128CapacityAndText)
 {
     barcode_symbol s;
@@ -61,13 +62,21 @@ TEST(Barcode, Code128CapacityAndText)
     std::string letters(41, 'x');
     ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, letters.c_str(), &s), ERR_OK);
     EXPECT_EQ(s.module_count, 20 + 11 * 43 + 13);
-    EXPECT_EQ(s.text_length, 31);
-    EXPECT_EQ(std::string(s.text), std::string(31, 'x'));
+    EXPECT_EQ(s.text_length, 41);
+    EXPECT_EQ(std::string(s.text), letters);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, (letters + "x").c_str(), &s), ERR_RANGE);
-    // 82 digits are 41 pairs in code C.
+    // 82 digits are 41 pairs in code C, and the longest text there is.
     std::string digits(82, '7');
-    EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, digits.c_str(), &s), ERR_OK);
+    ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, digits.c_str(), &s), ERR_OK);
+    EXPECT_EQ(s.text_length, BARCODE_MAX_TEXT);
+    EXPECT_EQ(std::string(s.text), digits);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, (digits + "77").c_str(), &s), ERR_RANGE);
+    // 31 characters and one more.
+    for (const char* text : {"0012345678901234567890123456789", "0012345678901234567890123456789012"}) {
+        ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, text, &s), ERR_OK);
+        EXPECT_EQ(std::string(s.text), text);
+        EXPECT_EQ(s.text_length, (int)strlen(text));
+    }
 }
 
 TEST(Barcode, RetailCodes)

@@ -179,6 +179,24 @@ TEST(Zpl, BarcodeRoomAndFailures)
     EXPECT_EQ(error, ERR_RANGE);
 }
 
+// A wrapped line as long as a line may be goes to the printer whole: a run of that many bytes,
+// or of one more, in a box that holds them is broken after the longest line.
+TEST(Zpl, LongestWrappedLineGoesWhole)
+{
+    const std::string longest(BITMAP_FONT_WRAP_MAX, 'i');
+    for (const std::string& past : {std::string(), std::string("j")}) {
+        zpl_label f("Name\n" + longest + past + " " + longest + "\n");
+        label_element* e = f.add(LABEL_TEXT, 0, 0, 0);
+        e->size_mm = 1;  // 10 px
+        e->width_mm = mm_of_dots(bitmap_font_measure(longest.c_str(), 10) + 5, 203);
+        const std::string fields = f.fields();
+        const size_t first = fields.find("^FD"), second = fields.find("^FD", first + 1);
+        ASSERT_NE(second, std::string::npos) << fields;
+        EXPECT_EQ(fields.substr(first + 3, fields.find("^FS", first) - first - 3), longest);
+        EXPECT_EQ(fields.substr(second + 3, fields.find("^FS", second) - second - 3), past.empty() ? longest : past);
+    }
+}
+
 TEST(Zpl, FieldDataEscapes)
 {
     byte_buffer b = {};

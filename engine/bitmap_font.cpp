@@ -49,6 +49,12 @@ int bitmap_font_size_for_mm(float mm, int32_t dpi)
     return bitmap_font_size_for_height(mm * (float)dpi / 25.4f);
 }
 
+int bitmap_font_size_below(int px)
+{
+    const int index = font_size_index(px);
+    return index > 0 ? bitmap_font_sizes[index - 1].px : 0;
+}
+
 int bitmap_font_ascent(int px) { return bitmap_font_sizes[font_size_index(px)].ascent; }
 int bitmap_font_descent(int px) { return bitmap_font_sizes[font_size_index(px)].descent; }
 

@@ -28,6 +28,9 @@ int bitmap_font_size_for_height(float px);
 // dots, unrounded, so that the preview and the printer's own font agree.
 int bitmap_font_size_for_mm(float mm, int32_t dpi);
 
+// The ladder size next below the one nearest px; 0 below the smallest.
+int bitmap_font_size_below(int px);
+
 // Metrics of the ladder size nearest px, in dots (the descent is positive).
 int bitmap_font_ascent(int px);
 int bitmap_font_descent(int px);

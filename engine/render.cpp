@@ -173,6 +173,37 @@ bool ink_inside(const bitmap_font_ink& ink, int32_t x, int32_t baseline, int32_t
                                      baseline + ink.bottom <= height);
 }
 
+// A line under bars in a drawing `width` dots wide is centred: how far in it starts.
+int32_t line_x(const char* text, int px, int32_t width)
+{
+    return (width - bitmap_font_measure(text, px)) / 2;
+}
+
+// Whether the line at size px, centred as it is drawn, lies within the drawing's width, every
+// dot of its ink included.
+bool line_fits(const char* text, int px, int32_t width)
+{
+    const bitmap_font_ink ink = bitmap_font_line_ink(text, px, 0);
+    const int32_t x = line_x(text, px, width);
+    return bitmap_font_measure(text, px) <= width && x + ink.left >= 0 && x + ink.right <= width;
+}
+
+// The least size a line under bars shrinks to, lest it cannot be read: that of the line under
+// the 4 mm bars a template draws at the least.
+const float line_least_mm = 1.2f;
+
+// The size of the line under bars `tall` dots high shared out to it: the ladder size nearest
+// that, or the largest size below it at which the line fits the drawing, but none below the
+// least; 0 when even that is too wide.
+int line_size(const label_model* m, const char* text, int32_t tall, int32_t width)
+{
+    const int nominal = bitmap_font_size_for_height((float)tall);
+    const int least = std::min(nominal, bitmap_font_size_for_mm(line_least_mm, m->dpi));
+    for (int px = nominal; px >= least; px = bitmap_font_size_below(px))
+        if (line_fits(text, px, width)) return px;
+    return 0;
+}
+
 // The human-readable line: upright and inside the drawing, straight onto the label; else into a
 // scratch raster of the drawing's rows from the highest its glyphs reach (a glyph rising over
 // the ascent reaches into the bars' rows) to the bottom.
@@ -180,7 +211,7 @@ engine_error draw_human_readable(raster* out, const label_barcode_layout& b)
 {
     const char* text = b.symbol.text;
     const int32_t baseline = b.block_height + bitmap_font_ascent(b.font_px);
-    const int32_t room = b.width - bitmap_font_measure(text, b.font_px), x = room > 0 ? room / 2 : 0;
+    const int32_t x = line_x(text, b.font_px, b.width);
     const bitmap_font_ink ink = bitmap_font_line_ink(text, b.font_px, 0);
     if (b.rotation == 0 && ink_inside(ink, x, baseline, b.width, b.height)) {
         bitmap_font_draw_line(out, b.x + x, b.y + baseline, b.font_px, text, 0);
@@ -250,7 +281,8 @@ bool barcode_across_on_label(const label_model* m, const label_barcode_layout& b
 }
 
 // The drawing's rows for its bar height: the bar block, the human-readable line under it, and
-// where the drawing lands once aligned. 2 for a drawing too large for a raster.
+// where the drawing lands once aligned. 2 for a line wider than the drawing even at its least
+// size, or a drawing too large for a raster.
 engine_error barcode_stack(const label_model* m, const label_element* e, label_barcode_layout* out)
 {
     label_barcode_layout& b = *out;
@@ -260,7 +292,8 @@ engine_error barcode_stack(const label_model* m, const label_element* e, label_b
     b.font_px = 0;
     if (e->human_readable && s.text_length > 0) {
         int32_t tall = (int32_t)(0.3 * b.bar_height);
-        b.font_px = bitmap_font_size_for_height((float)tall);
+        b.font_px = line_size(m, s.text, tall, b.width);
+        if (b.font_px == 0) return ERR_RANGE;
         b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
     }
     if (!raster_size_fits(b.width, block + b.band_height)) return ERR_RANGE;

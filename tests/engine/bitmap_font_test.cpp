@@ -22,6 +22,11 @@ TEST(BitmapFont, NearestLadderSize)
     };
     for (const auto& c : cases) EXPECT_EQ(bitmap_font_size_for_height(c.request), c.px) << c.request;
     for (int px : ladder) EXPECT_EQ(bitmap_font_size_for_height((float)px), px);
+    // The size below: the rung under the nearest one, none under the smallest.
+    for (int i = 1; i < 14; i++) EXPECT_EQ(bitmap_font_size_below(ladder[i]), ladder[i - 1]);
+    EXPECT_EQ(bitmap_font_size_below(10), 0);
+    EXPECT_EQ(bitmap_font_size_below(13), 10);
+    EXPECT_EQ(bitmap_font_size_below(500), 86);
 }
 
 TEST(BitmapFont, LadderMetrics)

@@ -696,6 +696,49 @@ TEST(Render, CodesLikeNumbersPrint)
     csv_table_clear(&t);
 }
 
+// A line under the bars wider than they are is drawn smaller, down the font's ladder, never cut:
+// on the A4 sheet at 300 dpi with bars of one dot, 20 W's (34 px) are drawn at 14 px, the size
+// nearest 1.2 mm, where a W is 13 dots; 27 W's (351 dots) fit the 352 of their symbol there, and
+// 28 (364 of 363) are refused.
+TEST(Render, BarcodeLineShrinksToFitTheBars)
+{
+    const std::string csv = "Name,Barcode\nA," + std::string(20, 'W') + "\nB," + std::string(27, 'W') + "\nC," +
+                            std::string(28, 'W') + "\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "a4-3x8", 63.5f, 38.1f, 300);
+    ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+    label_element& e = m.elements[1];
+    e.module_mm = 0.1f;
+    const int32_t sizes[] = {14, 14, 0};
+    for (int32_t row = 0; row < t.rows; row++) {
+        const char* value = csv_cell(&t, row, 1);
+        label_barcode_layout b;
+        ASSERT_EQ(label_layout_barcode(&m, &e, value, &b), sizes[row] ? ERR_OK : ERR_RANGE) << value;
+        if (!sizes[row]) continue;
+        EXPECT_EQ(b.font_px, sizes[row]) << value;
+        EXPECT_EQ(b.band_height, bitmap_font_line_height(sizes[row]));
+        // Every dot of the line lies under the bars' drawing.
+        raster r = {};
+        ASSERT_EQ(label_render_row_pass(&m, &t, row, RENDER_GRAPHICS, &r), ERR_OK);
+        int64_t line = 0, outside = 0;
+        for (int32_t y = b.y + b.block_height; y < b.y + b.height; y++)
+            for (int32_t x = 0; x < r.width; x++) {
+                line += raster_get(&r, x, y);
+                outside += raster_get(&r, x, y) && (x < b.x || x >= b.x + b.width);
+            }
+        EXPECT_GT(line, 0) << value;
+        EXPECT_EQ(outside, 0) << value;
+        raster_free(&r);
+    }
+    char why[256];
+    EXPECT_EQ(label_explain_row(&m, &t, 2, why, sizeof why), ERR_RANGE);
+    EXPECT_EQ(std::string(why), "the barcode " + std::string(28, 'W') +
+                                    " in column Barcode is too long for this stock (it takes at most 27 characters)");
+    csv_table_clear(&t);
+}
+
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and
 // template at three resolutions.
 // Rows that render, and rows that fail in each of the ways a template's elements can.

@@ -444,6 +444,52 @@ TEST(Zpl, TextFieldsPrintThePreviewsLines)
     EXPECT_GT(compared, 100);
 }
 
+// Read back as a printer would read it, the line under an upright barcode prints what the
+// preview draws under the bars, dot for dot, and carries the whole value: a line wider than the
+// bars at its size is drawn smaller in both, never cut, on every stock at 203 and 300 dpi, with
+// modules of 0.25 mm and of one dot (0.1 mm).
+TEST(Zpl, BarcodeLinesPrintThePreviewsLine)
+{
+    const std::vector<std::string> values = {"WWWWWWWWWWWWWWWWWWWW", "0012345678901234567890123456789012",
+                                             "4006381333931", "TEA-0042-ab"};
+    std::string csv = "Name,Barcode\n";
+    for (const std::string& value : values) csv += "Tea," + value + "\n";
+    int compared = 0, shrunk = 0;
+    for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+        const stock_def* stock = catalog_stock_at(s);
+        for (int32_t dpi : {203, 300}) {
+            for (float module_mm : {0.25f, 0.1f}) {
+                job_fixture f(csv, stock->width_mm, stock->height_mm, dpi, "barcode");
+                f.model.elements[0] = f.model.elements[1];  // the barcode alone, upright
+                f.model.element_count = 1;
+                label_element& e = f.model.elements[0];
+                e.rotation_deg = 0;
+                e.module_mm = module_mm;
+                for (int32_t row = 0; row < f.table.rows; row++) {
+                    const std::string where = std::string(stock->id) + " " + std::to_string(dpi) + " dpi, module " +
+                                              std::to_string(module_mm) + ", " + values[(size_t)row];
+                    label_barcode_layout b;
+                    if (label_layout_barcode(&f.model, &e, values[(size_t)row].c_str(), &b) != ERR_OK) continue;
+                    std::vector<zpl_format> labels;
+                    ASSERT_EQ(zpl_decode(f.build(PRINTER_LANG_ZPL, nullptr, row, 1), &labels), "") << where;
+                    ASSERT_EQ(labels.size(), 1u) << where;
+                    ASSERT_EQ(labels[0].fields.size(), 2u) << where;
+                    EXPECT_EQ(labels[0].fields[1].data, values[(size_t)row]) << where;
+                    // The preview less its bars.
+                    picture line = f.preview(row);
+                    for (int32_t y = b.y; y < b.y + b.block_height; y++)
+                        for (int32_t x = b.x; x < b.x + b.width; x++) line.at(x, y) = 0;
+                    EXPECT_EQ(picture_difference(labels[0].text, line), "") << where;
+                    compared++;
+                    shrunk += b.font_px < bitmap_font_size_for_height((float)(int32_t)(0.3 * b.bar_height));
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 40);
+    EXPECT_GT(shrunk, 0);
+}
+
 // The jewelry tail's turned barcode is taller than the label is wide: its bars are shortened to
 // the label in the preview and in the printer's field alike.
 TEST(Zpl, BarcodeFieldsLieOnTheLabel)

@@ -265,19 +265,28 @@ engine_error draw_text(raster* out, const label_model* m, const label_element& e
     return ERR_OK;
 }
 
-// Whether a rectangle on the label lies on it across the symbol turned by rotation: between its
-// top and bottom edges upright or half turned, its left and right ones quarter turned.
-bool rect_across_on_label(const label_model* m, label_rect r, int32_t rotation)
+// A run of dots from left to right or from top to bottom, end exclusive.
+struct label_span {
+    int64_t start, end;
+};
+
+// Where a barcode must lie from left to right, or from top to bottom: in the element's box that
+// way, its width or its height, where it sets one, as the templates keep the label's margin so;
+// and on the label.
+label_span barcode_span(const label_model* m, const label_element* e, bool left_to_right)
 {
-    const bool quarter = quarter_turn(rotation);
-    const int64_t start = quarter ? r.x : r.y, end = start + (quarter ? r.width : r.height);
-    return start >= 0 && end <= (quarter ? label_width_dots(m) : label_height_dots(m));
+    const int64_t label = left_to_right ? label_width_dots(m) : label_height_dots(m);
+    const float box_mm = left_to_right ? e->width_mm : e->height_mm;
+    if (!(box_mm > 0)) return {0, label};
+    const int64_t start = dots(m, left_to_right ? e->x_mm : e->y_mm);
+    return {std::max<int64_t>(start, 0), std::min<int64_t>(start + dots(m, box_mm), label)};
 }
 
-bool barcode_across_on_label(const label_model* m, const label_barcode_layout& b)
+// Whether a rectangle on the label lies within the span, from left to right or top to bottom.
+bool rect_in(label_span span, label_rect r, bool left_to_right)
 {
-    return rect_across_on_label(m, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
-                                b.rotation);
+    const int64_t start = left_to_right ? r.x : r.y, end = start + (left_to_right ? r.width : r.height);
+    return start >= span.start && end <= span.end;
 }
 
 // The drawing's rows for its bar height: the bar block, the human-readable line under it, and
@@ -405,9 +414,14 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
 
     b.width = (int32_t)width;
     err = barcode_stack(m, e, &b);
-    // Across the symbol, bars too tall for the label are shortened until the drawing lies on it.
+    // Across the symbol, bars too tall for their place are shortened until the drawing lies in it.
     const int32_t shortest = dots(m, 2);
-    while (err == ERR_OK && b.bar_height > shortest && !barcode_across_on_label(m, b)) {
+    const label_span across = barcode_span(m, e, quarter), along = barcode_span(m, e, !quarter);
+    const auto drawing_across = [&] {
+        return rect_in(across, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
+                       quarter);
+    };
+    while (err == ERR_OK && b.bar_height > shortest && !drawing_across()) {
         b.bar_height--;
         err = barcode_stack(m, e, &b);
     }
@@ -417,15 +431,12 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     while (first < end && !s.modules[first]) first++;
     while (end > first && !s.modules[end - 1]) end--;
     b.bars = {first * b.module, 0, (end - first) * b.module, b.bar_height};
-    // Every bar must be on the label, along the symbol and across it.
-    label_rect on_label = label_turn_rect(b.bars, b.width, b.height, b.x, b.y, b.rotation);
-    int64_t start = quarter ? on_label.y : on_label.x, run = quarter ? on_label.height : on_label.width;
-    if (start < 0 || start + run > length) return ERR_RANGE;
+    // Every bar must lie in its place, along the symbol and across it (a cut symbol cannot be
+    // read), guard bars included.
     label_rect block = b.bars;
     block.height = b.block_height;
-    return rect_across_on_label(m, label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation), b.rotation)
-               ? ERR_OK
-               : ERR_RANGE;
+    const label_rect on_label = label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation);
+    return rect_in(along, on_label, !quarter) && rect_in(across, on_label, quarter) ? ERR_OK : ERR_RANGE;
 }
 
 namespace {

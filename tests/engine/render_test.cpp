@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -222,6 +223,102 @@ TEST(Render, BarcodeMustLieOnTheLabelAcrossIt)
         EXPECT_EQ(label_render_row(&m, nullptr, 0, &r), c.expect);
         raster_free(&r);
     }
+}
+
+// Where an element sets a box, its barcode keeps to it as to the label: bars too tall for it
+// across are shortened to it, not below 2 mm (16 dots), and bars that run past it along the
+// symbol are refused. "1234" is 154 dots, its bars from dot 20 to 134, and 80 dots tall, on a
+// label of 400 x 400 dots.
+TEST(Render, BarcodeLiesInItsBox)
+{
+    const struct {
+        int rotation;
+        int32_t x, y, width, height;  // the box; 0 for none
+        engine_error expect;
+        int32_t bars;
+    } cases[] = {
+        // Across: the box's height upright, its width turned a quarter.
+        {0, 0, 100, 0, 60, ERR_OK, 60},   {0, 0, 100, 0, 16, ERR_OK, 16},  {0, 0, 100, 0, 15, ERR_RANGE, 0},
+        {90, 100, 0, 60, 0, ERR_OK, 60},  {90, 100, 0, 16, 0, ERR_OK, 16}, {90, 100, 0, 15, 0, ERR_RANGE, 0},
+        {270, 100, 0, 60, 0, ERR_OK, 60}, {0, 0, 100, 0, 200, ERR_OK, 80},
+        // Along: the box's width upright, its height turned a quarter.
+        {0, 10, 0, 134, 0, ERR_OK, 80},   {0, 10, 0, 133, 0, ERR_RANGE, 0}, {90, 0, 10, 0, 134, ERR_OK, 80},
+        {90, 0, 10, 0, 133, ERR_RANGE, 0}, {180, 10, 0, 134, 0, ERR_OK, 80}, {180, 10, 0, 133, 0, ERR_RANGE, 0},
+    };
+    for (const auto& c : cases) {
+        label_model m = model_in_dots(400, 400, 203);
+        label_element* e = add_literal(&m, LABEL_BARCODE, "1234");
+        e->x_mm = (float)c.x * 25.4f / 203;
+        e->y_mm = (float)c.y * 25.4f / 203;
+        e->width_mm = (float)c.width * 25.4f / 203;
+        e->height_mm = (float)c.height * 25.4f / 203;
+        e->size_mm = 10;
+        e->human_readable = 0;
+        e->rotation_deg = c.rotation;
+        const std::string where = "turned " + std::to_string(c.rotation) + ", box " + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height);
+        label_barcode_layout b;
+        EXPECT_EQ(label_layout_barcode(&m, e, e->text, &b), c.expect) << where;
+        if (c.expect == ERR_OK) {
+            EXPECT_EQ(b.bar_height, c.bars) << where;
+        }
+    }
+}
+
+// A printer's registration moves by a dot or two, so a barcode keeps the label's margin on every
+// side, as the text does (6% of the label's shorter side, 1 to 3 mm): for every stock, template
+// with a barcode, symbology and resolution of the catalog's printers, no dot of a barcode's
+// drawing (its bars and line) lies within the margin, less the dot that rounding the label and
+// the barcode's box to whole dots may take. The jewelry tail's turned bars are shortened to it.
+TEST(Render, BarcodesKeepTheLabelsMargin)
+{
+    const char rows[] = "Name,Barcode\nA,4006381333931\nB,036000291452\nC,TEA-0042-ab\nD,12345678901234567890\n"
+                        "E,ABCDEFGHIJKL\nF,ABCDEFGHIJKLMNOP\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, rows, strlen(rows), nullptr, 0), ERR_OK);
+    int checked = 0;
+    for (uint32_t p = 0; p < catalog_printer_count(); p++) {
+        const int32_t dpi = (int32_t)catalog_printer_at(p)->dpi;
+        if (p > 0 && (int32_t)catalog_printer_at(p - 1)->dpi == dpi) continue;  // each resolution once will do
+        for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+            const stock_def* stock = catalog_stock_at(s);
+            const float margin_mm = std::clamp(0.06f * std::min(stock->width_mm, stock->height_mm), 1.0f, 3.0f);
+            const int32_t margin = label_mm_to_dots(margin_mm, dpi) - 1;
+            for (uint32_t l = 0; l < catalog_layout_count(); l++) {
+                for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
+                    label_model m;
+                    label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, dpi);
+                    ASSERT_EQ(layout_build(&m, catalog_layout_id(l), &t), ERR_OK);
+                    bool barcode = false;
+                    for (int32_t i = 0; i < m.element_count; i++) {
+                        barcode = barcode || m.elements[i].kind == LABEL_BARCODE;
+                        m.elements[i].symbology = symbology;
+                    }
+                    for (int32_t row = 0; barcode && row < t.rows; row++) {
+                        raster r = {};
+                        if (label_render_row_pass(&m, &t, row, RENDER_GRAPHICS, &r) != ERR_OK) continue;
+                        int32_t left = r.width, right = r.width, top = r.height, bottom = r.height;
+                        for (int32_t y = 0; y < r.height; y++)
+                            for (int32_t x = 0; x < r.width; x++) {
+                                if (!raster_get(&r, x, y)) continue;
+                                left = std::min(left, x);
+                                right = std::min(right, r.width - 1 - x);
+                                top = std::min(top, y);
+                                bottom = std::min(bottom, r.height - 1 - y);
+                            }
+                        EXPECT_GE(std::min({left, right, top, bottom}), margin)
+                            << stock->id << " " << catalog_layout_id(l) << " " << dpi << " dpi, symbology "
+                            << symbology << ", " << csv_cell(&t, row, 1) << ": " << left << " dots of margin left, "
+                            << right << " right, " << top << " top, " << bottom << " bottom";
+                        raster_free(&r);
+                        checked++;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 60);
+    csv_table_clear(&t);
 }
 
 // A rule drawn on the graphics layer: full width by default, at least one dot thick.

@@ -100,10 +100,11 @@ TEST(Zpl, Fields)
          "^FO0,0^A0I,20,11^FB242,1,0,C^FH\\^FDA>B\\5EC>^FS\n"},
         {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 0, 0.25f, 0, 0, 0, 0, "x12345678y9",
          "^FO20,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>:x>512345678>6y9^FS\n"},
-        // Alignment moves a barcode by its spare room only when there is some.
+        // Alignment moves a barcode by its spare room only when there is some: the 154 dots of
+        // "1234" in a box of 140 start at the box, their bars (20 to 134) in it.
         {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 0, 0.25f, 0, ALIGN_RIGHT, 0, 1, "1234",
          "^FO272,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>;1234^FS\n^FO252,64^A0N,20,11^FB154,1,0,C^FH\\^FD1234^FS\n"},
-        {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 10.0f, 0.25f, 0, ALIGN_CENTER, 0, 1, "1234",
+        {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 17.5f, 0.25f, 0, ALIGN_CENTER, 0, 1, "1234",
          "^FO20,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>;1234^FS\n^FO0,64^A0N,20,11^FB154,1,0,C^FH\\^FD1234^FS\n"},
     };
     for (const auto& c : cases) {

@@ -20,6 +20,16 @@ static label_model model_in_dots(int32_t width, int32_t height, int32_t dpi)
     return m;
 }
 
+// A template laid out for the sheet on a stock of the catalog at the resolution.
+static label_model template_on(const char* stock_id, int32_t dpi, const char* layout, const csv_table* table)
+{
+    const stock_def* stock = catalog_stock_find(stock_id);
+    label_model m;
+    label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, dpi);
+    EXPECT_EQ(layout_build(&m, layout, table), ERR_OK);
+    return m;
+}
+
 static label_element* add_literal(label_model* m, uint32_t kind, const char* text)
 {
     label_element* e = label_add_element(m, kind);
@@ -286,9 +296,7 @@ TEST(Render, BarcodesKeepTheLabelsMargin)
             const int32_t margin = label_mm_to_dots(margin_mm, dpi) - 1;
             for (uint32_t l = 0; l < catalog_layout_count(); l++) {
                 for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
-                    label_model m;
-                    label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, dpi);
-                    ASSERT_EQ(layout_build(&m, catalog_layout_id(l), &t), ERR_OK);
+                    label_model m = template_on(stock->id, dpi, catalog_layout_id(l), &t);
                     bool barcode = false;
                     for (int32_t i = 0; i < m.element_count; i++) {
                         barcode = barcode || m.elements[i].kind == LABEL_BARCODE;
@@ -782,9 +790,7 @@ TEST(Render, CodesLikeNumbersPrint)
     const std::string text = "Name,Barcode\nA,1E-3\nB,12E-5\nC,2024E-01\nD,100E+20\nE,1E+1\nF,4.006381E+12\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
-    label_model m;
-    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
-    ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+    const label_model m = template_on("2x1", 203, "barcode", &t);
     for (int32_t row = 0; row < t.rows; row++) {
         raster r = {};
         EXPECT_EQ(label_render_row(&m, &t, row, &r), ERR_OK) << csv_cell(&t, row, 1);
@@ -803,9 +809,7 @@ TEST(Render, BarcodeLineShrinksToFitTheBars)
                             std::string(28, 'W') + "\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
-    label_model m;
-    label_model_init(&m, "a4-3x8", 63.5f, 38.1f, 300);
-    ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+    label_model m = template_on("a4-3x8", 300, "barcode", &t);
     label_element& e = m.elements[1];
     e.module_mm = 0.1f;
     const int32_t sizes[] = {14, 14, 0};

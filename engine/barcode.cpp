@@ -44,11 +44,12 @@ void put_widths(barcode_symbol* s, const char* widths)
         for (int w = 0; w < widths[i] - '0'; w++) s->modules[s->module_count++] = (uint8_t)(i % 2 == 0);
 }
 
+// The text of a symbol that was encoded, which is never longer than BARCODE_MAX_TEXT.
 void put_text(barcode_symbol* s, const char* text, size_t length)
 {
-    s->text_length = (int32_t)(length < BARCODE_TEXT_SIZE - 1 ? length : BARCODE_TEXT_SIZE - 1);
-    memcpy(s->text, text, (size_t)s->text_length);
-    s->text[s->text_length] = '\0';
+    s->text_length = (int32_t)length;
+    memcpy(s->text, text, length);
+    s->text[length] = '\0';
 }
 
 // Symbol values from the start on, stopping with false once they cannot all fit.
@@ -273,19 +274,28 @@ engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, si
 static int barcode_skip_digits(const char** p)
 {
     int n = 0;
-    for (; **p >= '0' && **p <= '9'; (*p)++) n++;
+    for (; is_digit(**p); (*p)++) n++;
     return n;
 }
 
 bool barcode_is_shortened_number(const char* text)
 {
-    if (!text || barcode_skip_digits(&text) == 0) return false;
-    if ((*text == '.' || *text == ',') && (text++, barcode_skip_digits(&text) == 0)) return false;
-    if (*text != 'E' && *text != 'e') return false;
-    text++;
-    if (*text != '+' && *text != '-') return false;
-    text++;
-    return barcode_skip_digits(&text) > 0 && *text == '\0';
+    // A spreadsheet shows a long number as one digit, up to five decimals (six significant digits
+    // in all) and a positive exponent; it does so from 12 digits on, so the exponent has two.
+    enum { MOST_DECIMALS = 5, LEAST_EXPONENT_DIGITS = 2 };
+    static const char blanks[] = " \t";
+    if (!text) return false;
+    const char* p = text + strspn(text, blanks);
+    if (!is_digit(*p++)) return false;
+    if (*p == '.' || *p == ',') {
+        p++;
+        const int decimals = barcode_skip_digits(&p);
+        if (decimals < 1 || decimals > MOST_DECIMALS) return false;
+    }
+    if ((*p != 'E' && *p != 'e') || p[1] != '+') return false;
+    p += 2;
+    if (barcode_skip_digits(&p) < LEAST_EXPONENT_DIGITS) return false;
+    return p[strspn(p, blanks)] == '\0';
 }
 
 const char* barcode_symbology_name(uint32_t symbology)

@@ -16,9 +16,11 @@ enum barcode_symbology : uint32_t {
 
 enum {
     BARCODE_MAX_MODULES = 512,
-    BARCODE_TEXT_SIZE = 32,
     BARCODE_MAX_GUARDS = 3,
     CODE128_MAX_VALUES = 42,  // symbol values of the longest symbol, start included, check not
+    // The longest text a symbol carries: Code 128 digits, two a value after the start.
+    BARCODE_MAX_TEXT = 2 * (CODE128_MAX_VALUES - 1),
+    BARCODE_TEXT_SIZE = BARCODE_MAX_TEXT + 1,
 };
 
 // A module range [first, end) whose bars are drawn longer.
@@ -34,8 +36,8 @@ struct barcode_symbol {
     int32_t quiet_zone;   // blank modules on the left: 10 Code 128, 11 EAN-13, 9 UPC-A
     int32_t guard_count;  // 0 for Code 128, 3 for EAN-13 and UPC-A
     barcode_guard guards[BARCODE_MAX_GUARDS];
-    int32_t text_length;  // at most 31
-    char text[BARCODE_TEXT_SIZE];  // the human-readable line
+    int32_t text_length;  // at most BARCODE_MAX_TEXT
+    char text[BARCODE_TEXT_SIZE];  // the human-readable line: the whole text encoded
 };
 
 // --- Encoding ---
@@ -65,8 +67,10 @@ int32_t code128_values(const char* text, int32_t* values, int32_t max);
 int ean_check_digit(const char* digits);
 
 // Whether the text is a number in the exponent form to which a spreadsheet shortens a long one
-// in a column formatted as a number ("4.00638E+12", or "4,00638E+12" with a decimal comma):
-// the digits of the barcode it stood for are lost.
+// in a column formatted as a number: one digit, perhaps a decimal full stop or comma and one to
+// five more digits, then E+ and an exponent of two digits or more ("4E+12", "4.00638E+12",
+// "4,00638E+12"), with or without spaces and TABs around it. The digits of the barcode it stood
+// for are lost. Other texts with an E ("1E-3", "100E+20", "1E+1") are codes.
 bool barcode_is_shortened_number(const char* text);
 
 // --- Names ---

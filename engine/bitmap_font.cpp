@@ -49,6 +49,12 @@ int bitmap_font_size_for_mm(float mm, int32_t dpi)
     return bitmap_font_size_for_height(mm * (float)dpi / 25.4f);
 }
 
+int bitmap_font_size_below(int px)
+{
+    const int index = font_size_index(px);
+    return index > 0 ? bitmap_font_sizes[index - 1].px : 0;
+}
+
 int bitmap_font_ascent(int px) { return bitmap_font_sizes[font_size_index(px)].ascent; }
 int bitmap_font_descent(int px) { return bitmap_font_sizes[font_size_index(px)].descent; }
 
@@ -166,8 +172,6 @@ void bitmap_font_draw_line(raster* r, int32_t x, int32_t baseline_y, int px, con
     font_draw_span(r, x, baseline_y, font_size_index(px), text, strlen(text), bold);
 }
 
-enum { FONT_WRAP_MAX = 254 };
-
 // Length of the next wrapped line of text: up to the last space when the line overflows the box
 // or reaches the longest line, else up to the character that overflows, else the whole text.
 static size_t font_wrap_length(const char* text, int size_index, int32_t box_width)
@@ -179,7 +183,7 @@ static size_t font_wrap_length(const char* text, int size_index, int32_t box_wid
         n++;
         if (n > 1 && text[n - 1] == ' ') last_space = n - 1;
         if (n > 1 && width > box_width) return last_space ? last_space : n - 1;
-        if (n == FONT_WRAP_MAX) return last_space ? last_space : n;
+        if (n == BITMAP_FONT_WRAP_MAX) return last_space ? last_space : n;
     }
     return n;
 }
@@ -191,21 +195,34 @@ size_t bitmap_font_next_line(const char* text, int px, int32_t box_width, const 
     return length;
 }
 
-int bitmap_font_draw_box(raster* r, int32_t x, int32_t baseline_y, int px, int32_t box_width, const char* text,
-                         int bold, int max_lines)
+// Hands visit(line, length, number) each of the first max_lines lines of the wrapped text; their
+// count.
+template <typename visitor>
+static int font_each_line(const char* text, int px, int32_t box_width, int max_lines, visitor visit)
 {
     if (!text) return 0;
-    int index = font_size_index(px);
-    int64_t baseline = baseline_y;
     int lines = 0;
     while (*text && lines < max_lines) {
         const char* next = text;
-        size_t length = bitmap_font_next_line(text, px, box_width, &next);
-        if (baseline >= INT32_MIN && baseline <= INT32_MAX)
-            font_draw_span(r, x, (int32_t)baseline, index, text, length, bold);
-        lines++;
-        baseline += font_line_height(index);
+        const size_t length = bitmap_font_next_line(text, px, box_width, &next);
+        visit(text, length, lines++);
         text = next;
     }
     return lines;
+}
+
+int bitmap_font_line_count(const char* text, int px, int32_t box_width, int max_lines)
+{
+    return font_each_line(text, px, box_width, max_lines, [](const char*, size_t, int) {});
+}
+
+int bitmap_font_draw_box(raster* r, int32_t x, int32_t baseline_y, int px, int32_t box_width, const char* text,
+                         int bold, int max_lines)
+{
+    const int index = font_size_index(px);
+    return font_each_line(text, px, box_width, max_lines, [&](const char* line, size_t length, int number) {
+        const int64_t baseline = baseline_y + (int64_t)number * font_line_height(index);
+        if (baseline >= INT32_MIN && baseline <= INT32_MAX)
+            font_draw_span(r, x, (int32_t)baseline, index, line, length, bold);
+    });
 }

@@ -28,6 +28,9 @@ int bitmap_font_size_for_height(float px);
 // dots, unrounded, so that the preview and the printer's own font agree.
 int bitmap_font_size_for_mm(float mm, int32_t dpi);
 
+// The ladder size next below the one nearest px; 0 below the smallest.
+int bitmap_font_size_below(int px);
+
 // Metrics of the ladder size nearest px, in dots (the descent is positive).
 int bitmap_font_ascent(int px);
 int bitmap_font_descent(int px);
@@ -76,14 +79,21 @@ void bitmap_font_draw_glyph(raster* r, const bitmap_glyph* glyph, int32_t x, int
 // widening the line.
 void bitmap_font_draw_line(raster* r, int32_t x, int32_t baseline_y, int px, const char* text, int bold);
 
+// The most bytes a wrapped line holds: a longer run without a space is broken there.
+enum { BITMAP_FONT_WRAP_MAX = 254 };
+
 // The next line of the text wrapped into a box box_width dots wide, as bitmap_font_draw_box
-// breaks it: its length in bytes (0 for an empty text); *next gets where the line after it
-// starts, the spaces between them skipped.
+// breaks it: its length in bytes (0 for an empty text, at most BITMAP_FONT_WRAP_MAX); *next gets
+// where the line after it starts, the spaces between them skipped.
 size_t bitmap_font_next_line(const char* text, int px, int32_t box_width, const char** next);
+
+// How many lines bitmap_font_draw_box draws of the text: at most max_lines; 0 for a NULL or
+// empty text.
+int bitmap_font_line_count(const char* text, int px, int32_t box_width, int max_lines);
 
 // Wraps the text into left-aligned lines no wider than box_width (breaking at the last space
 // that fits, else before the character that overflows) and draws at most max_lines of them, the
 // first on baseline_y and each next one a line height lower; the rest is dropped. Returns the
-// number of lines; 0 for a NULL or empty text. A NULL raster only counts.
+// number of lines, as bitmap_font_line_count counts them.
 int bitmap_font_draw_box(raster* r, int32_t x, int32_t baseline_y, int px, int32_t box_width, const char* text,
                          int bold, int max_lines);

@@ -176,8 +176,7 @@ void layout_barcode(layout_frame& f)
     add_text(f, ROLE_NAME, f.m, 0.8f * f.m, f.iw, ns, ALIGN_LEFT, 0)->max_lines = 2;
     float y = 1.6f * ns + 0.8f * f.m + 0.5f * f.m;
     bool portrait = f.h > f.w;
-    label_element* b = add_role(f, LABEL_BARCODE, ROLE_BARCODE, portrait ? 0.6f * f.m : f.m, y,
-                                portrait ? f.w - 1.2f * f.m : f.iw);
+    label_element* b = add_role(f, LABEL_BARCODE, ROLE_BARCODE, f.m, y, f.iw);
     b->symbology = SYMBOLOGY_CODE128;
     b->align = ALIGN_CENTER;
     b->height_mm = f.h - y - 0.8f * f.m;

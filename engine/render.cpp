@@ -173,6 +173,37 @@ bool ink_inside(const bitmap_font_ink& ink, int32_t x, int32_t baseline, int32_t
                                      baseline + ink.bottom <= height);
 }
 
+// A line under bars in a drawing `width` dots wide is centred: how far in it starts.
+int32_t line_x(const char* text, int px, int32_t width)
+{
+    return (width - bitmap_font_measure(text, px)) / 2;
+}
+
+// Whether the line at size px, centred as it is drawn, lies within the drawing's width, every
+// dot of its ink included.
+bool line_fits(const char* text, int px, int32_t width)
+{
+    const bitmap_font_ink ink = bitmap_font_line_ink(text, px, 0);
+    const int32_t x = line_x(text, px, width);
+    return bitmap_font_measure(text, px) <= width && x + ink.left >= 0 && x + ink.right <= width;
+}
+
+// The least size a line under bars shrinks to, lest it cannot be read: that of the line under
+// the 4 mm bars a template draws at the least.
+const float line_least_mm = 1.2f;
+
+// The size of the line under bars `tall` dots high shared out to it: the ladder size nearest
+// that, or the largest size below it at which the line fits the drawing, but none below the
+// least; 0 when even that is too wide.
+int line_size(const label_model* m, const char* text, int32_t tall, int32_t width)
+{
+    const int nominal = bitmap_font_size_for_height((float)tall);
+    const int least = std::min(nominal, bitmap_font_size_for_mm(line_least_mm, m->dpi));
+    for (int px = nominal; px >= least; px = bitmap_font_size_below(px))
+        if (line_fits(text, px, width)) return px;
+    return 0;
+}
+
 // The human-readable line: upright and inside the drawing, straight onto the label; else into a
 // scratch raster of the drawing's rows from the highest its glyphs reach (a glyph rising over
 // the ascent reaches into the bars' rows) to the bottom.
@@ -180,7 +211,7 @@ engine_error draw_human_readable(raster* out, const label_barcode_layout& b)
 {
     const char* text = b.symbol.text;
     const int32_t baseline = b.block_height + bitmap_font_ascent(b.font_px);
-    const int32_t room = b.width - bitmap_font_measure(text, b.font_px), x = room > 0 ? room / 2 : 0;
+    const int32_t x = line_x(text, b.font_px, b.width);
     const bitmap_font_ink ink = bitmap_font_line_ink(text, b.font_px, 0);
     if (b.rotation == 0 && ink_inside(ink, x, baseline, b.width, b.height)) {
         bitmap_font_draw_line(out, b.x + x, b.y + baseline, b.font_px, text, 0);
@@ -234,23 +265,33 @@ engine_error draw_text(raster* out, const label_model* m, const label_element& e
     return ERR_OK;
 }
 
-// Whether a rectangle on the label lies on it across the symbol turned by rotation: between its
-// top and bottom edges upright or half turned, its left and right ones quarter turned.
-bool rect_across_on_label(const label_model* m, label_rect r, int32_t rotation)
+// A run of dots from left to right or from top to bottom, end exclusive.
+struct label_span {
+    int64_t start, end;
+};
+
+// Where a barcode must lie from left to right, or from top to bottom: in the element's box that
+// way, its width or its height, where it sets one, as the templates keep the label's margin so;
+// and on the label.
+label_span barcode_span(const label_model* m, const label_element* e, bool left_to_right)
 {
-    const bool quarter = quarter_turn(rotation);
-    const int64_t start = quarter ? r.x : r.y, end = start + (quarter ? r.width : r.height);
-    return start >= 0 && end <= (quarter ? label_width_dots(m) : label_height_dots(m));
+    const int64_t label = left_to_right ? label_width_dots(m) : label_height_dots(m);
+    const float box_mm = left_to_right ? e->width_mm : e->height_mm;
+    if (!(box_mm > 0)) return {0, label};
+    const int64_t start = dots(m, left_to_right ? e->x_mm : e->y_mm);
+    return {std::max<int64_t>(start, 0), std::min<int64_t>(start + dots(m, box_mm), label)};
 }
 
-bool barcode_across_on_label(const label_model* m, const label_barcode_layout& b)
+// Whether a rectangle on the label lies within the span, from left to right or top to bottom.
+bool rect_in(label_span span, label_rect r, bool left_to_right)
 {
-    return rect_across_on_label(m, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
-                                b.rotation);
+    const int64_t start = left_to_right ? r.x : r.y, end = start + (left_to_right ? r.width : r.height);
+    return start >= span.start && end <= span.end;
 }
 
 // The drawing's rows for its bar height: the bar block, the human-readable line under it, and
-// where the drawing lands once aligned. 2 for a drawing too large for a raster.
+// where the drawing lands once aligned. 2 for a line wider than the drawing even at its least
+// size, or a drawing too large for a raster.
 engine_error barcode_stack(const label_model* m, const label_element* e, label_barcode_layout* out)
 {
     label_barcode_layout& b = *out;
@@ -260,7 +301,8 @@ engine_error barcode_stack(const label_model* m, const label_element* e, label_b
     b.font_px = 0;
     if (e->human_readable && s.text_length > 0) {
         int32_t tall = (int32_t)(0.3 * b.bar_height);
-        b.font_px = bitmap_font_size_for_height((float)tall);
+        b.font_px = line_size(m, s.text, tall, b.width);
+        if (b.font_px == 0) return ERR_RANGE;
         b.band_height = tall < b.font_px ? tall : bitmap_font_line_height(b.font_px);
     }
     if (!raster_size_fits(b.width, block + b.band_height)) return ERR_RANGE;
@@ -372,9 +414,14 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
 
     b.width = (int32_t)width;
     err = barcode_stack(m, e, &b);
-    // Across the symbol, bars too tall for the label are shortened until the drawing lies on it.
+    // Across the symbol, bars too tall for their place are shortened until the drawing lies in it.
     const int32_t shortest = dots(m, 2);
-    while (err == ERR_OK && b.bar_height > shortest && !barcode_across_on_label(m, b)) {
+    const label_span across = barcode_span(m, e, quarter), along = barcode_span(m, e, !quarter);
+    const auto drawing_across = [&] {
+        return rect_in(across, label_turn_rect({0, 0, b.width, b.height}, b.width, b.height, b.x, b.y, b.rotation),
+                       quarter);
+    };
+    while (err == ERR_OK && b.bar_height > shortest && !drawing_across()) {
         b.bar_height--;
         err = barcode_stack(m, e, &b);
     }
@@ -384,15 +431,12 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     while (first < end && !s.modules[first]) first++;
     while (end > first && !s.modules[end - 1]) end--;
     b.bars = {first * b.module, 0, (end - first) * b.module, b.bar_height};
-    // Every bar must be on the label, along the symbol and across it.
-    label_rect on_label = label_turn_rect(b.bars, b.width, b.height, b.x, b.y, b.rotation);
-    int64_t start = quarter ? on_label.y : on_label.x, run = quarter ? on_label.height : on_label.width;
-    if (start < 0 || start + run > length) return ERR_RANGE;
+    // Every bar must lie in its place, along the symbol and across it (a cut symbol cannot be
+    // read), guard bars included.
     label_rect block = b.bars;
     block.height = b.block_height;
-    return rect_across_on_label(m, label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation), b.rotation)
-               ? ERR_OK
-               : ERR_RANGE;
+    const label_rect on_label = label_turn_rect(block, b.width, b.height, b.x, b.y, b.rotation);
+    return rect_in(along, on_label, !quarter) && rect_in(across, on_label, quarter) ? ERR_OK : ERR_RANGE;
 }
 
 namespace {

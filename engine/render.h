@@ -47,7 +47,8 @@ struct label_barcode_layout {
     int32_t bar_height;    // dots of an ordinary bar
     int32_t block_height;  // of the bars, guards included
     int32_t band_height;   // of the human-readable line; 0 without one
-    int32_t font_px;       // the line's font size
+    int32_t font_px;       // the line's font size, shrunk down the ladder for a line wider
+                           // than the drawing
     int32_t width;         // the upright drawing: the symbol's modules, quiet zones included
     int32_t height;        // bars and line
     label_rect bars;       // the bars in the upright drawing, first to last, ordinary height
@@ -108,9 +109,14 @@ const char* label_text_undrawn(const label_text_layout* t, const char* text, con
 // Lays a barcode element out for its text; 1 for a cell that holds a number the spreadsheet
 // shortened (barcode_is_shortened_number); the encoder's code for a text it refuses; 2 for a
 // module under one dot, a symbol longer than the label, bars under 2 mm, a drawing too large
-// for a raster, or bars that run past the label's edge from where they are placed (a cut
-// symbol cannot be read). Bars too tall for the label's other side are shortened until the
-// drawing lies on it, but not below 2 mm.
+// for a raster, bars that leave their place from where they are placed (a cut symbol cannot be
+// read), or a human-readable line wider than the drawing even at the ladder size nearest
+// 1.2 mm. The bars' place is the element's box where it sets one (its width from left to right,
+// its height from top to bottom: the templates keep the label's margin so), and the label.
+// Bars too tall for their place across the symbol are shortened until the drawing lies in it,
+// but not below 2 mm. The line is the whole text centred under the bars, at the ladder size
+// nearest 0.3 of their height, or the largest smaller one at which every dot of it lies within
+// the drawing's width.
 engine_error label_layout_barcode(const label_model* model, const label_element* element, const char* text,
                                   label_barcode_layout* out);
 

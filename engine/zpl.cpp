@@ -65,8 +65,8 @@ void zpl_text_field(byte_sink* sink, int32_t x, int32_t y, int32_t rotation, int
 void zpl_wrapped_text(const zpl_writer* w, const label_element* e, const label_text_layout& t, const char* text)
 {
     const label_rect block =
-        label_text_block(e, &t, bitmap_font_draw_box(nullptr, 0, 0, t.font_px, t.box_width, text, 0, t.max_lines));
-    char line[256];
+        label_text_block(e, &t, bitmap_font_line_count(text, t.font_px, t.box_width, t.max_lines));
+    char line[BITMAP_FONT_WRAP_MAX + 1];
     const char* rest = text;
     for (int32_t i = 0; *rest && i < t.max_lines; i++) {
         const char* start = rest;

@@ -54,6 +54,7 @@ TEST(Barcode, Code128ChoosesCodeSets)
     }
 }
 
+// The human-readable line is the whole text, up to the most a symbol holds, on both sides of it.
 TEST(Barcode, Code128CapacityAndText)
 {
     barcode_symbol s;
@@ -61,13 +62,21 @@ TEST(Barcode, Code128CapacityAndText)
     std::string letters(41, 'x');
     ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, letters.c_str(), &s), ERR_OK);
     EXPECT_EQ(s.module_count, 20 + 11 * 43 + 13);
-    EXPECT_EQ(s.text_length, 31);
-    EXPECT_EQ(std::string(s.text), std::string(31, 'x'));
+    EXPECT_EQ(s.text_length, 41);
+    EXPECT_EQ(std::string(s.text), letters);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, (letters + "x").c_str(), &s), ERR_RANGE);
-    // 82 digits are 41 pairs in code C.
+    // 82 digits are 41 pairs in code C, and the longest text there is.
     std::string digits(82, '7');
-    EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, digits.c_str(), &s), ERR_OK);
+    ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, digits.c_str(), &s), ERR_OK);
+    EXPECT_EQ(s.text_length, BARCODE_MAX_TEXT);
+    EXPECT_EQ(std::string(s.text), digits);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, (digits + "77").c_str(), &s), ERR_RANGE);
+    // 31 characters and one more.
+    for (const char* text : {"0012345678901234567890123456789", "0012345678901234567890123456789012"}) {
+        ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, text, &s), ERR_OK);
+        EXPECT_EQ(std::string(s.text), text);
+        EXPECT_EQ(s.text_length, (int)strlen(text));
+    }
 }
 
 TEST(Barcode, RetailCodes)
@@ -170,15 +179,31 @@ TEST(Barcode, Refusals)
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, "1", nullptr), ERR_INVALID);
 }
 
-// The exponent form a spreadsheet writes for a long number in a column formatted as numbers,
-// with a decimal full stop or comma; codes that merely hold an E stay codes.
+// The exponent form a spreadsheet writes for a long number in a column formatted as numbers:
+// one digit, perhaps a decimal full stop or comma with up to five more, then E+ and an exponent
+// of two digits or more, blanks around it not counting. Codes that merely hold an E, a
+// negative exponent or more digits stay codes. Each limit on both sides.
 TEST(Barcode, NumbersTheSpreadsheetShortened)
 {
-    for (const char* shortened : {"4.00638E+12", "4,00638E+12", "4E+12", "5.90123E+12", "1.2e+13", "3.5E-05"})
-        EXPECT_TRUE(barcode_is_shortened_number(shortened)) << shortened;
-    for (const char* code : {"4006381333931", "TEA-1E+2", "12E4", "E+12", "4.E+12", ".5E+12", "4.00638E+", "4.00638E12",
-                             "4.00638E+12 ", " 4.00638E+12", "4.0.0E+12", "4.00638E+12x", "", "A1E+05"})
-        EXPECT_FALSE(barcode_is_shortened_number(code)) << code;
+    const struct {
+        const char* text;
+        bool shortened;
+    } cases[] = {
+        {"4.00638E+12", true}, {"4,00638E+12", true}, {"5.90123E+12", true}, {"1.2e+13", true},
+        // Blanks the sheet kept around the cell.
+        {"4.00638E+12 ", true}, {" 5,90123E+12", true}, {"\t4E+12\t", true}, {"  4E+12  ", true},
+        // Five decimals, not six; one or none.
+        {"4.00638E+12", true}, {"4.006381E+12", false}, {"4.0E+12", true}, {"4.E+12", false}, {"4E+12", true},
+        // An exponent of two digits or more, not one; never E-.
+        {"4E+12", true}, {"4E+123", true}, {"1E+1", false}, {"4E-12", false}, {"3.5E-05", false},
+        // One digit before the point, not two or none.
+        {"12E+12", false}, {"100E+20", false}, {".5E+12", false}, {"E+12", false},
+        // Codes.
+        {"1E-3", false}, {"12E-5", false}, {"2024E-01", false}, {"4006381333931", false}, {"TEA-1E+2", false},
+        {"12E4", false}, {"4.00638E+", false}, {"4.00638E12", false}, {"4.0.0E+12", false}, {"4.00638E+12x", false},
+        {"4.00638E+12 x", false}, {"4 E+12", false}, {"", false}, {"  ", false}, {"A1E+05", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(barcode_is_shortened_number(c.text), c.shortened) << "[" << c.text << "]";
     EXPECT_FALSE(barcode_is_shortened_number(nullptr));
 }
 

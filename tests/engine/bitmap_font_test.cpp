@@ -22,6 +22,11 @@ TEST(BitmapFont, NearestLadderSize)
     };
     for (const auto& c : cases) EXPECT_EQ(bitmap_font_size_for_height(c.request), c.px) << c.request;
     for (int px : ladder) EXPECT_EQ(bitmap_font_size_for_height((float)px), px);
+    // The size below: the rung under the nearest one, none under the smallest.
+    for (int i = 1; i < 14; i++) EXPECT_EQ(bitmap_font_size_below(ladder[i]), ladder[i - 1]);
+    EXPECT_EQ(bitmap_font_size_below(10), 0);
+    EXPECT_EQ(bitmap_font_size_below(13), 10);
+    EXPECT_EQ(bitmap_font_size_below(500), 86);
 }
 
 TEST(BitmapFont, LadderMetrics)
@@ -220,7 +225,7 @@ TEST(BitmapFont, Wrapping)
         {"abcdefgh", "abc", 5, {"abc", "def", "gh"}},  // a word wider than the box breaks
         {"WW", "", 5, {"W", "W"}},                     // one character always makes a line
         {"ab cd", "ab cd", 0, {}},
-        {word_300, nullptr, 9, {word_300.substr(0, 254), word_300.substr(254)}},
+        {word_300, nullptr, 9, {word_300.substr(0, BITMAP_FONT_WRAP_MAX), word_300.substr(BITMAP_FONT_WRAP_MAX)}},
         {words_250_10, nullptr, 9, {std::string(250, 'a'), std::string(10, 'b')}},
         {"", "a", 3, {}},
     };
@@ -234,9 +239,10 @@ TEST(BitmapFont, Wrapping)
             bitmap_font_draw_line(&want, 1, 10 + 13 * (int)i, 12, c.lines[i].c_str(), 0);
         EXPECT_EQ(lines, (int)c.lines.size()) << c.text;
         EXPECT_EQ(memcmp(got.bits, want.bits, (size_t)got.stride * got.height), 0) << c.text;
-        EXPECT_EQ(bitmap_font_draw_box(nullptr, 1, 10, 12, box, c.text.c_str(), 0, c.max_lines), lines);
+        EXPECT_EQ(bitmap_font_line_count(c.text.c_str(), 12, box, c.max_lines), lines) << c.text;
         raster_free(&got);
         raster_free(&want);
     }
     EXPECT_EQ(bitmap_font_draw_box(nullptr, 0, 0, 12, 100, nullptr, 0, 2), 0);
+    EXPECT_EQ(bitmap_font_line_count(nullptr, 12, 100, 2), 0);
 }

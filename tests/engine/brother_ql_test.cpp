@@ -96,6 +96,40 @@ TEST(BrotherQl, SettingsPastTheHeaderAreRefused)
     }
 }
 
+// Tape exactly as wide as the label, and die-cut labels exactly as long, take it; a tenth of a
+// millimetre more label is refused. No stock of the catalogue is a whole number of millimetres
+// wide, so the labels are made here.
+TEST(BrotherQl, MediaAsLargeAsTheLabelTakesIt)
+{
+    const struct {
+        float width_mm, height_mm;
+        int32_t media_width, media_length;
+        const char* message;  // "" where the job goes through
+    } cases[] = {
+        {62.0f, 29.0f, 62, 0, ""},
+        {62.1f, 29.0f, 62, 0, "the 62.1 mm label is wider than the 62 mm media"},
+        {62.0f, 29.0f, 62, 29, ""},
+        {62.0f, 29.1f, 62, 29, "the 29.1 mm label is longer than the 29 mm die-cut labels of the media"},
+    };
+    for (const auto& c : cases) {
+        job_fixture f("Name\nx\n", c.width_mm, c.height_mm, 300, "name");
+        const job_options options = {0, nullptr, c.media_width, c.media_length, 162, 0};
+        const engine_error expected = c.message[0] ? ERR_RANGE : ERR_OK;
+        char msg[128];
+        EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, &options, msg, sizeof msg), expected) << c.message;
+        EXPECT_STREQ(msg, c.message);
+        engine_error error = ERR_OK;
+        const std::string job = f.build(PRINTER_LANG_BROTHER_QL, &options, 0, 1, &error);
+        EXPECT_EQ(error, expected) << c.message;
+        if (expected != ERR_OK) continue;
+        std::vector<brother_page> pages;
+        ASSERT_EQ(brother_decode(job, label_width_dots(&f.model), &pages), "");
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].media_width, c.media_width);
+        EXPECT_EQ(pages[0].media_length, c.media_length);
+    }
+}
+
 TEST(BrotherQl, LabelsWiderThanTheLine)
 {
     job_fixture f("Name\nx\n", mm_of_dots(721, 300), mm_of_dots(100, 300), 300, "name");

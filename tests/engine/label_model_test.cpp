@@ -90,8 +90,9 @@ TEST(LabelModel, TemplateGeometry)
         // 4 mm to 34 px (4.254 mm, line 4.379 mm)
         {"jewelry-tail", "price", 0, LABEL_TEXT, 1, 0.8f, 10.7f, 0, 2.127f, ALIGN_LEFT, 0, 0, 2},
         {"jewelry-tail", "price", 1, LABEL_TEXT, 1, 45.202f, 10.7f, 0, 4.254f, ALIGN_RIGHT, 1, 0, 1, 2.127f},
-        // barcode turned a quarter: the name 2 mm snaps to 17 px; y = 1.6 * 2.127 + 1.3
-        {"jewelry-tail", "barcode", 1, LABEL_BARCODE, 0.6f, 4.704f, 11.5f, 45.296f, 10, ALIGN_CENTER, 0, 90, 0},
+        // barcode turned a quarter, in the margins as the text: the name 2 mm snaps to 17 px;
+        // y = 1.6 * 2.127 + 1.3
+        {"jewelry-tail", "barcode", 1, LABEL_BARCODE, 1, 4.704f, 10.7f, 45.296f, 10, ALIGN_CENTER, 0, 90, 0},
     };
     for (const auto& c : cases) {
         const stock_def* stock = catalog_stock_find(c.stock);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,16 @@ static label_model model_in_dots(int32_t width, int32_t height, int32_t dpi)
     label_model_init(&m, "test", (float)width * 25.4f / (float)dpi, (float)height * 25.4f / (float)dpi, dpi);
     EXPECT_EQ(label_width_dots(&m), width);
     EXPECT_EQ(label_height_dots(&m), height);
+    return m;
+}
+
+// A template laid out for the sheet on a stock of the catalog at the resolution.
+static label_model template_on(const char* stock_id, int32_t dpi, const char* layout, const csv_table* table)
+{
+    const stock_def* stock = catalog_stock_find(stock_id);
+    label_model m;
+    label_model_init(&m, stock->description, stock->width_mm, stock->height_mm, dpi);
+    EXPECT_EQ(layout_build(&m, layout, table), ERR_OK);
     return m;
 }
 
@@ -222,6 +233,100 @@ TEST(Render, BarcodeMustLieOnTheLabelAcrossIt)
         EXPECT_EQ(label_render_row(&m, nullptr, 0, &r), c.expect);
         raster_free(&r);
     }
+}
+
+// Where an element sets a box, its barcode keeps to it as to the label: bars too tall for it
+// across are shortened to it, not below 2 mm (16 dots), and bars that run past it along the
+// symbol are refused. "1234" is 154 dots, its bars from dot 20 to 134, and 80 dots tall, on a
+// label of 400 x 400 dots.
+TEST(Render, BarcodeLiesInItsBox)
+{
+    const struct {
+        int rotation;
+        int32_t x, y, width, height;  // the box; 0 for none
+        engine_error expect;
+        int32_t bars;
+    } cases[] = {
+        // Across: the box's height upright, its width turned a quarter.
+        {0, 0, 100, 0, 60, ERR_OK, 60},   {0, 0, 100, 0, 16, ERR_OK, 16},  {0, 0, 100, 0, 15, ERR_RANGE, 0},
+        {90, 100, 0, 60, 0, ERR_OK, 60},  {90, 100, 0, 16, 0, ERR_OK, 16}, {90, 100, 0, 15, 0, ERR_RANGE, 0},
+        {270, 100, 0, 60, 0, ERR_OK, 60}, {0, 0, 100, 0, 200, ERR_OK, 80},
+        // Along: the box's width upright, its height turned a quarter.
+        {0, 10, 0, 134, 0, ERR_OK, 80},   {0, 10, 0, 133, 0, ERR_RANGE, 0}, {90, 0, 10, 0, 134, ERR_OK, 80},
+        {90, 0, 10, 0, 133, ERR_RANGE, 0}, {180, 10, 0, 134, 0, ERR_OK, 80}, {180, 10, 0, 133, 0, ERR_RANGE, 0},
+    };
+    for (const auto& c : cases) {
+        label_model m = model_in_dots(400, 400, 203);
+        label_element* e = add_literal(&m, LABEL_BARCODE, "1234");
+        e->x_mm = (float)c.x * 25.4f / 203;
+        e->y_mm = (float)c.y * 25.4f / 203;
+        e->width_mm = (float)c.width * 25.4f / 203;
+        e->height_mm = (float)c.height * 25.4f / 203;
+        e->size_mm = 10;
+        e->human_readable = 0;
+        e->rotation_deg = c.rotation;
+        const std::string where = "turned " + std::to_string(c.rotation) + ", box " + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height);
+        label_barcode_layout b;
+        EXPECT_EQ(label_layout_barcode(&m, e, e->text, &b), c.expect) << where;
+        if (c.expect == ERR_OK) {
+            EXPECT_EQ(b.bar_height, c.bars) << where;
+        }
+    }
+}
+
+// A printer's registration moves by a dot or two, so a barcode keeps the label's margin on every
+// side, as the text does (6% of the label's shorter side, 1 to 3 mm): for every stock, template
+// with a barcode, symbology and resolution of the catalog's printers, no dot of a barcode's
+// drawing (its bars and line) lies within the margin, less the dot that rounding the label and
+// the barcode's box to whole dots may take. The jewelry tail's turned bars are shortened to it.
+TEST(Render, BarcodesKeepTheLabelsMargin)
+{
+    const char rows[] = "Name,Barcode\nA,4006381333931\nB,036000291452\nC,TEA-0042-ab\nD,12345678901234567890\n"
+                        "E,ABCDEFGHIJKL\nF,ABCDEFGHIJKLMNOP\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, rows, strlen(rows), nullptr, 0), ERR_OK);
+    int checked = 0;
+    for (uint32_t p = 0; p < catalog_printer_count(); p++) {
+        const int32_t dpi = (int32_t)catalog_printer_at(p)->dpi;
+        if (p > 0 && (int32_t)catalog_printer_at(p - 1)->dpi == dpi) continue;  // each resolution once will do
+        for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+            const stock_def* stock = catalog_stock_at(s);
+            const float margin_mm = std::clamp(0.06f * std::min(stock->width_mm, stock->height_mm), 1.0f, 3.0f);
+            const int32_t margin = label_mm_to_dots(margin_mm, dpi) - 1;
+            for (uint32_t l = 0; l < catalog_layout_count(); l++) {
+                for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
+                    label_model m = template_on(stock->id, dpi, catalog_layout_id(l), &t);
+                    bool barcode = false;
+                    for (int32_t i = 0; i < m.element_count; i++) {
+                        barcode = barcode || m.elements[i].kind == LABEL_BARCODE;
+                        m.elements[i].symbology = symbology;
+                    }
+                    for (int32_t row = 0; barcode && row < t.rows; row++) {
+                        raster r = {};
+                        if (label_render_row_pass(&m, &t, row, RENDER_GRAPHICS, &r) != ERR_OK) continue;
+                        int32_t left = r.width, right = r.width, top = r.height, bottom = r.height;
+                        for (int32_t y = 0; y < r.height; y++)
+                            for (int32_t x = 0; x < r.width; x++) {
+                                if (!raster_get(&r, x, y)) continue;
+                                left = std::min(left, x);
+                                right = std::min(right, r.width - 1 - x);
+                                top = std::min(top, y);
+                                bottom = std::min(bottom, r.height - 1 - y);
+                            }
+                        EXPECT_GE(std::min({left, right, top, bottom}), margin)
+                            << stock->id << " " << catalog_layout_id(l) << " " << dpi << " dpi, symbology "
+                            << symbology << ", " << csv_cell(&t, row, 1) << ": " << left << " dots of margin left, "
+                            << right << " right, " << top << " top, " << bottom << " bottom";
+                        raster_free(&r);
+                        checked++;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 60);
+    csv_table_clear(&t);
 }
 
 // A rule drawn on the graphics layer: full width by default, at least one dot thick.
@@ -642,11 +747,12 @@ TEST(Render, CutTextIsNoted)
 }
 
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
-// digits, or of the text itself: it is refused in every symbology with what to do about it. A
-// template's own text is not a cell and is drawn as it stands.
+// digits, or of the text itself: it is refused in every symbology with what to do about it,
+// blanks around it or not. A template's own text is not a cell and is drawn as it stands.
 TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
 {
-    const std::string text = "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\n";
+    const std::string text =
+        "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\nMate,4.00638E+12 \nChai,\" 5,90123E+12\"\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
@@ -666,6 +772,7 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
                                             "as text and save the sheet again");
         }
     }
+    ASSERT_EQ(t.rows, 4);
     label_model m = model_in_dots(400, 200, 203);
     label_element* e = add_literal(&m, LABEL_BARCODE, "4.00638E+12");
     e->size_mm = 10;
@@ -673,6 +780,63 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
     raster r = {};
     EXPECT_EQ(label_render_literal(&m, &r), ERR_OK);
     raster_free(&r);
+    csv_table_clear(&t);
+}
+
+// Code 128 values in an exponent form no spreadsheet writes for a long number print as they
+// stand.
+TEST(Render, CodesLikeNumbersPrint)
+{
+    const std::string text = "Name,Barcode\nA,1E-3\nB,12E-5\nC,2024E-01\nD,100E+20\nE,1E+1\nF,4.006381E+12\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    const label_model m = template_on("2x1", 203, "barcode", &t);
+    for (int32_t row = 0; row < t.rows; row++) {
+        raster r = {};
+        EXPECT_EQ(label_render_row(&m, &t, row, &r), ERR_OK) << csv_cell(&t, row, 1);
+        raster_free(&r);
+    }
+    csv_table_clear(&t);
+}
+
+// A line under the bars wider than they are is drawn smaller, down the font's ladder, never cut:
+// on the A4 sheet at 300 dpi with bars of one dot, 20 W's (34 px) are drawn at 14 px, the size
+// nearest 1.2 mm, where a W is 13 dots; 27 W's (351 dots) fit the 352 of their symbol there, and
+// 28 (364 of 363) are refused.
+TEST(Render, BarcodeLineShrinksToFitTheBars)
+{
+    const std::string csv = "Name,Barcode\nA," + std::string(20, 'W') + "\nB," + std::string(27, 'W') + "\nC," +
+                            std::string(28, 'W') + "\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m = template_on("a4-3x8", 300, "barcode", &t);
+    label_element& e = m.elements[1];
+    e.module_mm = 0.1f;
+    const int32_t sizes[] = {14, 14, 0};
+    for (int32_t row = 0; row < t.rows; row++) {
+        const char* value = csv_cell(&t, row, 1);
+        label_barcode_layout b;
+        ASSERT_EQ(label_layout_barcode(&m, &e, value, &b), sizes[row] ? ERR_OK : ERR_RANGE) << value;
+        if (!sizes[row]) continue;
+        EXPECT_EQ(b.font_px, sizes[row]) << value;
+        EXPECT_EQ(b.band_height, bitmap_font_line_height(sizes[row]));
+        // Every dot of the line lies under the bars' drawing.
+        raster r = {};
+        ASSERT_EQ(label_render_row_pass(&m, &t, row, RENDER_GRAPHICS, &r), ERR_OK);
+        int64_t line = 0, outside = 0;
+        for (int32_t y = b.y + b.block_height; y < b.y + b.height; y++)
+            for (int32_t x = 0; x < r.width; x++) {
+                line += raster_get(&r, x, y);
+                outside += raster_get(&r, x, y) && (x < b.x || x >= b.x + b.width);
+            }
+        EXPECT_GT(line, 0) << value;
+        EXPECT_EQ(outside, 0) << value;
+        raster_free(&r);
+    }
+    char why[256];
+    EXPECT_EQ(label_explain_row(&m, &t, 2, why, sizeof why), ERR_RANGE);
+    EXPECT_EQ(std::string(why), "the barcode " + std::string(28, 'W') +
+                                    " in column Barcode is too long for this stock (it takes at most 27 characters)");
     csv_table_clear(&t);
 }
 

@@ -100,10 +100,11 @@ TEST(Zpl, Fields)
          "^FO0,0^A0I,20,11^FB242,1,0,C^FH\\^FDA>B\\5EC>^FS\n"},
         {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 0, 0.25f, 0, 0, 0, 0, "x12345678y9",
          "^FO20,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>:x>512345678>6y9^FS\n"},
-        // Alignment moves a barcode by its spare room only when there is some.
+        // Alignment moves a barcode by its spare room only when there is some: the 154 dots of
+        // "1234" in a box of 140 start at the box, their bars (20 to 134) in it.
         {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 0, 0.25f, 0, ALIGN_RIGHT, 0, 1, "1234",
          "^FO272,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>;1234^FS\n^FO252,64^A0N,20,11^FB154,1,0,C^FH\\^FD1234^FS\n"},
-        {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 10.0f, 0.25f, 0, ALIGN_CENTER, 0, 1, "1234",
+        {LABEL_BARCODE, SYMBOLOGY_CODE128, 8.0f, 17.5f, 0.25f, 0, ALIGN_CENTER, 0, 1, "1234",
          "^FO20,0^BY2,2,64^BCN,64,N,N,N^FH\\^FD>;1234^FS\n^FO0,64^A0N,20,11^FB154,1,0,C^FH\\^FD1234^FS\n"},
     };
     for (const auto& c : cases) {
@@ -177,6 +178,24 @@ TEST(Zpl, BarcodeRoomAndFailures)
     engine_error error = ERR_OK;
     empty.build(PRINTER_LANG_ZPL, nullptr, 0, 1, &error);
     EXPECT_EQ(error, ERR_RANGE);
+}
+
+// A wrapped line as long as a line may be goes to the printer whole: a run of that many bytes,
+// or of one more, in a box that holds them is broken after the longest line.
+TEST(Zpl, LongestWrappedLineGoesWhole)
+{
+    const std::string longest(BITMAP_FONT_WRAP_MAX, 'i');
+    for (const std::string& past : {std::string(), std::string("j")}) {
+        zpl_label f("Name\n" + longest + past + " " + longest + "\n");
+        label_element* e = f.add(LABEL_TEXT, 0, 0, 0);
+        e->size_mm = 1;  // 10 px
+        e->width_mm = mm_of_dots(bitmap_font_measure(longest.c_str(), 10) + 5, 203);
+        const std::string fields = f.fields();
+        const size_t first = fields.find("^FD"), second = fields.find("^FD", first + 1);
+        ASSERT_NE(second, std::string::npos) << fields;
+        EXPECT_EQ(fields.substr(first + 3, fields.find("^FS", first) - first - 3), longest);
+        EXPECT_EQ(fields.substr(second + 3, fields.find("^FS", second) - second - 3), past.empty() ? longest : past);
+    }
 }
 
 TEST(Zpl, FieldDataEscapes)
@@ -424,6 +443,52 @@ TEST(Zpl, TextFieldsPrintThePreviewsLines)
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+// Read back as a printer would read it, the line under an upright barcode prints what the
+// preview draws under the bars, dot for dot, and carries the whole value: a line wider than the
+// bars at its size is drawn smaller in both, never cut, on every stock at 203 and 300 dpi, with
+// modules of 0.25 mm and of one dot (0.1 mm).
+TEST(Zpl, BarcodeLinesPrintThePreviewsLine)
+{
+    const std::vector<std::string> values = {"WWWWWWWWWWWWWWWWWWWW", "0012345678901234567890123456789012",
+                                             "4006381333931", "TEA-0042-ab"};
+    std::string csv = "Name,Barcode\n";
+    for (const std::string& value : values) csv += "Tea," + value + "\n";
+    int compared = 0, shrunk = 0;
+    for (uint32_t s = 0; s < catalog_stock_count(); s++) {
+        const stock_def* stock = catalog_stock_at(s);
+        for (int32_t dpi : {203, 300}) {
+            for (float module_mm : {0.25f, 0.1f}) {
+                job_fixture f(csv, stock->width_mm, stock->height_mm, dpi, "barcode");
+                f.model.elements[0] = f.model.elements[1];  // the barcode alone, upright
+                f.model.element_count = 1;
+                label_element& e = f.model.elements[0];
+                e.rotation_deg = 0;
+                e.module_mm = module_mm;
+                for (int32_t row = 0; row < f.table.rows; row++) {
+                    const std::string where = std::string(stock->id) + " " + std::to_string(dpi) + " dpi, module " +
+                                              std::to_string(module_mm) + ", " + values[(size_t)row];
+                    label_barcode_layout b;
+                    if (label_layout_barcode(&f.model, &e, values[(size_t)row].c_str(), &b) != ERR_OK) continue;
+                    std::vector<zpl_format> labels;
+                    ASSERT_EQ(zpl_decode(f.build(PRINTER_LANG_ZPL, nullptr, row, 1), &labels), "") << where;
+                    ASSERT_EQ(labels.size(), 1u) << where;
+                    ASSERT_EQ(labels[0].fields.size(), 2u) << where;
+                    EXPECT_EQ(labels[0].fields[1].data, values[(size_t)row]) << where;
+                    // The preview less its bars.
+                    picture line = f.preview(row);
+                    for (int32_t y = b.y; y < b.y + b.block_height; y++)
+                        for (int32_t x = b.x; x < b.x + b.width; x++) line.at(x, y) = 0;
+                    EXPECT_EQ(picture_difference(labels[0].text, line), "") << where;
+                    compared++;
+                    shrunk += b.font_px < bitmap_font_size_for_height((float)(int32_t)(0.3 * b.bar_height));
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 40);
+    EXPECT_GT(shrunk, 0);
 }
 
 // The jewelry tail's turned barcode is taller than the label is wide: its bars are shortened to

@@ -27,8 +27,9 @@ static void check_encode(uint32_t symbology, const char* text)
 {
     barcode_symbol s;
     engine_error e = barcode_encode(symbology, text, &s);
-    if (e == ERR_OK && (s.module_count < 1 || s.module_count > BARCODE_MAX_MODULES || s.text_length > 31 ||
-                        strlen(s.text) != (size_t)s.text_length))
+    // The line under the bars is the whole text (a retail code's with its check digit).
+    if (e == ERR_OK && (s.module_count < 1 || s.module_count > BARCODE_MAX_MODULES || s.text_length > BARCODE_MAX_TEXT ||
+                        strlen(s.text) != (size_t)s.text_length || strncmp(s.text, text, strlen(text)) != 0))
         abort();
     if (e != ERR_OK && e != ERR_INVALID && e != ERR_RANGE) abort();
 }

@@ -270,13 +270,13 @@ CASES = [
      "zpl job: 1 label, 243 bytes -> j.zpl\n", "",
      {"j.zpl": b"^XA\n^CI28\n^PW101\n^LL406\n^LH0,0\n^FO8,6^A0N,17,9^FB86,1,0,L^FH\\^FDEarl Grey^FS\n"
                b"^FO8,24^A0N,17,9^FB86,1,0,L^FH\\^FDBlue Flower^FS\n"
-               b"^FO25,85^BY2,2,76^BCR,76,N,N,N^FH\\^FD>:>5590123412025>68^FS\n"
-               b"^FO5,65^A0R,20,11^FB308,1,0,C^FH\\^FD5901234120258^FS\n^XZ\n"}),
+               b"^FO27,85^BY2,2,66^BCR,66,N,N,N^FH\\^FD>:>5590123412025>68^FS\n"
+               b"^FO8,65^A0R,20,11^FB308,1,0,C^FH\\^FD5901234120258^FS\n^XZ\n"}),
     ("job --csv shop.csv --size jewelry-tail --layout barcode --sym ean13 --printer zebra-zd421-300 --rows 2:1 "
-     "--out j.zpl", 0, "zpl job: 1 label, 244 bytes -> j.zpl\n", "",
+     "--out j.zpl", 0, "zpl job: 1 label, 243 bytes -> j.zpl\n", "",
      {"j.zpl": b"^XA\n^CI28\n^PW150\n^LL600\n^LH0,0\n^FO12,9^A0N,24,13^FB126,1,0,L^FH\\^FDEarl Grey^FS\n"
                b"^FO12,34^A0N,24,13^FB126,1,0,L^FH\\^FDBlue Flower^FS\n"
-               b"^FO46,186^BY3,2,104^BER,104,N,N^FH\\^FD590123412025^FS\n"}),
+               b"^FO48,186^BY3,2,90^BER,90,N,N^FH\\^FD590123412025^FS\n"}),
 
     ("check --csv qty.csv --quantity-column Quantity", 0,
      "qty.csv: 4 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"

@@ -46,7 +46,7 @@ void rows_of(const cli_options& o, const csv_table& table, int32_t* first, int32
 // then carries the output's bytes alone.
 FILE* lines_beside(const char* out)
 {
-    return file_is_standard_output(out) ? stderr : stdout;
+    return file_standard_stream(out) == FILE_STREAM_OUTPUT ? stderr : stdout;
 }
 
 // A job's output that is the spreadsheet itself would overwrite the user's data.

@@ -377,20 +377,22 @@ int run_on_model(const cli_options& o, model_command command)
     return code;
 }
 
-// Each command either works on a loaded table and its model, or on the options alone.
+// Each command either works on a loaded table and its model, or on the options alone, and takes
+// as many values as it uses.
 const struct {
     const char* name;
     model_command on_model;
     int (*on_options)(const cli_options&);
+    int values;
 } commands[] = {
-    {"preview", preview, nullptr},
-    {"job", job, nullptr},
-    {"print", print, nullptr},
-    {"check", check, nullptr},
-    {"barcode", nullptr, barcode},
-    {"sizes", nullptr, sizes},
-    {"printers", nullptr, printers},
-    {"layouts", nullptr, layouts},
+    {"preview", preview, nullptr, 0},
+    {"job", job, nullptr, 0},
+    {"print", print, nullptr, 0},
+    {"check", check, nullptr, 0},
+    {"barcode", nullptr, barcode, 1},
+    {"sizes", nullptr, sizes, 0},
+    {"printers", nullptr, printers, 0},
+    {"layouts", nullptr, layouts, 0},
 };
 
 bool is_one_of(const char* word, const char* a, const char* b, const char* c)
@@ -398,9 +400,7 @@ bool is_one_of(const char* word, const char* a, const char* b, const char* c)
     return strcmp(word, a) == 0 || strcmp(word, b) == 0 || strcmp(word, c) == 0;
 }
 
-}  // namespace
-
-int cli_main(int argc, char** argv)
+int run_command(int argc, char** argv)
 {
     if (argc < 2) {
         cli_print_usage(stderr);
@@ -415,16 +415,27 @@ int cli_main(int argc, char** argv)
         printf("tagmoor %s\n", engine_version());
         return CLI_OK;
     }
-    cli_options options;
-    int parsed = cli_parse_options(argc, argv, &options);
-    if (parsed < 0) return CLI_BAD_INPUT;
-    if (parsed > 0) {
-        for (const auto& command : commands) {
-            if (strcmp(word, command.name) != 0) continue;
+    for (const auto& command : commands) {
+        if (strcmp(word, command.name) != 0) continue;
+        cli_options options;
+        int parsed = cli_parse_options(argc, argv, command.values, &options);
+        if (parsed > 0) {
+            cli_lines_beside(options.out);
             return command.on_model ? run_on_model(options, command.on_model) : command.on_options(options);
         }
-        cli_error("unknown command %s", word);
+        if (parsed == 0) cli_print_usage(stderr);
+        return CLI_BAD_INPUT;
     }
+    cli_error("unknown command %s", word);
     cli_print_usage(stderr);
     return CLI_BAD_INPUT;
+}
+
+}  // namespace
+
+int cli_main(int argc, char** argv)
+{
+    if (!cli_streams_open()) return CLI_BAD_INPUT;
+    const int code = run_command(argc, argv);
+    return cli_output_written() ? code : CLI_BAD_INPUT;
 }

@@ -192,12 +192,9 @@ bool file_stream_open(file_stream stream)
     return fcntl((int)stream, F_GETFD) != -1;
 }
 
-void file_unlock_in_place(FILE* f)
+void file_unlock_in_place(FILE*)
 {
-    struct flock whole = {};
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    fcntl(fileno(f), F_SETLK, &whole);
+    // Closing the descriptor ends the process's lock on the file.
 }
 
 namespace {

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Parses "tagmoor job" followed by the words, for a command that takes `values` values.
@@ -246,3 +251,27 @@ TEST(CliOptions, BrotherMediaFromTheMediaText)
         EXPECT_EQ(job.feed_margin_dots, 0);
     }
 }
+
+#ifndef _WIN32
+// A line of the run that failed is reported at its end, though the output takes the last ones
+// (a pipe that was full for a moment, say): here the output could not be written for a while.
+TEST(CliOptions, ALineThatFailedIsReportedAtTheEnd)
+{
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO), unwritable = open("/dev/null", O_RDONLY);
+    dup2(unwritable, STDOUT_FILENO);
+    printf("a line\n");
+    const bool failed = fflush(stdout) != 0;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(unwritable);
+    testing::internal::CaptureStderr();
+    const bool written = cli_output_written();
+    const std::string said = testing::internal::GetCapturedStderr();
+    clearerr(stdout);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(said, "tagmoor: cannot write the standard output\n");
+    EXPECT_TRUE(cli_output_written());
+}
+#endif

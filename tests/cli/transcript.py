@@ -596,14 +596,16 @@ def standard_stream_cases(args, folder):
 
 
 def run_closed(args, words, folder, stream):
-    """Runs the tool natively with a standard stream closed: the exit code and what the other
-    stream said."""
-    with tempfile.TemporaryFile() as other:
-        streams = {"stderr": other} if stream == 1 else {"stdout": other}
-        done = subprocess.run([args.tool] + shlex.split(words), **streams, cwd=folder, check=False,
+    """Runs the tool natively with one standard stream (0, 1 or 2) closed: the exit code, and what
+    the standard output and the error stream got."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as error:
+        done = subprocess.run([args.tool] + shlex.split(words), stdout=out, stderr=error, cwd=folder, check=False,
                               env=dict(os.environ, LC_ALL="C.UTF-8"), preexec_fn=lambda: os.close(stream))
-        other.seek(0)
-        return done.returncode, other.read().decode(errors="replace")
+        got = []
+        for f in (out, error):
+            f.seek(0)
+            got.append(f.read())
+        return done.returncode, got[0], got[1].decode(errors="replace")
 
 
 def closed_stream_cases(args, folder):
@@ -611,7 +613,8 @@ def closed_stream_cases(args, folder):
     next file opened, and its name (/dev/stdout) would name no file, a job's temporary moved over
     it. The closed error stream leaves nowhere to say so. First a link of the test's own to the
     stream's descriptor; once that is known to be kept, the system's own name, which as root
-    could otherwise be replaced."""
+    could otherwise be replaced. A closed input is none of the tool's: the number it frees may
+    be the one the output's writing gets."""
     failures = []
     for stream, device in ((1, "/dev/stdout"), (2, "/dev/stderr")):
         said_right = err("standard output is closed") if stream == 1 else ""
@@ -621,12 +624,16 @@ def closed_stream_cases(args, folder):
             if failures or not os.path.islink(device):
                 break
             for words in ("job --csv shop.csv --out " + name, "sizes"):
-                code, said = run_closed(args, words, folder, stream)
+                code, out, error = run_closed(args, words, folder, stream)
+                said = error if stream == 1 else out.decode(errors="replace")
                 if (code, said) != (2, said_right):
                     failures.append(f"tagmoor {words} {stream}>&-: exit {code}, said {said!r}")
             if not os.path.islink(os.path.join(folder, name) if name == "stream.zpl" else name):
                 failures.append(f"tagmoor job --out {name} {stream}>&- replaced {name}")
         os.remove(link)
+    code, out, error = run_closed(args, "job --csv shop.csv --rows 0:1 --out /dev/stdout", folder, 0)
+    if code != 0 or not out.startswith(b"^XA") or error != "zpl job: 1 labels, 234 bytes -> /dev/stdout\n":
+        failures.append(f"tagmoor job --out /dev/stdout <&-: exit {code}, said {error!r}, wrote {out[:16]!r}")
     return failures
 
 

@@ -82,9 +82,9 @@ void* file_block_alloc(size_t size, size_t filled);
 // where it appends, locked until the writing ends, so that the jobs of runs appending to one
 // file at once follow one another whole (on Windows, whose command prompt places a file's
 // position at its end only as it opens it for >>, a file is written at its end once locked).
-// false with errno set when none can be opened (a folder gives EISDIR), and for a link whose
-// target cannot be found, which is left as it is. The temporaries left in that folder by
-// processes that no longer run are removed first.
+// false with errno set when none can be opened (a folder gives EISDIR), and, where links are
+// followed, for a link whose target cannot be found, which is left as it is. The temporaries left
+// in that folder by processes that no longer run are removed first.
 bool file_write_begin(file_writing* w, const char* path);
 
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary

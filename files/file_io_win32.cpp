@@ -304,8 +304,8 @@ void file_unlock_in_place(FILE* f)
 
 namespace {
 
-// Writes a standard stream where it stands, through a handle of its own, a file locked whole:
-// byte-range locks bind every handle, so that other runs wait for the lock before they write.
+// Writes a standard stream through a handle of its own, a file locked whole until the writing
+// ends, so that other runs wait for it before they write.
 bool begin_in_place(file_writing* w, file_stream stream)
 {
     fflush(stream == FILE_STREAM_OUTPUT ? stdout : stderr);
@@ -318,20 +318,12 @@ bool begin_in_place(file_writing* w, file_stream stream)
     if (GetFileType(h) == FILE_TYPE_DISK) {
         OVERLAPPED whole = {};
         LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
-        // What others appended while this run waited stays before its bytes.
+        // A command prompt's >> places the position at the end only as it opens the file: what
+        // others appended while this run waited stays before its bytes.
         SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END);
     }
     w->f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
     return w->f != nullptr;
-}
-
-// A link (a reparse point), whether or not its target can be opened.
-bool is_link(const char* path)
-{
-    wchar_t* wide = wide_from_utf8(path);
-    DWORD attributes = wide ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
-    free(wide);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace
@@ -350,11 +342,6 @@ bool file_write_begin(file_writing* w, const char* path)
     if (type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN) {
         w->f = file_open(path, "wb");
         return w->f != nullptr;
-    }
-    // Replaced, a link whose target cannot be found would be lost, and a file made in its place.
-    if (type == FILE_TYPE_UNKNOWN && is_link(path)) {
-        errno = ENOENT;
-        return false;
     }
     return file_begin_temporary(w, _strdup(path), -1);
 }

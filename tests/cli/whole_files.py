@@ -109,6 +109,8 @@ def check_appended(args, folder):
     """Jobs appended at once to one file by runs writing their standard output follow one another
     whole, whether each run opened the file itself (a shell's >>) or all share one open file (a
     loop's redirection): each holds a lock on it for its whole job."""
+    with open(os.path.join(folder, "many.csv"), "w") as f:
+        f.write("Name,Price,Barcode\n" + "".join(f"Tea {i},$3.{i % 100:02d},TEA-{i:05d}\n" for i in range(3000)))
     words = [["--csv", "many.csv", "--layout", layout] for layout in ("price", "barcode", "name", "plain")]
     jobs = [reference(args, folder, w, f"{i}.zpl") for i, w in enumerate(words)]
     path = os.path.join(folder, "all.zpl")
@@ -167,8 +169,6 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "rows.csv"), "w") as f:
             f.write("Name,Price,Barcode\n" + "".join(f"Tea blend {i},$3.{i % 100:02d},TEA-{i:05d}\n" for i in range(600)))
-        with open(os.path.join(folder, "many.csv"), "w") as f:
-            f.write("Name,Price,Barcode\n" + "".join(f"Tea blend {i},$3.{i % 100:02d},TEA-{i:05d}\n" for i in range(3000)))
         kills = [signal.SIGKILL] if args.emulator else [signal.SIGINT, signal.SIGKILL]
         failures = [f for kill in kills for f in check_interrupted(args, folder, kill)]
         failures += check_concurrent(args, folder) + check_failed_write(args, folder)

@@ -40,7 +40,7 @@ bool is_pbm_path(const char* path)
 // then carries the output's bytes alone.
 FILE* lines_beside(const char* out)
 {
-    return file_is_standard_output(out) ? stderr : stdout;
+    return file_standard_stream(out) == FILE_STREAM_OUTPUT ? stderr : stdout;
 }
 
 // A job's output that is the spreadsheet itself would overwrite the user's data.
@@ -114,7 +114,7 @@ void job_notes(const quantity_count& count)
         {count.printed_once, "printed once (no quantity)"},
     };
     for (const auto& note : notes)
-        if (note.rows > 0) fprintf(stderr, "note: %d row%s %s\n", note.rows, plural(note.rows), note.what);
+        if (note.rows > 0) fprintf(cli_error_stream(), "note: %d row%s %s\n", note.rows, plural(note.rows), note.what);
 }
 
 // Draws the row into the image the options name; an exit code.
@@ -149,7 +149,7 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     row_verdict rv;
     verdict_row(&job.request, o.row, &rv);
     if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO) {
-        fprintf(stderr, "note: row %d prints no label (%s)\n", o.row,
+        fprintf(cli_error_stream(), "note: row %d prints no label (%s)\n", o.row,
                 rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
         return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
     }
@@ -299,7 +299,7 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
     printf("sent %lld label%s (%zu bytes of %s) to %s\n", (long long)v.count.labels, plural(v.count.labels), length,
            printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
-        cli_line(stderr, "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
+        cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
     return CLI_OK;
 }
 
@@ -404,20 +404,22 @@ int run_on_model(const cli_options& o, model_command command)
     return code;
 }
 
-// Each command either works on a loaded table and its model, or on the options alone.
+// Each command either works on a loaded table and its model, or on the options alone, and takes
+// as many values as it uses.
 const struct {
     const char* name;
     model_command on_model;
     int (*on_options)(const cli_options&);
+    int values;
 } commands[] = {
-    {"preview", preview, nullptr},
-    {"job", job, nullptr},
-    {"print", print, nullptr},
-    {"check", check, nullptr},
-    {"barcode", nullptr, barcode},
-    {"sizes", nullptr, sizes},
-    {"printers", nullptr, printers},
-    {"layouts", nullptr, layouts},
+    {"preview", preview, nullptr, 0},
+    {"job", job, nullptr, 0},
+    {"print", print, nullptr, 0},
+    {"check", check, nullptr, 0},
+    {"barcode", nullptr, barcode, 1},
+    {"sizes", nullptr, sizes, 0},
+    {"printers", nullptr, printers, 0},
+    {"layouts", nullptr, layouts, 0},
 };
 
 bool is_one_of(const char* word, const char* a, const char* b, const char* c)
@@ -425,9 +427,7 @@ bool is_one_of(const char* word, const char* a, const char* b, const char* c)
     return strcmp(word, a) == 0 || strcmp(word, b) == 0 || strcmp(word, c) == 0;
 }
 
-}  // namespace
-
-int cli_main(int argc, char** argv)
+int run_command(int argc, char** argv)
 {
     if (argc < 2) {
         cli_print_usage(stderr);
@@ -442,16 +442,27 @@ int cli_main(int argc, char** argv)
         printf("tagmoor %s\n", engine_version());
         return CLI_OK;
     }
-    cli_options options;
-    int parsed = cli_parse_options(argc, argv, &options);
-    if (parsed < 0) return CLI_BAD_INPUT;
-    if (parsed > 0) {
-        for (const auto& command : commands) {
-            if (strcmp(word, command.name) != 0) continue;
+    for (const auto& command : commands) {
+        if (strcmp(word, command.name) != 0) continue;
+        cli_options options;
+        int parsed = cli_parse_options(argc, argv, command.values, &options);
+        if (parsed > 0) {
+            cli_lines_beside(options.out);
             return command.on_model ? run_on_model(options, command.on_model) : command.on_options(options);
         }
-        cli_error("unknown command %s", word);
+        if (parsed == 0) cli_print_usage(stderr);
+        return CLI_BAD_INPUT;
     }
+    cli_error("unknown command %s", word);
     cli_print_usage(stderr);
     return CLI_BAD_INPUT;
+}
+
+}  // namespace
+
+int cli_main(int argc, char** argv)
+{
+    if (!cli_streams_open()) return CLI_BAD_INPUT;
+    const int code = run_command(argc, argv);
+    return cli_output_written() ? code : CLI_BAD_INPUT;
 }

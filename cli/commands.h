@@ -10,5 +10,7 @@ enum {
     CLI_BAD_DATA = 3,   // data that cannot make a valid label
 };
 
-// Runs the command named by argv[1] over UTF-8 words and returns its exit code.
+// Runs the command named by argv[1] over UTF-8 words and returns its exit code: CLI_BAD_INPUT
+// without running it when a standard stream is closed, and when what it printed could not be
+// written.
 int cli_main(int argc, char** argv);

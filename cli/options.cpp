@@ -1,6 +1,7 @@
 // Reading the command line and turning options into the engine's inputs.
 #include "cli/options.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cstdarg>
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include "engine/barcode.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
+#include "engine/quantity.h"
+#include "engine/raster.h"
+#include "engine/render.h"
+#include "files/file_io.h"
 
 void cli_print_usage(FILE* out)
 {
@@ -27,7 +32,7 @@ void cli_print_usage(FILE* out)
           "  --size ID        the label stock, default 2x1               (tagmoor sizes)\n"
           "  --layout ID      what goes on the label, default price      (tagmoor layouts)\n"
           "  --printer ID     sets dpi and protocol                      (tagmoor printers)\n"
-          "  --proto ID       zpl | tspl | brother-ql, overrides the printer\n"
+          "  --proto ID       zpl | tspl | brother-ql | dymo, overrides the printer\n"
           "  --dpi N          print resolution, overrides the printer\n"
           "  --module MM      barcode narrow bar width, default from the layout\n"
           "  --media WxL      Brother media in mm, L=0 for continuous tape\n"
@@ -72,33 +77,70 @@ void cli_line(FILE* out, const char* prefix, const char* fmt, ...)
     va_end(args);
 }
 
+namespace {
+
+// NULL: the error stream.
+FILE* error_lines = nullptr;
+
+}  // namespace
+
+FILE* cli_error_stream()
+{
+    return error_lines ? error_lines : stderr;
+}
+
 void cli_error(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    print_line(stderr, "tagmoor: ", fmt, args);
+    print_line(cli_error_stream(), "tagmoor: ", fmt, args);
     va_end(args);
+}
+
+void cli_lines_beside(const char* out)
+{
+    error_lines = file_standard_stream(out) == FILE_STREAM_ERROR ? stdout : nullptr;
+}
+
+bool cli_streams_open()
+{
+    // Without it there is nowhere to say so.
+    if (!file_stream_open(FILE_STREAM_ERROR)) return false;
+    if (file_stream_open(FILE_STREAM_OUTPUT)) return true;
+    cli_error("standard output is closed");
+    return false;
+}
+
+bool cli_output_written()
+{
+    errno = 0;
+    const bool flushed = fflush(stdout) == 0;
+    const int reason = errno;
+    if (flushed && !ferror(stdout)) return !ferror(stderr);
+    // A failed line earlier in the run left no reason of its own.
+    cli_error("cannot write the standard output%s%s", reason ? ": " : "", reason ? strerror(reason) : "");
+    return false;
 }
 
 namespace {
 
-// An optional sign and decimal digits, as strtoll reads them but without leading blanks, held at
-// the ends of int32; *end points past them. false without digits.
-bool read_whole(const char* text, const char** end, int32_t* value)
+// An optional sign and decimal digits, as strtoll reads them but without leading blanks; *end
+// points past them. Past int64 the value is held at its end, which is past every option's
+// range. false without digits.
+bool read_whole(const char* text, const char** end, int64_t* value)
 {
     const char* digits = text + (*text == '-' || *text == '+');
     *end = text;
     if (*digits < '0' || *digits > '9') return false;
     char* stop = nullptr;
-    long long v = strtoll(text, &stop, 10);
+    *value = strtoll(text, &stop, 10);
     *end = stop;
-    *value = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
     return true;
 }
 
 // "A" or "A<separator>B" and nothing more: how many of the two whole numbers were read, or 0
 // for any other text.
-int read_pair(const char* text, char separator, int32_t* first, int32_t* second)
+int read_pair(const char* text, char separator, int64_t* first, int64_t* second)
 {
     const char* end = text;
     if (!read_whole(text, &end, first)) return 0;
@@ -108,15 +150,27 @@ int read_pair(const char* text, char separator, int32_t* first, int32_t* second)
 }
 
 // A decimal number as atof reads it, and nothing more (no words such as nan or inf), held to
-// single precision's finite range. false for any other text.
-bool read_decimal(const char* text, float* value)
+// single precision's finite range, which the model's widths take. false for any other text.
+bool read_decimal(const char* text, double* value)
 {
     if (text[0] == '\0' || text[strspn(text, "0123456789.eE+-")] != '\0') return false;
     char* stop = nullptr;
     double v = strtod(text, &stop);
     if (*stop != '\0') return false;
-    *value = v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : (float)v;
+    *value = v > FLT_MAX ? FLT_MAX : v < -FLT_MAX ? -FLT_MAX : v;
     return true;
+}
+
+// From 0 to the most, both included.
+bool within(int64_t value, int64_t most)
+{
+    return value >= 0 && value <= most;
+}
+
+// A decimal number typed as 0, such as 0.0; 1e-999 reads as 0 but was not typed so.
+bool typed_as_zero(const char* text)
+{
+    return strcspn(text, "123456789") >= strcspn(text, "eE");
 }
 
 // A value refused: the option, what it takes and what it was given, on one line.
@@ -140,23 +194,37 @@ const struct {
     {"--sym", &cli_options::sym},
 };
 
-// Whole numbers from the least each takes. --copies 0 prints one of each and --dpi 0 keeps the
-// printer's, as they always have; --row is checked against the table.
+// The most dots per inch at which a stock can still be drawn: 2 inches, the length of the 1 x 2 in
+// and jewelry-tail stocks, in the raster's rows; every other stock outgrows the raster sooner.
+const int32_t most_dpi = RASTER_MAX_HEIGHT / 2;
+
+// Whole numbers from 0 to the most each takes: what a value that is no whole number is told,
+// and the number a value out of the range is told it is. --copies 0 prints one of each and --dpi
+// 0 keeps the printer's, as they always have; --row is checked against the table; more than 500
+// of one label is what a job refuses.
 const struct {
     const char* name;
     int32_t cli_options::*field;
-    int32_t least;
+    int32_t most;
     const char* takes;
+    const char* number;
 } number_options[] = {
-    {"--dpi", &cli_options::dpi, 0, "a whole number of dots per inch, 0 or more"},
-    {"--row", &cli_options::row, INT32_MIN, "a whole number"},
-    {"--copies", &cli_options::copies, 0, "a whole number, 0 or more"},
+    {"--dpi", &cli_options::dpi, most_dpi, "a whole number of dots per inch, 0 or more",
+     "a whole number of dots per inch"},
+    {"--row", &cli_options::row, INT32_MAX, "a whole number", "a whole number"},
+    {"--copies", &cli_options::copies, QUANTITY_MAX_PER_ROW, "a whole number, 0 or more", "a whole number"},
 };
+
+// A whole number out of its range: what the option takes, from 0 to the most.
+void refuse_range(const char* option, const char* number, int64_t most, const char* value)
+{
+    cli_error("%s takes %s from 0 to %lld, not \"%s\"", option, number, (long long)most, value);
+}
 
 // Brother media, in whole millimetres the raster header holds; 0 length is continuous tape.
 bool apply_media(cli_options* o, const char* value)
 {
-    int32_t width = 0, length = 0;
+    int64_t width = 0, length = 0;
     if (read_pair(value, 'x', &width, &length) == 0) {
         refuse("--media", "WxL or W, whole millimetres", value);
         return false;
@@ -181,26 +249,41 @@ int option_apply(cli_options* o, const char* word, const char* value)
     for (const auto& option : number_options) {
         if (strcmp(word, option.name) != 0) continue;
         const char* end = value;
-        int32_t number = 0;
-        if (!read_whole(value, &end, &number) || *end != '\0' || number < option.least) {
+        int64_t number = 0;
+        if (!read_whole(value, &end, &number) || *end != '\0') {
             refuse(option.name, option.takes, value);
             return 0;
         }
-        o->*option.field = number;
+        if (!within(number, option.most)) {
+            refuse_range(option.name, option.number, option.most, value);
+            return 0;
+        }
+        o->*option.field = (int32_t)number;
         return 1;
     }
     if (strcmp(word, "--module") == 0) {
         // 0 keeps the template's width.
-        if (read_decimal(value, &o->module_mm) && o->module_mm >= 0) return 1;
+        double width = 0;
+        if (read_decimal(value, &width) && width >= 0) {
+            o->module = value;
+            return 1;
+        }
         refuse(word, "a width in mm, 0 or more", value);
         return 0;
     }
     if (strcmp(word, "--media") == 0) return apply_media(o, value) ? 1 : 0;
     if (strcmp(word, "--rows") == 0) {
-        if (read_pair(value, ':', &o->rows_first, &o->rows_count) != 2) {
+        int64_t first = 0, count = 0;
+        if (read_pair(value, ':', &first, &count) != 2) {
             refuse(word, "FIRST:COUNT, two whole numbers", value);
             return 0;
         }
+        if (!within(first, INT32_MAX) || !within(count, INT32_MAX)) {
+            refuse_range(word, "FIRST:COUNT, two whole numbers", INT32_MAX, value);
+            return 0;
+        }
+        o->rows_first = (int32_t)first;
+        o->rows_count = (int32_t)count;
         o->rows_given = 1;
         return 1;
     }
@@ -223,10 +306,11 @@ bool is_option(const char* word)
     return false;
 }
 
-// Names the word that stops the command line, before the caller shows the usage. 0.
-int stop_at(const char* word)
+// Names the word that stops the command line, before the caller shows the usage: a value past
+// those the command takes (however it begins, after "--"), or an option. 0.
+int stop_at(const char* word, bool value)
 {
-    if (word[0] != '-') cli_error("one word too many: %s", word);
+    if (value) cli_error("one word too many: %s", word);
     else if (is_option(word)) cli_error("%s needs a value", word);
     else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)", word);
     else cli_error("unknown option %s", word);
@@ -235,12 +319,13 @@ int stop_at(const char* word)
 
 }  // namespace
 
-int cli_parse_options(int argc, char** argv, cli_options* options)
+int cli_parse_options(int argc, char** argv, int values, cli_options* options)
 {
     *options = {};
     options->size = "2x1";
     options->layout = "price";
     bool only_values = false;
+    if (values > CLI_MAX_POSITIONAL) values = CLI_MAX_POSITIONAL;
     for (int i = 2; i < argc; i++) {
         const char* word = argv[i];
         if (!only_values && strcmp(word, "--") == 0) {
@@ -253,8 +338,8 @@ int cli_parse_options(int argc, char** argv, cli_options* options)
             i++;
             continue;
         }
-        if ((!only_values && word[0] == '-') || options->positional_count == CLI_MAX_POSITIONAL)
-            return stop_at(word);
+        const bool value = only_values || word[0] != '-';
+        if (!value || options->positional_count == values) return stop_at(word, value);
         options->positional[options->positional_count++] = word;
     }
     return 1;
@@ -279,10 +364,10 @@ job_options cli_job_options(const cli_options* options)
     job_options job = {};
     job.copies = options->copies;
     job.quantity_column = options->quantity_column;
-    int32_t width = 0, length = 0;
+    int64_t width = 0, length = 0;
     if (options->media && read_pair(options->media, 'x', &width, &length) > 0) {
-        job.media_width_mm = width;
-        job.media_length_mm = length;
+        job.media_width_mm = (int32_t)width;
+        job.media_length_mm = (int32_t)length;
         job.line_bytes = width > 102 ? 162 : 90;
     }
     return job;
@@ -303,13 +388,20 @@ int cli_load_csv(const cli_options* options, csv_table* table)
 
 namespace {
 
-// The barcodes take --module and --sym; --sym is checked only when there is a barcode.
+// The barcodes take --module and --sym, which are checked only when there is a barcode. A width
+// under one dot would draw no bars.
 int apply_barcode_options(const cli_options* options, label_model* model)
 {
+    double module_mm = 0;
+    const bool given = options->module && !typed_as_zero(options->module) && read_decimal(options->module, &module_mm);
     for (int32_t i = 0; i < model->element_count; i++) {
         label_element* e = &model->elements[i];
         if (e->kind != LABEL_BARCODE) continue;
-        if (options->module_mm > 0) e->module_mm = options->module_mm;
+        if (given && label_mm_to_dots((float)module_mm, model->dpi) < 1) {
+            cli_error("--module %s is under one dot at %d dpi", options->module, model->dpi);
+            return 0;
+        }
+        if (given) e->module_mm = (float)module_mm;
         if (options->sym && !cli_symbology_parse(options->sym, &e->symbology)) {
             cli_error("unknown symbology %s", options->sym);
             return 0;

@@ -1,6 +1,7 @@
 // The console tool's command line and the steps every command shares: reading the words into
-// one options record, the usage text, loading the table and resolving the label model. Each step
-// prints its own reason on failure; exit codes and output lines are left to the commands.
+// one options record, the usage text, the streams the tool's own lines go to, loading the table
+// and resolving the label model. Each step prints its own reason on failure; exit codes and
+// output lines are left to the commands.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 #include "engine/job.h"
 #include "engine/label_model.h"
 
-enum { CLI_MAX_POSITIONAL = 4 };
+// The most values a command takes (barcode its one).
+enum { CLI_MAX_POSITIONAL = 1 };
 
 // One run's options. The strings point into the command line and are not copied.
 struct cli_options {
@@ -25,6 +27,7 @@ struct cli_options {
     const char* media;  // "WxL", read when the job options are made
     const char* sym;
     const char* quantity_column;
+    const char* module;  // --module as typed, read when the model is resolved
     int32_t copies;
     int32_t dpi;
     int32_t row;
@@ -33,7 +36,6 @@ struct cli_options {
     int32_t rows_given;
     const char* positional[CLI_MAX_POSITIONAL];
     int32_t positional_count;
-    float module_mm;
     int32_t dry_run;
 };
 
@@ -47,15 +49,34 @@ void cli_print_usage(FILE* out);
 // (engine_message_escape) and it stays one line that cannot drive the terminal.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void cli_line(FILE* out, const char* prefix, const char* fmt, ...);
 
-// One error line on the error stream: "tagmoor: " and the message, as cli_line writes them.
+// One error line on cli_error_stream: "tagmoor: " and the message, as cli_line writes them.
 [[gnu::format(ENGINE_PRINTF, 1, 2)]] void cli_error(const char* fmt, ...);
 
+// Where the tool's errors and notes go: the error stream, or the standard output once
+// cli_lines_beside has been told of an output written to the error stream.
+FILE* cli_error_stream();
+
+// Keeps the tool's errors and notes out of an output named `out`: while it is the error stream
+// (file_standard_stream), they go to the standard output.
+void cli_lines_beside(const char* out);
+
+// true when the standard output and the error stream are open; false after saying which is
+// closed, on the error stream when that is open (a closed error stream is not said: the output
+// may be carrying a job).
+bool cli_streams_open();
+
+// Flushes the standard output at the end of a run: true when every line the run printed was
+// written, on it and on the error stream; false after saying why the output failed, where the
+// errors go.
+bool cli_output_written();
+
 // Reads the words from argv[2] on into the record (defaults first); words after "--" are values
-// however they begin. 1 when all were read. 0 after naming the word that stops it (an unknown
-// option, an option without its value, a fifth value), when the caller shows the usage. -1 after
-// saying what an option takes that its value is not: numbers are whole (--module decimal), in
-// their range, and read to the end.
-int cli_parse_options(int argc, char** argv, cli_options* options);
+// however they begin, of which the command takes `values` (at most CLI_MAX_POSITIONAL). 1 when
+// all were read. 0 after naming the word that stops it (an unknown option, an option without its
+// value, a value more than the command takes), when the caller shows the usage. -1 after saying
+// what an option takes that its value is not: numbers are whole (--module decimal), read to the
+// end and in their range, which the line names, quoting the value as typed.
+int cli_parse_options(int argc, char** argv, int values, cli_options* options);
 
 // "code128", "ean13" or "upca": 1 and the barcode_symbology in *out; 0 otherwise.
 int cli_symbology_parse(const char* id, uint32_t* out);
@@ -69,5 +90,6 @@ job_options cli_job_options(const cli_options* options);
 int cli_load_csv(const cli_options* options, csv_table* table);
 
 // Builds the label model for the stock, printer, resolution, language and template of the
-// options over the table's header, and hands out the printer language.
+// options over the table's header, and hands out the printer language. A --module under one dot
+// at the resolution is refused; 0 keeps the template's width.
 int cli_resolve_model(const cli_options* options, label_model* model, const csv_table* table, uint32_t* out_lang);

@@ -173,8 +173,12 @@ bool file_write_end(file_writing* w, bool complete)
         named = w->temporary != nullptr;
         if (!named) reason = errno;
     }
-    bool closed = fclose(w->f) == 0;
-    if (!closed) reason = errno;
+    // What is written directly, a standard stream among it, is out before its lock ends.
+    bool flushed = w->target || fflush(w->f) == 0;
+    if (!flushed) reason = errno;
+    if (!w->target) file_unlock_in_place(w->f);
+    bool closed = fclose(w->f) == 0 && flushed;
+    if (!closed && flushed) reason = errno;
     bool done = complete && named && closed;
     if (w->temporary) {
         if (done && !file_move_over(w->temporary, w->target)) {

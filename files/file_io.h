@@ -38,9 +38,17 @@ struct file_writing {
 // fopen with a UTF-8 path and an fopen mode ("rb", "wb"...); NULL on failure with errno set.
 FILE* file_open(const char* path, const char* mode);
 
-// 1 when the path names the file, device or pipe this process's standard output writes to
-// (/dev/stdout, say, or the file that output was sent to), else 0.
-int file_is_standard_output(const char* path);
+// This process's standard streams by their numbers.
+enum file_stream { FILE_STREAM_NONE = 0, FILE_STREAM_OUTPUT = 1, FILE_STREAM_ERROR = 2 };
+
+// The standard stream that writes to the file, device or pipe the path names (/dev/stdout or
+// /dev/stderr, say, or the file that stream was sent to): the output when both write there, and
+// FILE_STREAM_NONE for neither.
+file_stream file_standard_stream(const char* path);
+
+// true while this process has the standard stream open. A closed one is given to the next file
+// opened, which then takes the lines meant for it, and /dev/stdout names no file at all.
+bool file_stream_open(file_stream stream);
 
 // Removes a file by UTF-8 path; 0 on success.
 int file_remove(const char* path);
@@ -70,9 +78,13 @@ void* file_block_alloc(size_t size, size_t filled);
 
 // Starts writing `path`: a new or regular file gets a temporary file beside it (same folder,
 // created afresh, with the permissions the target would get), a device or pipe is opened
-// directly, and the standard output is written where it stands, appending where it appends.
-// false with errno set when none can be opened (a folder gives EISDIR). The temporaries left in
-// that folder by processes that no longer run are removed first.
+// directly, and a standard stream (file_standard_stream) is written where it stands, appending
+// where it appends, locked until the writing ends, so that the jobs of runs appending to one
+// file at once follow one another whole (on Windows, whose command prompt places a file's
+// position at its end only as it opens it for >>, a file is written at its end once locked).
+// false with errno set when none can be opened (a folder gives EISDIR), and, where links are
+// followed, for a link whose target cannot be found, which is left as it is. The temporaries left
+// in that folder by processes that no longer run are removed first.
 bool file_write_begin(file_writing* w, const char* path);
 
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary

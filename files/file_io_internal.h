@@ -24,6 +24,10 @@ bool file_link_unnamed(FILE* f, const char* path);
 // Forgets the file that file_create_new or file_link_unnamed remembered.
 void file_forget_pending();
 
+// Ends the lock that file_write_begin takes on a standard stream, once its bytes are out; a
+// file that holds no lock is left as it is.
+void file_unlock_in_place(FILE* f);
+
 // Moves a file over another in one step; false with errno set.
 bool file_move_over(const char* from, const char* to);
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "file_io_internal.h"
 
@@ -176,26 +177,68 @@ file_read_status file_open_read(const char* path, FILE** f)
     return status == FILE_READ_OPENED ? FILE_READ_CANNOT_OPEN : status;
 }
 
-int file_is_standard_output(const char* path)
+file_stream file_standard_stream(const char* path)
 {
-    struct stat sp, so;
-    return path && stat(path, &sp) == 0 && fstat(STDOUT_FILENO, &so) == 0 && sp.st_dev == so.st_dev &&
-           sp.st_ino == so.st_ino;
+    struct stat sp, ss;
+    if (!path || stat(path, &sp) != 0) return FILE_STREAM_NONE;
+    // The streams' numbers are their descriptors.
+    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR})
+        if (fstat((int)stream, &ss) == 0 && sp.st_dev == ss.st_dev && sp.st_ino == ss.st_ino) return stream;
+    return FILE_STREAM_NONE;
 }
+
+bool file_stream_open(file_stream stream)
+{
+    return fcntl((int)stream, F_GETFD) != -1;
+}
+
+void file_unlock_in_place(FILE*)
+{
+    // Closing the descriptor ends the process's lock on the file.
+}
+
+namespace {
+
+// Writes a standard stream where it stands, through a descriptor of its own. The lock is the
+// process's (fcntl), not the open file's (flock), so that runs sharing one open file, as a
+// shell loop's redirection makes them, wait for one another too; a file that takes no lock is
+// written all the same.
+bool begin_in_place(file_writing* w, file_stream stream)
+{
+    fflush(stream == FILE_STREAM_OUTPUT ? stdout : stderr);
+    int fd = fcntl((int)stream, F_DUPFD_CLOEXEC, 0);
+    w->f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!w->f) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    const int reason = errno;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+    }
+    errno = reason;
+    return true;
+}
+
+}  // namespace
 
 bool file_write_begin(file_writing* w, const char* path)
 {
     *w = {};
-    // Opened afresh by name, a file the output was sent to would be emptied, or replaced.
-    if (file_is_standard_output(path)) {
-        fflush(stdout);
-        int fd = dup(STDOUT_FILENO);
-        w->f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-        if (!w->f && fd >= 0) close(fd);
-        return w->f != nullptr;
-    }
+    // Opened afresh by name, a file a stream was sent to would be emptied, or replaced.
+    const file_stream stream = file_standard_stream(path);
+    if (stream != FILE_STREAM_NONE) return begin_in_place(w, stream);
     struct stat st;
     bool exists = stat(path, &st) == 0;
+    // Replaced, a link whose target cannot be found (a closed stream's /dev/stdout, say) would be
+    // lost, and a file made in its place.
+    const int reason = errno;
+    if (!exists && lstat(path, &st) == 0) {
+        errno = reason;
+        return false;
+    }
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         return false;

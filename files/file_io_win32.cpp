@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "file_io_internal.h"
 #include "wide_win32.h"
@@ -245,12 +246,36 @@ int file_same(const char* a, const char* b)
     return a && b && file_identity(a, &ia) && file_identity(b, &ib) && same_file(ia, ib);
 }
 
-int file_is_standard_output(const char* path)
+namespace {
+
+HANDLE standard_handle(file_stream stream)
 {
-    BY_HANDLE_FILE_INFORMATION ip, io;
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    return path && out && out != INVALID_HANDLE_VALUE && GetFileInformationByHandle(out, &io) &&
-           file_identity(path, &ip) && same_file(ip, io);
+    return GetStdHandle(stream == FILE_STREAM_OUTPUT ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+// A standard stream's handle, or NULL for one the process was started without.
+HANDLE open_standard_handle(file_stream stream)
+{
+    HANDLE h = standard_handle(stream);
+    return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+}  // namespace
+
+file_stream file_standard_stream(const char* path)
+{
+    BY_HANDLE_FILE_INFORMATION ip, is;
+    if (!path || !file_identity(path, &ip)) return FILE_STREAM_NONE;
+    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
+        HANDLE h = open_standard_handle(stream);
+        if (h && GetFileInformationByHandle(h, &is) && same_file(ip, is)) return stream;
+    }
+    return FILE_STREAM_NONE;
+}
+
+bool file_stream_open(file_stream stream)
+{
+    return open_standard_handle(stream) != nullptr;
 }
 
 file_read_status file_open_read(const char* path, FILE** f)
@@ -271,18 +296,44 @@ file_read_status file_open_read(const char* path, FILE** f)
     return *f ? FILE_READ_OPENED : FILE_READ_CANNOT_OPEN;
 }
 
+void file_unlock_in_place(FILE* f)
+{
+    OVERLAPPED whole = {};
+    UnlockFileEx((HANDLE)_get_osfhandle(_fileno(f)), 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+namespace {
+
+// Writes a standard stream through a handle of its own, a file locked whole until the writing
+// ends, so that other runs wait for it before they write.
+bool begin_in_place(file_writing* w, file_stream stream)
+{
+    fflush(stream == FILE_STREAM_OUTPUT ? stdout : stderr);
+    HANDLE h = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), standard_handle(stream), GetCurrentProcess(), &h, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        errno = errno_of_last_error();
+        return false;
+    }
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        OVERLAPPED whole = {};
+        LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+        // A command prompt's >> places the position at the end only as it opens the file: what
+        // others appended while this run waited stays before its bytes.
+        SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END);
+    }
+    w->f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
+    return w->f != nullptr;
+}
+
+}  // namespace
+
 bool file_write_begin(file_writing* w, const char* path)
 {
     *w = {};
-    // Opened afresh by name, a file the output was sent to would be emptied, or replaced.
-    if (file_is_standard_output(path)) {
-        fflush(stdout);
-        HANDLE out = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &out, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS))
-            w->f = stream_of(out, _O_WRONLY | _O_BINARY, "wb");
-        return w->f != nullptr;
-    }
+    // Opened afresh by name, a file a stream was sent to would be emptied, or replaced.
+    const file_stream stream = file_standard_stream(path);
+    if (stream != FILE_STREAM_NONE) return begin_in_place(w, stream);
     if (is_folder(path)) {
         errno = EISDIR;
         return false;

@@ -1,22 +1,26 @@
-// Reading the command line: numbers that must be whole, in their range and held at the ends of
-// their types, the value forms of --rows and --media, the words named when the command line
+// Reading the command line: numbers that must be whole, in their range and quoted as typed when
+// they are not, the value forms of --rows and --media, the words named when the command line
 // stops, and the job settings made from the options.
 #include "cli/options.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// Parses "tagmoor job" followed by the words.
-int parse(std::vector<const char*> words, cli_options* o)
+// Parses "tagmoor job" followed by the words, for a command that takes `values` values.
+int parse(std::vector<const char*> words, cli_options* o, int values = 0)
 {
     words.insert(words.begin(), {"tagmoor", "job"});
-    return cli_parse_options((int)words.size(), const_cast<char**>(words.data()), o);
+    return cli_parse_options((int)words.size(), const_cast<char**>(words.data()), values, o);
 }
 
 // Parses one option and its value: the result and what the error stream was told.
@@ -30,76 +34,120 @@ int parse_one(const char* option, const char* value, cli_options* o, std::string
 
 }  // namespace
 
-TEST(CliOptions, NumbersAreWholeInTheirRangeAndHeldAtTheirEnds)
+// Each limit on both sides; a value past it, past int32 too, is refused as it was typed, never
+// held at the limit.
+TEST(CliOptions, NumbersAreWholeAndInTheirRange)
 {
+    const int32_t not_whole = -1, out_of_range = -2;
     const struct {
         const char* option;
         const char* value;
         int32_t cli_options::*field;
-        int32_t expect;  // INT32_MIN + 1: refused
+        int32_t expect;
     } cases[] = {
         {"--dpi", "300", &cli_options::dpi, 300},
         {"--dpi", "0", &cli_options::dpi, 0},
-        {"--dpi", "99999999999", &cli_options::dpi, INT32_MAX},
-        {"--row", "-99999999999999999999999", &cli_options::row, INT32_MIN},
-        {"--row", "-3", &cli_options::row, -3},
+        {"--dpi", "32767", &cli_options::dpi, 32767},
+        {"--dpi", "32768", &cli_options::dpi, out_of_range},
+        {"--dpi", "99999999999", &cli_options::dpi, out_of_range},
+        {"--dpi", "-5", &cli_options::dpi, out_of_range},
+        {"--row", "2147483647", &cli_options::row, INT32_MAX},
+        {"--row", "2147483648", &cli_options::row, out_of_range},
+        {"--row", "0", &cli_options::row, 0},
+        {"--row", "-1", &cli_options::row, out_of_range},
+        {"--row", "-99999999999999999999999", &cli_options::row, out_of_range},
         {"--copies", "+7", &cli_options::copies, 7},
         {"--copies", "0", &cli_options::copies, 0},
-        {"--dpi", " 300", &cli_options::dpi, INT32_MIN + 1},
-        {"--dpi", "300dpi", &cli_options::dpi, INT32_MIN + 1},
-        {"--dpi", "abc", &cli_options::dpi, INT32_MIN + 1},
-        {"--dpi", "1e3", &cli_options::dpi, INT32_MIN + 1},
-        {"--dpi", "-5", &cli_options::dpi, INT32_MIN + 1},
-        {"--row", "abc", &cli_options::row, INT32_MIN + 1},
-        {"--copies", "0x10", &cli_options::copies, INT32_MIN + 1},
-        {"--copies", "-3", &cli_options::copies, INT32_MIN + 1},
-        {"--copies", "", &cli_options::copies, INT32_MIN + 1},
+        {"--copies", "500", &cli_options::copies, 500},
+        {"--copies", "501", &cli_options::copies, out_of_range},
+        {"--copies", "99999999999999999999", &cli_options::copies, out_of_range},
+        {"--copies", "-3", &cli_options::copies, out_of_range},
+        {"--dpi", " 300", &cli_options::dpi, not_whole},
+        {"--dpi", "300dpi", &cli_options::dpi, not_whole},
+        {"--dpi", "abc", &cli_options::dpi, not_whole},
+        {"--dpi", "1e3", &cli_options::dpi, not_whole},
+        {"--row", "abc", &cli_options::row, not_whole},
+        {"--copies", "0x10", &cli_options::copies, not_whole},
+        {"--copies", "", &cli_options::copies, not_whole},
+    };
+    // What a value that is no whole number is told, and a whole number out of the range.
+    const struct {
+        const char* option;
+        const char* not_whole;
+        const char* out_of_range;
+    } takes[] = {
+        {"--dpi", "a whole number of dots per inch, 0 or more", "a whole number of dots per inch from 0 to 32767"},
+        {"--row", "a whole number", "a whole number from 0 to 2147483647"},
+        {"--copies", "a whole number, 0 or more", "a whole number from 0 to 500"},
     };
     for (const auto& c : cases) {
         cli_options o;
         std::string said;
-        const bool refused = c.expect == INT32_MIN + 1;
+        const bool refused = c.expect < 0;
         ASSERT_EQ(parse_one(c.option, c.value, &o, &said), refused ? -1 : 1) << c.option << " " << c.value;
-        const std::string named = std::string("tagmoor: ") + c.option + " takes a whole number";
-        if (refused) EXPECT_EQ(said.rfind(named, 0), 0u) << said;
-        else EXPECT_EQ(o.*c.field, c.expect) << c.option << " " << c.value;
+        if (!refused) {
+            EXPECT_EQ(o.*c.field, c.expect) << c.option << " " << c.value;
+            continue;
+        }
+        for (const auto& t : takes) {
+            if (std::string(t.option) != c.option) continue;
+            const char* told = c.expect == not_whole ? t.not_whole : t.out_of_range;
+            EXPECT_EQ(said, std::string("tagmoor: ") + c.option + " takes " + told + ", not \"" + c.value + "\"\n");
+        }
     }
 }
 
+// The width is kept as typed for the model, which refuses one under a dot (the transcripts).
 TEST(CliOptions, ModuleWidthIsADecimalNumberAndStaysFinite)
 {
     const struct {
         const char* value;
-        float expect;  // -1: refused
-    } cases[] = {{"0.3", 0.3f}, {"0", 0.0f},  {"1e999", FLT_MAX}, {"1e-999", 0.0f}, {"abc", -1},   {"nan", -1},
-                 {"inf", -1},   {"-1", -1},   {"-1e999", -1},     {"", -1},         {"0.3mm", -1}, {"0x1p2", -1}};
+        bool taken;
+    } cases[] = {{"0.3", true},  {"0", true},   {"1e999", true}, {"1e-999", true}, {"abc", false},
+                 {"nan", false}, {"inf", false}, {"-1", false},  {"-1e999", false}, {"-1e-50", false},
+                 {"", false},    {"0.3mm", false}, {"0x1p2", false}};
     for (const auto& c : cases) {
         cli_options o;
         std::string said;
-        ASSERT_EQ(parse_one("--module", c.value, &o, &said), c.expect < 0 ? -1 : 1) << c.value;
-        if (c.expect >= 0) EXPECT_EQ(o.module_mm, c.expect) << c.value;
+        ASSERT_EQ(parse_one("--module", c.value, &o, &said), c.taken ? 1 : -1) << c.value;
+        if (c.taken) EXPECT_STREQ(o.module, c.value);
         else EXPECT_EQ(said, std::string("tagmoor: --module takes a width in mm, 0 or more, not \"") + c.value + "\"\n")
             << c.value;
     }
 }
 
-TEST(CliOptions, RowsAreTwoWholeNumbers)
+TEST(CliOptions, RowsAreTwoWholeNumbersInTheirRange)
 {
+    enum { taken, not_two_numbers, out_of_range };
     const struct {
         const char* value;
-        int ok;
+        int result;
         int32_t first, count;
     } cases[] = {
-        {"5:0", 1, 5, 0},     {"3:10", 1, 3, 10}, {"-1:2", 1, -1, 2}, {"0:99999999999", 1, 0, INT32_MAX},
-        {"5", 0, 0, 0},       {"5:", 0, 0, 0},    {":5", 0, 0, 0},    {"5 :3", 0, 0, 0},
-        {"a:b", 0, 0, 0},     {" 3: 10x", 0, 0, 0}, {"1:2:3", 0, 0, 0},
+        {"5:0", taken, 5, 0},
+        {"3:10", taken, 3, 10},
+        {"0:2147483647", taken, 0, INT32_MAX},
+        {"2147483647:0", taken, INT32_MAX, 0},
+        {"0:2147483648", out_of_range, 0, 0},
+        {"2147483648:0", out_of_range, 0, 0},
+        {"0:99999999999", out_of_range, 0, 0},
+        {"-1:5", out_of_range, 0, 0},
+        {"0:-1", out_of_range, 0, 0},
+        {"5", not_two_numbers, 0, 0},
+        {"5:", not_two_numbers, 0, 0},
+        {":5", not_two_numbers, 0, 0},
+        {"5 :3", not_two_numbers, 0, 0},
+        {"a:b", not_two_numbers, 0, 0},
+        {" 3: 10x", not_two_numbers, 0, 0},
+        {"1:2:3", not_two_numbers, 0, 0},
     };
     for (const auto& c : cases) {
         cli_options o;
         std::string said;
-        ASSERT_EQ(parse_one("--rows", c.value, &o, &said), c.ok ? 1 : -1) << c.value;
-        if (!c.ok) {
-            const std::string takes = "tagmoor: --rows takes FIRST:COUNT, two whole numbers, not \"";
+        ASSERT_EQ(parse_one("--rows", c.value, &o, &said), c.result == taken ? 1 : -1) << c.value;
+        if (c.result != taken) {
+            const std::string takes = std::string("tagmoor: --rows takes FIRST:COUNT, two whole numbers") +
+                                      (c.result == out_of_range ? " from 0 to 2147483647" : "") + ", not \"";
             EXPECT_EQ(said, takes + c.value + "\"\n");
             continue;
         }
@@ -124,6 +172,7 @@ TEST(CliOptions, MediaIsWholeMillimetresTheHeaderHolds)
         {"62x29mm", "tagmoor: --media takes WxL or W, whole millimetres, not \"62x29mm\"\n"},
         {"256x0", "tagmoor: --media 256x0: width and length are 0 to 255 mm\n"},
         {"62x-1", "tagmoor: --media 62x-1: width and length are 0 to 255 mm\n"},
+        {"99999999999x0", "tagmoor: --media 99999999999x0: width and length are 0 to 255 mm\n"},
     };
     for (const auto& c : cases) {
         cli_options o;
@@ -133,48 +182,50 @@ TEST(CliOptions, MediaIsWholeMillimetresTheHeaderHolds)
     }
 }
 
-// The word that stops the command line is named before the usage; after "--" every word is a
-// value, however it begins.
+// The word that stops the command line is named before the usage: an option, or a value past
+// those the command takes, which after "--" is every word, however it begins.
 TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
 {
     const struct {
         std::vector<const char*> words;
+        int values;
         int parsed;
         const char* said;
     } cases[] = {
-        {{"--quantity-colum", "Qty"}, 0, "tagmoor: unknown option --quantity-colum\n"},
-        {{"-ABC"}, 0, "tagmoor: unknown option -ABC (a value that begins with - goes after --)\n"},
-        {{"--csv"}, 0, "tagmoor: --csv needs a value\n"},
-        {{"a", "b", "c", "d", "e"}, 0, "tagmoor: one word too many: e\n"},
-        {{"--", "-ABC", "--out"}, 1, ""},
-        {{"--out", "--", "x"}, 1, ""},
+        {{"--quantity-colum", "Qty"}, 0, 0, "tagmoor: unknown option --quantity-colum\n"},
+        {{"-ABC"}, 1, 0, "tagmoor: unknown option -ABC (a value that begins with - goes after --)\n"},
+        {{"--csv"}, 0, 0, "tagmoor: --csv needs a value\n"},
+        {{"--csv", "shop.csv", "stray"}, 0, 0, "tagmoor: one word too many: stray\n"},
+        {{"--", "-ABC"}, 0, 0, "tagmoor: one word too many: -ABC\n"},
+        {{"ABC", "DEF"}, 1, 0, "tagmoor: one word too many: DEF\n"},
+        {{"--", "-ABC", "--out", "x.png"}, 1, 0, "tagmoor: one word too many: --out\n"},
+        {{"ABC"}, 1, 1, ""},
+        {{"--out", "--", "x"}, 1, 1, ""},
     };
     for (const auto& c : cases) {
         cli_options o;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(parse(c.words, &o), c.parsed) << c.words[0];
+        EXPECT_EQ(parse(c.words, &o, c.values), c.parsed) << c.words.back();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
     }
     cli_options o;
-    ASSERT_EQ(parse({"--", "-ABC", "--out"}, &o), 1);
-    ASSERT_EQ(o.positional_count, 2);
+    ASSERT_EQ(parse({"--out", "x.png", "--", "-ABC"}, &o, 1), 1);
+    ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "-ABC");
-    EXPECT_STREQ(o.positional[1], "--out");
-    EXPECT_EQ(o.out, nullptr);
+    EXPECT_STREQ(o.out, "x.png");
 }
 
 TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
 {
     cli_options o;
-    ASSERT_EQ(parse({"--out", "--csv", "a", "--size", "1x2", "--dry-run", "-d.zpl", "b"}, &o), 1);
+    ASSERT_EQ(parse({"--out", "--csv", "a", "--size", "1x2", "--dry-run", "-d.zpl"}, &o, 1), 1);
     EXPECT_STREQ(o.out, "-d.zpl");
     EXPECT_EQ(o.dry_run, 1);
     EXPECT_EQ(o.csv, nullptr);
     EXPECT_STREQ(o.size, "1x2");
     EXPECT_STREQ(o.layout, "price");
-    ASSERT_EQ(o.positional_count, 2);
+    ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "a");
-    EXPECT_STREQ(o.positional[1], "b");
 }
 
 TEST(CliOptions, BrotherMediaFromTheMediaText)
@@ -200,3 +251,27 @@ TEST(CliOptions, BrotherMediaFromTheMediaText)
         EXPECT_EQ(job.feed_margin_dots, 0);
     }
 }
+
+#ifndef _WIN32
+// A line of the run that failed is reported at its end, though the output takes the last ones
+// (a pipe that was full for a moment, say): here the output could not be written for a while.
+TEST(CliOptions, ALineThatFailedIsReportedAtTheEnd)
+{
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO), unwritable = open("/dev/null", O_RDONLY);
+    dup2(unwritable, STDOUT_FILENO);
+    printf("a line\n");
+    const bool failed = fflush(stdout) != 0;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(unwritable);
+    testing::internal::CaptureStderr();
+    const bool written = cli_output_written();
+    const std::string said = testing::internal::GetCapturedStderr();
+    clearerr(stdout);
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(said, "tagmoor: cannot write the standard output\n");
+    EXPECT_TRUE(cli_output_written());
+}
+#endif

@@ -31,7 +31,7 @@ Shared options
   --size ID        the label stock, default 2x1               (tagmoor sizes)
   --layout ID      what goes on the label, default price      (tagmoor layouts)
   --printer ID     sets dpi and protocol                      (tagmoor printers)
-  --proto ID       zpl | tspl | brother-ql, overrides the printer
+  --proto ID       zpl | tspl | brother-ql | dymo, overrides the printer
   --dpi N          print resolution, overrides the printer
   --module MM      barcode narrow bar width, default from the layout
   --media WxL      Brother media in mm, L=0 for continuous tape
@@ -138,6 +138,11 @@ def checked(head, bindings, refusal):
     return "".join(line + "\n" for line in [head] + ["  " + b for b in bindings] + ["  " + refusal,
                                                                                      "the job as a whole cannot print"])
 
+# What a whole number out of its option's range is told, before the value as typed.
+ROW_TAKES = "--row takes a whole number from 0 to 2147483647, not "
+ROWS_TAKES = "--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "
+DPI_TAKES = "--dpi takes a whole number of dots per inch from 0 to 32767, not "
+COPIES_TAKES = "--copies takes a whole number from 0 to 500, not "
 
 # (words, exit code, standard output, error stream, files written with how they begin);
 # an expected text may be a pattern that the whole output must match.
@@ -158,8 +163,14 @@ CASES = [
     ("job --csv shop.csv --rows 5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5"')),
     ("job --csv shop.csv --rows 5:", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5:"')),
     ("job --csv shop.csv --rows :5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not ":5"')),
-    ("sizes a b c d", 0, SIZES, ""),
-    ("sizes a b c d e", 2, "", err("one word too many: e") + USAGE),
+    # Each command takes the values it uses (barcode its one), and none after them, however they
+    # begin after "--".
+    ("sizes a", 2, "", err("one word too many: a") + USAGE),
+    ("check --csv shop.csv stray", 2, "", err("one word too many: stray") + USAGE),
+    ("barcode ABC DEF", 2, "", err("one word too many: DEF") + USAGE),
+    ("barcode -- -ABC --out x.png", 2, "", err("one word too many: --out") + USAGE),
+    ("barcode --out x.png -- -ABC", 0, 'Code128 -ABC: 99 modules, human readable "-ABC"\nwrote x.png\n', "",
+     {"x.png": png(2 * 246, 2 * 160)}),
     ("sizes", 0, SIZES, ""),
     ("layouts", 0, LAYOUTS, ""),
 
@@ -197,17 +208,17 @@ CASES = [
     ("preview --csv shop.csv --proto tspl --out q.png", 0,
      re.compile(TAG + r": 406x203 dots at 203 dpi .* -> q\.png\n"), "", {"q.png": png(406, 203)}),
     ("preview --csv shop.csv --row 12", 2, "", err("row 12 is outside the 12 data rows")),
-    ("preview --csv shop.csv --row -1", 2, "", err("row -1 is outside the 12 data rows")),
-    ("preview --csv shop.csv --row 99999999999999999999", 2, "", err("row 2147483647 is outside the 12 data rows")),
+    ("preview --csv shop.csv --row -1", 2, "", err(ROW_TAKES + '"-1"')),
+    ("preview --csv shop.csv --row 2147483647", 2, "", err("row 2147483647 is outside the 12 data rows")),
+    ("preview --csv shop.csv --row 2147483648", 2, "", err(ROW_TAKES + '"2147483648"')),
+    ("preview --csv shop.csv --row 99999999999999999999", 2, "", err(ROW_TAKES + '"99999999999999999999"')),
     ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     # A preview ends as the job would, with the job's line: the first row that cannot print.
     ("preview --csv bad.csv", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --rows 1:1 --layout barcode --sym ean13", 3, "", err("row 1: " + SHORT_EAN)),
-    ("preview --csv shop.csv --dpi 99999999999", 3, "",
-     err("zpl: a 50.8 x 25.4 mm label at 2147483647 dpi is 1073741824 x 1073741824 dots; a label takes 1 x 1 to "
-         "32768 x 65535")),
+    ("preview --csv shop.csv --dpi 99999999999", 2, "", err(DPI_TAKES + '"99999999999"')),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
      err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
@@ -303,7 +314,11 @@ CASES = [
      err("there is nothing to print: the run holds no rows")),
     ("job --csv shop.csv --rows 10:5 --out t.zpl", 0, re.compile(r"zpl job: 2 labels, \d+ bytes -> t\.zpl\n"), "",
      {"t.zpl": b"^XA"}),
-    ("job --csv shop.csv --rows -1:3 --out n.zpl", 2, "", err("--rows -1:3: no rows to look at")),
+    ("job --csv shop.csv --rows -1:3 --out n.zpl", 2, "", err(ROWS_TAKES + '"-1:3"')),
+    ("job --csv shop.csv --rows 0:99999999999 --out n.zpl", 2, "", err(ROWS_TAKES + '"0:99999999999"')),
+    ("job --csv shop.csv --rows 0:2147483648 --out n.zpl", 2, "", err(ROWS_TAKES + '"0:2147483648"')),
+    ("job --csv shop.csv --rows 11:2147483647 --out t.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> t\.zpl\n"),
+     "", {"t.zpl": b"^XA"}),
     ("job --csv qty.csv --quantity-column Quantity --out q.zpl", 0, "zpl job: 46 labels, 2611 bytes -> q.zpl\n",
      "note: 1 row skipped (quantity 0)\nnote: 2 rows printed once (no quantity)\n", {"q.zpl": b"^XA"}),
     ("job --csv qty.csv --quantity-column Quantity --rows 2:2 --out q.zpl", 0,
@@ -316,7 +331,7 @@ CASES = [
      err("this job would print 6000 labels; 5000 is the limit - split it with --rows FIRST:COUNT")),
     ("job --csv shop.csv --copies 500 --rows 2:10 --out big.zpl", 0,
      re.compile(r"zpl job: 5000 labels, \d+ bytes -> big\.zpl\n"), "", {"big.zpl": b"^XA"}),
-    ("job --csv shop.csv --copies 99999999999 --out c.zpl", 3, "", err("2147483647 copies is more than 500 of one label")),
+    ("job --csv shop.csv --copies 99999999999 --out c.zpl", 2, "", err(COPIES_TAKES + '"99999999999"')),
     ("job --csv bad.csv --rows 0:1 --printer dymo-lw-450 --out x.bin", 3, "",
      err("row 0: " + ACCENT)),
     ("job --csv bad.csv --rows 1:1 --layout barcode --sym ean13 --printer brother-ql-800 --out x.bin", 3, "",
@@ -327,7 +342,7 @@ CASES = [
     ("print --csv shop.csv --queue Q --dry-run p.zpl", 0,
      "zpl job: 12 labels, 2802 bytes -> p.zpl (dry run, nothing sent to a printer)\n", "", {"p.zpl": b"^XA"}),
     ("print --csv shop.csv --dry-run nofolder/p.zpl", 2, "", err("cannot write nofolder/p.zpl: No such file or directory")),
-    ("print --csv shop.csv --copies 501 --queue nope", 3, "", err("501 copies is more than 500 of one label")),
+    ("print --csv shop.csv --copies 501 --queue nope", 2, "", err(COPIES_TAKES + '"501"')),
     # No scheduler natively; Wine then lists no queues at all.
     ("print --csv shop.csv --queue nope", 2, "",
      re.compile(r"tagmoor: print failed: (the print system cannot be reached at .*no-scheduler\.sock: .+"
@@ -433,11 +448,26 @@ CASES = [
 
     # ZPL refuses what the other languages refuse.
     ("job --csv bad.csv --rows 0:1 --out z.zpl", 3, "", err("row 0: " + ACCENT)),
-    ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 3, "",
-     err("row 0: the narrowest bar of the barcode in column Barcode is under one dot at 96 dpi")),
-    ("job --csv shop.csv --dpi 99999999999 --out z.zpl", 3, "",
-     err("zpl: a 50.8 x 25.4 mm label at 2147483647 dpi is 1073741824 x 1073741824 dots; a label takes 1 x 1 to "
-         "32768 x 65535")),
+    ("job --csv shop.csv --layout barcode --dpi 40 --out z.zpl", 3, "",
+     err("row 0: the narrowest bar of the barcode in column Barcode is under one dot at 40 dpi")),
+    ("job --csv shop.csv --dpi 32767 --out z.zpl", 3, "",
+     err("zpl: a 50.8 x 25.4 mm label at 32767 dpi is 65534 x 32767 dots; a label takes 1 x 1 to 32768 x 65535")),
+    ("job --csv shop.csv --dpi 32768 --out z.zpl", 2, "", err(DPI_TAKES + '"32768"')),
+    # The most dots per inch at which a stock can still be drawn.
+    ("job --csv shop.csv --size 1x2 --dpi 32767 --rows 0:1 --out z.zpl", 0,
+     re.compile(r"zpl job: 1 label, \d+ bytes -> z\.zpl\n"), "", {"z.zpl": b"^XA"}),
+    # A bar width under one dot at the resolution is refused as typed; 0 keeps the template's.
+    ("job --csv shop.csv --layout barcode --module 0.1 --dpi 96 --out z.zpl", 2, "",
+     err("--module 0.1 is under one dot at 96 dpi")),
+    ("preview --csv shop.csv --layout barcode --module 1e-50", 2, "",
+     err("--module 1e-50 is under one dot at 203 dpi")),
+    ("preview --csv shop.csv --layout barcode --module 1e-999", 2, "",
+     err("--module 1e-999 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --layout barcode --module 0.0625", 2, "",
+     err("--module 0.0625 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --layout barcode --module 0.0626", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
+    ("check --csv shop.csv --layout barcode --module 0e5", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
+    ("check --csv shop.csv --module 1e-50", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
     # A symbol that fits the label's length but would run off its end from where it is placed.
     ("job --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.zpl", 3, "",
      err("row 0: " + LONG)),
@@ -511,12 +541,14 @@ DASH_VALUE = err("unknown option -ABC (a value that begins with - goes after --)
 CASES += [
     (TO_JOB + "--copies 1e9", 2, "", err('--copies takes a whole number, 0 or more, not "1e9"')),
     (TO_JOB + "--copies abc", 2, "", err('--copies takes a whole number, 0 or more, not "abc"')),
-    (TO_JOB + "--copies -3", 2, "", err('--copies takes a whole number, 0 or more, not "-3"')),
+    (TO_JOB + "--copies -3", 2, "", err(COPIES_TAKES + '"-3"')),
+    (TO_JOB + "--copies 99999999999999999999", 2, "", err(COPIES_TAKES + '"99999999999999999999"')),
     ("job --csv shop.csv --copies 0 --out c.zpl", 0, "zpl job: 12 labels, 2802 bytes -> c.zpl\n", "",
      {"c.zpl": b"^XA"}),
     (TO_JOB + "--dpi abc", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "abc"')),
-    (TO_JOB + "--dpi -5", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "-5"')),
+    (TO_JOB + "--dpi -5", 2, "", err(DPI_TAKES + '"-5"')),
     ("preview --csv shop.csv --row abc", 2, "", err('--row takes a whole number, not "abc"')),
+    ("preview --csv shop.csv --row -99999999999", 2, "", err(ROW_TAKES + '"-99999999999"')),
     (TO_JOB + "--layout barcode --module nan", 2, "", err('--module takes a width in mm, 0 or more, not "nan"')),
     (TO_JOB + "--rows 1:2:3", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "1:2:3"')),
     (TO_JOB + "--media abc", 2, "", err('--media takes WxL or W, whole millimetres, not "abc"')),
@@ -550,60 +582,151 @@ KEPT = b"^XA^FDkept^FS^XZ\n"
 PNG_END = b"IEND\xaeB`\x82"
 
 
-def run_to(args, words, folder, to):
-    """Runs the tool with its standard output sent to all.zpl in the folder (to "file", or to
-    "append" to it) or to a pipe: the exit code, what went to the file or the pipe, and the error
-    stream. Under Wine the command prompt sends the output to the file, as a user's > or >> does
-    (the emulator keeps what a program writes to pass it on)."""
+def run_to(args, words, folder, to, stream=1):
+    """Runs the tool with one of its standard streams (1 the output, 2 the error stream) sent to
+    all.zpl in the folder (to "file", or to "append" to it) or to a pipe: the exit code, what went
+    to the file or the pipe, and what the other stream said. Under Wine the command prompt sends
+    the stream to the file, as a user's > or >> does (the emulator keeps what a program writes to
+    pass it on)."""
     path = os.path.join(folder, "all.zpl")
     command = [args.tool] + shlex.split(words)
     if args.emulator:
         tool = "Z:" + os.path.abspath(args.tool).replace("/", "\\")
-        command = [args.emulator, "cmd", "/c", f"{tool} {words} {'>>' if to == 'append' else '>'} all.zpl"]
-    with tempfile.TemporaryFile() as error, open(path, "ab" if to == "append" else "wb") as f:
-        stdout = subprocess.PIPE if to == "pipe" else subprocess.DEVNULL if args.emulator else f
-        done = subprocess.run(command, stdout=stdout, stderr=error, cwd=folder, env=dict(os.environ, LC_ALL="C.UTF-8"),
-                              check=False)
-        error.seek(0)
-        said = error.read().replace(b"\r\n", b"\n").decode(errors="replace")
-    return done.returncode, done.stdout if to == "pipe" else contents(folder, "all.zpl"), said
+        command = [args.emulator, "cmd", "/c", f"{tool} {words} {stream}{'>>' if to == 'append' else '>'} all.zpl"]
+    with tempfile.TemporaryFile() as other, open(path, "ab" if to == "append" else "wb") as f:
+        sent = subprocess.PIPE if to == "pipe" else subprocess.DEVNULL if args.emulator else f
+        streams = {"stdout": sent, "stderr": other} if stream == 1 else {"stdout": other, "stderr": sent}
+        done = subprocess.run(command, **streams, cwd=folder, env=dict(os.environ, LC_ALL="C.UTF-8"), check=False)
+        other.seek(0)
+        said = other.read().replace(b"\r\n", b"\n").decode(errors="replace")
+    caught = done.stdout if stream == 1 else done.stderr
+    return done.returncode, caught if to == "pipe" else contents(folder, "all.zpl"), said
 
 
-def standard_output_cases(args, folder):
-    """An output that is the standard output (/dev/stdout, or the file that output was sent to,
-    by its name) is written where that output stands, appending where it appends, and the tool's
-    lines go to the error stream: twice into a file opened to append, into a file, and natively
-    into a pipe."""
+QTY_NOTES = "note: 1 row skipped (quantity 0)\nnote: 1 row printed once (no quantity)\n"
+
+
+def standard_stream_cases(args, folder):
+    """An output that is a standard stream (/dev/stdout or /dev/stderr, or the file that stream
+    was sent to, by its name) is written where that stream stands, appending where it appends, and
+    the tool's own lines, notes and errors among them, go to the other stream: twice into a file
+    opened to append (a log, for the error stream), into a file, and natively into a pipe."""
     failures = []
-    run_to(args, "job --csv shop.csv --rows 0:1 --out one.zpl", folder, "file")
+    job = "job --csv qty.csv --quantity-column Quantity --rows 2:2 --out "
+    run_to(args, job + "one.zpl", folder, "file")
     one = contents(folder, "one.zpl")
     whole_png = lambda out: out.startswith(b"\x89PNG\r\n") and out.endswith(PNG_END)  # noqa: E731
-    # Windows has no name for the standard output; a pipe from Wine's programs stays open while
+    kept = lambda out: out == b"before\n"  # noqa: E731
+    # Windows has no name for the standard streams; a pipe from Wine's programs stays open while
     # its wineserver runs.
-    for name in ([] if args.emulator else ["/dev/stdout"]) + ["all.zpl"]:
-        job = "job --csv shop.csv --rows 0:1 --out " + name
-        line = f"zpl job: 1 label, {len(one)} bytes -> {name}\n"
-        with open(os.path.join(folder, "all.zpl"), "wb") as f:
-            f.write(b"before\n")
-        for _ in range(2):
-            code, out, said = run_to(args, job, folder, "append")
-            if (code, said) != (0, line):
-                failures.append(f"tagmoor {job} >> all.zpl: exit {code}, said {said!r}")
-        if out != b"before\n" + one + one:
-            failures.append(f"two jobs to {name} appended to all.zpl left {out[:40]!r}...")
-        written = [(job, lambda out: out == one, line),
-                   ("preview --csv shop.csv --out " + name, whole_png,
-                    TAG + f": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> {name}\n"),
-                   ("barcode ABC --out " + name, whole_png,
-                    f'Code128 ABC: 88 modules, human readable "ABC"\nwrote {name}\n')]
-        for words, right, said_right in written:
-            for to in ["file"] + (["pipe"] if name == "/dev/stdout" else []):
-                code, out, said = run_to(args, words, folder, to)
-                if code != 0 or not right(out) or said != said_right:
-                    failures.append(f"tagmoor {words} to a {to}: exit {code}, said {said!r}, "
-                                    f"wrote {out[:16]!r}...{out[-16:]!r}")
+    for stream, device in ((1, "/dev/stdout"), (2, "/dev/stderr")):
+        for name in ([] if args.emulator else [device]) + ["all.zpl"]:
+            line = QTY_NOTES + f"zpl job: 1 label, {len(one)} bytes -> {name}\n"
+            with open(os.path.join(folder, "all.zpl"), "wb") as f:
+                f.write(b"before\n")
+            for _ in range(2):
+                code, out, said = run_to(args, job + name, folder, "append", stream)
+                if (code, said) != (0, line):
+                    failures.append(f"tagmoor {job}{name} {stream}>> all.zpl: exit {code}, said {said!r}")
+            if out != b"before\n" + one + one:
+                failures.append(f"two jobs to {name} appended to all.zpl left {out[:40]!r}...")
+            written = [(job + name, lambda out: out == one, line, "file"),
+                       ("preview --csv shop.csv --out " + name, whole_png,
+                        TAG + f": 406x203 dots at 203 dpi (50.8 x 25.4 mm), 3250 ticks of ink -> {name}\n", "file"),
+                       ("barcode ABC --out " + name, whole_png,
+                        f'Code128 ABC: 88 modules, human readable "ABC"\nwrote {name}\n', "file"),
+                       ("job --csv nothere.csv --out " + name, kept,
+                        err("nothere.csv: cannot open nothere.csv: no such file"), "append")]
+            for words, right, said_right, to in written:
+                for how in [to] + (["pipe"] if name == device and to == "file" else []):
+                    with open(os.path.join(folder, "all.zpl"), "wb") as f:
+                        f.write(b"before\n")
+                    code, out, said = run_to(args, words, folder, how, stream)
+                    if code != (2 if right is kept else 0) or not right(out) or said != said_right:
+                        failures.append(f"tagmoor {words}, stream {stream} to a {how}: exit {code}, said {said!r}, "
+                                        f"wrote {out[:16]!r}...{out[-16:]!r}")
     for name in ("one.zpl", "all.zpl"):
         os.remove(os.path.join(folder, name))
+    return failures
+
+
+def run_closed(args, words, folder, stream):
+    """Runs the tool natively with one standard stream (0, 1 or 2) closed: the exit code, and what
+    the standard output and the error stream got."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as error:
+        done = subprocess.run([args.tool] + shlex.split(words), stdout=out, stderr=error, cwd=folder, check=False,
+                              env=dict(os.environ, LC_ALL="C.UTF-8"), preexec_fn=lambda: os.close(stream))
+        got = []
+        for f in (out, error):
+            f.seek(0)
+            got.append(f.read())
+        return done.returncode, got[0], got[1].decode(errors="replace")
+
+
+def closed_stream_cases(args, folder):
+    """A closed standard stream is refused before anything is written: its number would go to the
+    next file opened, and its name (/dev/stdout) would name no file, a job's temporary moved over
+    it. The closed error stream leaves nowhere to say so. First a link of the test's own to the
+    stream's descriptor; once that is known to be kept, the system's own name, which as root
+    could otherwise be replaced. A closed input is none of the tool's: the number it frees may
+    be the one the output's writing gets."""
+    failures = []
+    for stream, device in ((1, "/dev/stdout"), (2, "/dev/stderr")):
+        said_right = err("standard output is closed") if stream == 1 else ""
+        link = os.path.join(folder, "stream.zpl")
+        os.symlink(f"/proc/self/fd/{stream}", link)
+        for name in ("stream.zpl", device):
+            if failures or not os.path.islink(device):
+                break
+            for words in ("job --csv shop.csv --out " + name, "sizes"):
+                code, out, error = run_closed(args, words, folder, stream)
+                said = error if stream == 1 else out.decode(errors="replace")
+                if (code, said) != (2, said_right):
+                    failures.append(f"tagmoor {words} {stream}>&-: exit {code}, said {said!r}")
+            if not os.path.islink(os.path.join(folder, name) if name == "stream.zpl" else name):
+                failures.append(f"tagmoor job --out {name} {stream}>&- replaced {name}")
+        os.remove(link)
+    code, out, error = run_closed(args, "job --csv shop.csv --rows 0:1 --out /dev/stdout", folder, 0)
+    if code != 0 or not out.startswith(b"^XA") or error != "zpl job: 1 label, 234 bytes -> /dev/stdout\n":
+        failures.append(f"tagmoor job --out /dev/stdout <&-: exit {code}, said {error!r}, wrote {out[:16]!r}")
+    return failures
+
+
+# What a run prints is written, or it fails: to a full device natively, and under Wine to the
+# same device through the command prompt.
+FULL_COMMANDS = ("check --csv shop.csv", "sizes", "layouts", "version", "--help", "barcode ABC",
+                 "preview --csv shop.csv --out full.png", "job --csv shop.csv --out full.zpl")
+
+
+def full_output_cases(args, folder):
+    failures = []
+    for words in FULL_COMMANDS:
+        if args.emulator:
+            tool = "Z:" + os.path.abspath(args.tool).replace("/", "\\")
+            code, _, said = oracle.run(argparse.Namespace(tool="cmd", emulator=args.emulator),
+                                       ["/c", f"{tool} {words} > Z:\\dev\\full"], cwd=folder)
+        else:
+            with open("/dev/full", "wb") as full, tempfile.TemporaryFile() as error:
+                done = subprocess.run([args.tool] + shlex.split(words), stdout=full, stderr=error, cwd=folder,
+                                      check=False)
+                error.seek(0)
+                code, said = done.returncode, error.read()
+        said = said.decode(errors="replace")
+        reason = r"(: .+)?" if args.emulator else ": No space left on device"
+        if code != 2 or not re.fullmatch(f"tagmoor: cannot write the standard output{reason}\n", said):
+            failures.append(f"tagmoor {words} > /dev/full: exit {code}, said {said!r}")
+    for name in ("full.png", "full.zpl"):
+        if os.path.exists(os.path.join(folder, name)):
+            os.remove(os.path.join(folder, name))
+    # A failed note, on the error stream, leaves nowhere to say so: the exit code does.
+    if not args.emulator:
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([args.tool, "job", "--csv", "qty.csv", "--quantity-column", "Quantity", "--out",
+                                   "full.zpl"], stdout=subprocess.DEVNULL, stderr=full, cwd=folder, check=False)
+        if done.returncode != 2:
+            failures.append(f"tagmoor job whose notes could not be written: exit {done.returncode}")
+        if os.path.exists(os.path.join(folder, "full.zpl")):
+            os.remove(os.path.join(folder, "full.zpl"))
     return failures
 
 
@@ -660,9 +783,7 @@ SHEET_CASES = [
      + "\nall 5001 rows render, but the job as a whole cannot print\n", err(LIMIT.format(5001))),
     ("check --csv rows-5001.csv --rows 1:5000", 0, "rows-5001.csv: 2 columns, 5001 rows\n" + ALL_RENDER
      + "all 5000 rows render\n", ""),
-    ("check --csv shop.csv --copies 501", 3,
-     "shop.csv: 3 columns, 12 rows\n" + ALL_RENDER + "  501 copies is more than 500 of one label\n"
-     "all 12 rows render, but the job as a whole cannot print\n", err("501 copies is more than 500 of one label")),
+    ("check --csv shop.csv --copies 501", 2, "", err(COPIES_TAKES + '"501"')),
     ("check --csv shop.csv --copies 500", 3,
      "shop.csv: 3 columns, 12 rows\n" + ALL_RENDER + "  " + LIMIT.format(6000)
      + "\nall 12 rows render, but the job as a whole cannot print\n", err(LIMIT.format(6000))),
@@ -812,8 +933,10 @@ def main():
         # No command wrote over a spreadsheet it read, nor over a file a refused job named.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
         failures += [] if contents(folder, "kept.zpl") == KEPT else ["kept.zpl changed"]
-        failures += standard_output_cases(args, folder)
-    oracle.finish(failures, len(cases) + 1 + (not args.emulator) + bool(args.holder))
+        failures += standard_stream_cases(args, folder) + full_output_cases(args, folder)
+        if not args.emulator:
+            failures += closed_stream_cases(args, folder)
+    oracle.finish(failures, len(cases) + 3 + 2 * (not args.emulator) + bool(args.holder))
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 old file as it was: Ctrl+C's signal takes the temporary file with it, a kill natively leaves
 nothing where the file system has unnamed files, and any temporary a killed run leaves is cleared
 away by the next job written into its folder. Two runs writing one file at once leave one of the
-two jobs whole; a write that fails (here under a file-size limit) leaves the old file and says
-why."""
+two jobs whole, and runs appending to one file at once leave their jobs one after another; a
+write that fails (here under a file-size limit) leaves the old file and says why."""
+import itertools
 import os
 import re
 import resource
@@ -104,6 +105,37 @@ def check_concurrent(args, folder):
     return failures
 
 
+def check_appended(args, folder):
+    """Jobs appended at once to one file by runs writing their standard output follow one another
+    whole, whether each run opened the file itself (a shell's >>) or all share one open file (a
+    loop's redirection): each holds a lock on it for its whole job."""
+    with open(os.path.join(folder, "many.csv"), "w") as f:
+        f.write("Name,Price,Barcode\n" + "".join(f"Tea {i},$3.{i % 100:02d},TEA-{i:05d}\n" for i in range(3000)))
+    words = [["--csv", "many.csv", "--layout", layout] for layout in ("price", "barcode", "name", "plain")]
+    jobs = [reference(args, folder, w, f"{i}.zpl") for i, w in enumerate(words)]
+    path = os.path.join(folder, "all.zpl")
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    failures = []
+    for shared in (False, True):
+        open(path, "wb").close()
+        with open(path, "ab") as one:
+            outs = [one if shared else open(path, "ab") for _ in words]
+            runs = [subprocess.Popen(command(args, ["job"] + w + ["--out", "/dev/stdout"]), cwd=folder, env=env,
+                                     stdout=out, stderr=subprocess.DEVNULL) for w, out in zip(words, outs)]
+            codes = [run.wait() for run in runs]
+            for out in outs:
+                if out is not one:
+                    out.close()
+        with open(path, "rb") as f:
+            appended = f.read()
+        how = "sharing one open file" if shared else "each opening the file"
+        if codes != [0] * len(words):
+            failures.append(f"runs appending at once, {how}, ended with {codes}")
+        elif appended not in {b"".join(order) for order in itertools.permutations(jobs)}:
+            failures.append(f"runs appending at once, {how}, mixed their jobs")
+    return failures
+
+
 def limit_file_size(emulator):
     """Natively the limit's signal keeps its default action, which ends a program that does not
     ignore it; Windows has no such signal, so Wine's process is spared it."""
@@ -140,7 +172,11 @@ def main():
         kills = [signal.SIGKILL] if args.emulator else [signal.SIGINT, signal.SIGKILL]
         failures = [f for kill in kills for f in check_interrupted(args, folder, kill)]
         failures += check_concurrent(args, folder) + check_failed_write(args, folder)
-    oracle.finish(failures, len(kills) + 2)
+        # Windows has no name for the standard output, and its command prompt refuses a second >>
+        # to a file a run holds open; the lock itself is the files' test's, under Wine too.
+        if not args.emulator:
+            failures += check_appended(args, folder)
+    oracle.finish(failures, len(kills) + 2 + (not args.emulator))
 
 
 if __name__ == "__main__":

@@ -103,6 +103,100 @@ unsigned long this_process_id()
 #endif
 }
 
+#ifdef _WIN32
+using saved_stream = HANDLE;
+
+DWORD handle_id(file_stream stream)
+{
+    return stream == FILE_STREAM_OUTPUT ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+}
+
+// Sends the standard stream to the file, as a command prompt's >> does: a handle that may write,
+// placed where it was opened; other runs may have appended to the file since.
+saved_stream send_stream(file_stream stream, const std::string& path)
+{
+    saved_stream saved = GetStdHandle(handle_id(stream));
+    SetStdHandle(handle_id(stream), CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+    return saved;
+}
+
+saved_stream close_stream(file_stream stream)
+{
+    saved_stream saved = GetStdHandle(handle_id(stream));
+    SetStdHandle(handle_id(stream), nullptr);
+    return saved;
+}
+
+void restore_stream(file_stream stream, saved_stream saved)
+{
+    HANDLE sent = GetStdHandle(handle_id(stream));
+    if (sent && sent != saved) CloseHandle(sent);
+    SetStdHandle(handle_id(stream), saved);
+}
+
+// Whether another handle can lock the file's first byte; locks bind every handle but their own.
+bool locked_elsewhere(const std::string& path)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    OVERLAPPED first = {};
+    const bool locked = !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first);
+    if (!locked) UnlockFileEx(h, 0, 1, 0, &first);
+    CloseHandle(h);
+    return locked;
+}
+#else
+using saved_stream = int;
+
+FILE* stream_file(file_stream stream)
+{
+    return stream == FILE_STREAM_OUTPUT ? stdout : stderr;
+}
+
+// Sends the standard stream to the file, as a shell's >> does.
+saved_stream send_stream(file_stream stream, const std::string& path)
+{
+    fflush(stream_file(stream));
+    saved_stream saved = dup((int)stream);
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    dup2(fd, (int)stream);
+    close(fd);
+    return saved;
+}
+
+saved_stream close_stream(file_stream stream)
+{
+    fflush(stream_file(stream));
+    saved_stream saved = dup((int)stream);
+    close((int)stream);
+    return saved;
+}
+
+void restore_stream(file_stream stream, saved_stream saved)
+{
+    fflush(stream_file(stream));
+    dup2(saved, (int)stream);
+    close(saved);
+}
+
+// Whether another process finds the file locked: a process never meets its own locks.
+bool locked_elsewhere(const std::string& path)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        int fd = open(path.c_str(), O_RDWR);
+        _exit(fd >= 0 && fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
+
 std::string temporary_name(unsigned long process, int attempt, uint32_t machine = file_machine_tag())
 {
     char tag[16];
@@ -233,6 +327,46 @@ TEST(FileWriting, OrphanedTemporariesAreClearedAway)
     EXPECT_EQ(names, expected);
 }
 
+// A standard stream sent to a file, named by that file, is appended to where it appends, under a
+// lock held for the whole writing, so that runs appending to one file at once follow one
+// another whole; nothing is written beside it. Nothing is checked while a stream is away.
+TEST(FileWriting, AStandardStreamIsAppendedToUnderALock)
+{
+    const std::string folder = fresh_folder("streams");
+    const std::string path = folder + "/all.zpl";
+    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        const saved_stream saved = send_stream(stream, path);
+        const file_stream named = file_standard_stream(path.c_str());
+        file_writing w;
+        const bool begun = file_write_begin(&w, path.c_str());
+        const bool held = begun && locked_elsewhere(path);
+        const bool written = begun && fputs("job\n", w.f) >= 0;
+        const bool ended = begun && file_write_end(&w, written);
+        const bool released = !locked_elsewhere(path);
+        restore_stream(stream, saved);
+        EXPECT_EQ(named, stream);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(held) << "the writing took no lock";
+        EXPECT_TRUE(released) << "the lock outlived the writing";
+        EXPECT_EQ(contents(path), "before\njob\n");
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+    }
+    EXPECT_EQ(file_standard_stream(path.c_str()), FILE_STREAM_NONE);
+}
+
+// A closed stream is told from an open one: its number would go to the next file opened.
+TEST(FileNaming, ClosedStandardStreamsAreSeen)
+{
+    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
+        EXPECT_TRUE(file_stream_open(stream));
+        const saved_stream saved = close_stream(stream);
+        const bool open = file_stream_open(stream);
+        restore_stream(stream, saved);
+        EXPECT_FALSE(open) << "stream " << (int)stream;
+    }
+}
+
 TEST(FileWriting, DevicesAreWrittenDirectlyAndFoldersRefused)
 {
     file_writing w;
@@ -321,6 +455,32 @@ TEST(FileWriting, KeepsPermissionsAndLinks)
     ASSERT_EQ(lstat(link.c_str(), &lst), 0);
     EXPECT_TRUE(S_ISLNK(lst.st_mode));
     EXPECT_EQ(contents(path), "new");
+}
+
+// A link whose target cannot be found (a closed stream's /proc/self/fd/N among them) is refused
+// and left as it is, rather than replaced by a file of its own name.
+TEST(FileWriting, ALinkToNothingIsLeftAsItIs)
+{
+    const std::string folder = fresh_folder("dangling");
+    const struct {
+        const char* name;
+        const char* target;
+        int reason;
+    } links[] = {{"gone.bin", "missing.bin", ENOENT},
+                 {"closed.bin", "/proc/self/fd/987654", ENOENT},
+                 {"loop.bin", "loop.bin", ELOOP}};
+    for (const auto& l : links) ASSERT_EQ(symlink(l.target, (folder + "/" + l.name).c_str()), 0);
+    for (const auto& l : links) {
+        const std::string path = folder + "/" + l.name;
+        file_writing w;
+        errno = 0;
+        EXPECT_FALSE(file_write_begin(&w, path.c_str())) << l.name;
+        EXPECT_EQ(errno, l.reason) << l.name;
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << l.name;
+    }
+    EXPECT_EQ(names_in(folder).size(), 3u);
 }
 
 // Where the file system has unnamed files, a writer killed in the middle leaves no file at all.

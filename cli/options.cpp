@@ -198,25 +198,23 @@ const struct {
 // and jewelry-tail stocks, in the raster's rows; every other stock outgrows the raster sooner.
 const int32_t most_dpi = RASTER_MAX_HEIGHT / 2;
 
-// Whole numbers from 0 to the most each takes: what a value that is no whole number is told,
-// and the number a value out of the range is told it is. --copies 0 prints one of each and --dpi
-// 0 keeps the printer's, as they always have; --row is checked against the table; more than 500
-// of one label is what a job refuses.
+// Whole numbers from 0 to the most each takes, and what each is. --copies 0 prints one of each and
+// --dpi 0 keeps the printer's, as they always have; --row is checked against the table; more than
+// 500 of one label is what a job refuses.
 const struct {
     const char* name;
     int32_t cli_options::*field;
     int32_t most;
-    const char* takes;
     const char* number;
 } number_options[] = {
-    {"--dpi", &cli_options::dpi, most_dpi, "a whole number of dots per inch, 0 or more",
-     "a whole number of dots per inch"},
-    {"--row", &cli_options::row, INT32_MAX, "a whole number", "a whole number"},
-    {"--copies", &cli_options::copies, QUANTITY_MAX_PER_ROW, "a whole number, 0 or more", "a whole number"},
+    {"--dpi", &cli_options::dpi, most_dpi, "a whole number of dots per inch"},
+    {"--row", &cli_options::row, INT32_MAX, "a whole number"},
+    {"--copies", &cli_options::copies, QUANTITY_MAX_PER_ROW, "a whole number"},
 };
 
-// A whole number out of its range: what the option takes, from 0 to the most.
-void refuse_range(const char* option, const char* number, int64_t most, const char* value)
+// A value that is no whole number in the option's range: what the option takes, from 0 to the
+// most.
+void refuse_number(const char* option, const char* number, int64_t most, const char* value)
 {
     cli_error("%s takes %s from 0 to %lld, not \"%s\"", option, number, (long long)most, value);
 }
@@ -250,12 +248,8 @@ int option_apply(cli_options* o, const char* word, const char* value)
         if (strcmp(word, option.name) != 0) continue;
         const char* end = value;
         int64_t number = 0;
-        if (!read_whole(value, &end, &number) || *end != '\0') {
-            refuse(option.name, option.takes, value);
-            return 0;
-        }
-        if (!within(number, option.most)) {
-            refuse_range(option.name, option.number, option.most, value);
+        if (!read_whole(value, &end, &number) || *end != '\0' || !within(number, option.most)) {
+            refuse_number(option.name, option.number, option.most, value);
             return 0;
         }
         o->*option.field = (int32_t)number;
@@ -274,12 +268,8 @@ int option_apply(cli_options* o, const char* word, const char* value)
     if (strcmp(word, "--media") == 0) return apply_media(o, value) ? 1 : 0;
     if (strcmp(word, "--rows") == 0) {
         int64_t first = 0, count = 0;
-        if (read_pair(value, ':', &first, &count) != 2) {
-            refuse(word, "FIRST:COUNT, two whole numbers", value);
-            return 0;
-        }
-        if (!within(first, INT32_MAX) || !within(count, INT32_MAX)) {
-            refuse_range(word, "FIRST:COUNT, two whole numbers", INT32_MAX, value);
+        if (read_pair(value, ':', &first, &count) != 2 || !within(first, INT32_MAX) || !within(count, INT32_MAX)) {
+            refuse_number(word, "FIRST:COUNT, two whole numbers", INT32_MAX, value);
             return 0;
         }
         o->rows_first = (int32_t)first;

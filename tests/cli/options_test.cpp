@@ -70,15 +70,14 @@ TEST(CliOptions, NumbersAreWholeAndInTheirRange)
         {"--copies", "0x10", &cli_options::copies, not_whole},
         {"--copies", "", &cli_options::copies, not_whole},
     };
-    // What a value that is no whole number is told, and a whole number out of the range.
+    // What each option takes, told alike for a value that is no whole number and one out of range.
     const struct {
         const char* option;
-        const char* not_whole;
-        const char* out_of_range;
+        const char* takes;
     } takes[] = {
-        {"--dpi", "a whole number of dots per inch, 0 or more", "a whole number of dots per inch from 0 to 32767"},
-        {"--row", "a whole number", "a whole number from 0 to 2147483647"},
-        {"--copies", "a whole number, 0 or more", "a whole number from 0 to 500"},
+        {"--dpi", "a whole number of dots per inch from 0 to 32767"},
+        {"--row", "a whole number from 0 to 2147483647"},
+        {"--copies", "a whole number from 0 to 500"},
     };
     for (const auto& c : cases) {
         cli_options o;
@@ -91,8 +90,7 @@ TEST(CliOptions, NumbersAreWholeAndInTheirRange)
         }
         for (const auto& t : takes) {
             if (std::string(t.option) != c.option) continue;
-            const char* told = c.expect == not_whole ? t.not_whole : t.out_of_range;
-            EXPECT_EQ(said, std::string("tagmoor: ") + c.option + " takes " + told + ", not \"" + c.value + "\"\n");
+            EXPECT_EQ(said, std::string("tagmoor: ") + c.option + " takes " + t.takes + ", not \"" + c.value + "\"\n");
         }
     }
 }
@@ -146,9 +144,8 @@ TEST(CliOptions, RowsAreTwoWholeNumbersInTheirRange)
         std::string said;
         ASSERT_EQ(parse_one("--rows", c.value, &o, &said), c.result == taken ? 1 : -1) << c.value;
         if (c.result != taken) {
-            const std::string takes = std::string("tagmoor: --rows takes FIRST:COUNT, two whole numbers") +
-                                      (c.result == out_of_range ? " from 0 to 2147483647" : "") + ", not \"";
-            EXPECT_EQ(said, takes + c.value + "\"\n");
+            EXPECT_EQ(said, std::string("tagmoor: --rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not \"") +
+                                c.value + "\"\n");
             continue;
         }
         EXPECT_EQ(o.rows_given, 1);

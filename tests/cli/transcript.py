@@ -160,9 +160,9 @@ CASES = [
     ("preview --csv shop.csv --out", 2, "", err("--out needs a value") + USAGE),
     ("preview -x 1 --csv shop.csv", 2, "", err("unknown option -x (a value that begins with - goes after --)") + USAGE),
     ("preview --out --csv", 2, "", err("--csv is required")),
-    ("job --csv shop.csv --rows 5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5"')),
-    ("job --csv shop.csv --rows 5:", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "5:"')),
-    ("job --csv shop.csv --rows :5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not ":5"')),
+    ("job --csv shop.csv --rows 5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "5"')),
+    ("job --csv shop.csv --rows 5:", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "5:"')),
+    ("job --csv shop.csv --rows :5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not ":5"')),
     # Each command takes the values it uses (barcode its one), and none after them, however they
     # begin after "--".
     ("sizes a", 2, "", err("one word too many: a") + USAGE),
@@ -539,18 +539,18 @@ def agreement(args, folder):
 TO_JOB = "job --csv shop.csv --out n.zpl "
 DASH_VALUE = err("unknown option -ABC (a value that begins with - goes after --)")
 CASES += [
-    (TO_JOB + "--copies 1e9", 2, "", err('--copies takes a whole number, 0 or more, not "1e9"')),
-    (TO_JOB + "--copies abc", 2, "", err('--copies takes a whole number, 0 or more, not "abc"')),
+    (TO_JOB + "--copies 1e9", 2, "", err('--copies takes a whole number from 0 to 500, not "1e9"')),
+    (TO_JOB + "--copies abc", 2, "", err('--copies takes a whole number from 0 to 500, not "abc"')),
     (TO_JOB + "--copies -3", 2, "", err(COPIES_TAKES + '"-3"')),
     (TO_JOB + "--copies 99999999999999999999", 2, "", err(COPIES_TAKES + '"99999999999999999999"')),
     ("job --csv shop.csv --copies 0 --out c.zpl", 0, "zpl job: 12 labels, 2802 bytes -> c.zpl\n", "",
      {"c.zpl": b"^XA"}),
-    (TO_JOB + "--dpi abc", 2, "", err('--dpi takes a whole number of dots per inch, 0 or more, not "abc"')),
+    (TO_JOB + "--dpi abc", 2, "", err('--dpi takes a whole number of dots per inch from 0 to 32767, not "abc"')),
     (TO_JOB + "--dpi -5", 2, "", err(DPI_TAKES + '"-5"')),
-    ("preview --csv shop.csv --row abc", 2, "", err('--row takes a whole number, not "abc"')),
+    ("preview --csv shop.csv --row abc", 2, "", err('--row takes a whole number from 0 to 2147483647, not "abc"')),
     ("preview --csv shop.csv --row -99999999999", 2, "", err(ROW_TAKES + '"-99999999999"')),
     (TO_JOB + "--layout barcode --module nan", 2, "", err('--module takes a width in mm, 0 or more, not "nan"')),
-    (TO_JOB + "--rows 1:2:3", 2, "", err('--rows takes FIRST:COUNT, two whole numbers, not "1:2:3"')),
+    (TO_JOB + "--rows 1:2:3", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "1:2:3"')),
     (TO_JOB + "--media abc", 2, "", err('--media takes WxL or W, whole millimetres, not "abc"')),
     (TO_JOB + "--media 62x", 2, "", err('--media takes WxL or W, whole millimetres, not "62x"')),
     # A run past the last row leaves the file as it was (see KEPT).

@@ -114,8 +114,8 @@ TEST(Job, ColumnsTheTableLacksStopTheWholeJob)
     } cases[] = {
         {"Product,Cost\nTea,4.50\n", "price", nullptr,
          "no column of t.csv holds the price; its headers are \"Product\", \"Cost\""},
-        {"Name ,Price ,Barcode\nTea,4.50,1\n", "plain", nullptr,
-         "no column of t.csv holds the name; its headers are \"Name \", \"Price \", \"Barcode\""},
+        {"Name ,Price ,Barcode\nTea,4.50,1\n", "plain", nullptr, ""},  // blanks around a header are no part of it
+        {"Name, Price, Qty\nTea, 4.50, 2\n", "price", &by_qty, ""},
         {"Name;Preis;EAN\nTea;4;1\n", "price", nullptr,
          "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\""},
         {"Item,Cost\nTea,4.50\n", "barcode", nullptr,

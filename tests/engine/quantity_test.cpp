@@ -169,7 +169,7 @@ TEST(QuantityTotal, HugeTotalIsReportedWhole)
     char name[] = "Name", tea[] = "Tea";
     char* header[] = {name};
     std::vector<char*> cells(8600000, tea);
-    csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr};
+    csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr, nullptr, 0, ',', false};
     job_options copies = {500, nullptr, 0, 0, 0, 0};
     char msg[160];
     EXPECT_EQ(quantity_job_total(&huge, 0, huge.rows, &copies, msg, sizeof msg, nullptr, nullptr), -1);
@@ -200,16 +200,16 @@ TEST(QuantityCount, NamesTheRefusedRowAndCountsPastTheLimit)
     EXPECT_FALSE(quantity_count_rows(&full.t, 0, 1, &by_column, nullptr, msg, sizeof msg));
 }
 
-// Blank lines and lines of delimiters alone, which spreadsheet programs write for formatted rows
-// that hold nothing, print no blank labels: they are skipped whatever the copies or quantity,
-// and counted apart from the rows of quantity 0.
+// Blank lines and lines of delimiters alone (or with blanks between them), which spreadsheet
+// programs write for formatted rows that hold nothing, print no blank labels: they are skipped
+// whatever the copies or quantity, and counted apart from the rows of quantity 0.
 TEST(QuantityCount, RowsWithEveryCellEmptyAreSkipped)
 {
     const std::string text = "Name,Price,Qty\nTea,1.00,2\n,,\n\n,\"\",\nCoffee,2.00,\n ,,\nCake,,0\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     ASSERT_EQ(t.rows, 7);
-    const bool empty[] = {false, true, true, true, false, false, false};
+    const bool empty[] = {false, true, true, true, false, true, false};
     for (int32_t row = 0; row < t.rows; row++) EXPECT_EQ(csv_row_is_empty(&t, row), empty[row]) << row;
     EXPECT_FALSE(csv_row_is_empty(&t, 7));
     EXPECT_FALSE(csv_row_is_empty(nullptr, 0));
@@ -220,15 +220,15 @@ TEST(QuantityCount, RowsWithEveryCellEmptyAreSkipped)
         int64_t labels;
         int32_t skipped, printed_once;
     } cases[] = {
-        {&qty, 2 + 1 + 1, 1, 2},  // a blank quantity prints once, but not on an empty row
-        {&copies, 3 * 4, 0, 0},
-        {nullptr, 4, 0, 0},
+        {&qty, 2 + 1, 1, 1},  // a blank quantity prints once, but not on an empty row
+        {&copies, 3 * 3, 0, 0},
+        {nullptr, 3, 0, 0},
     };
     for (const auto& c : cases) {
         quantity_count count;
         char msg[160];
         EXPECT_EQ(quantity_count_job(&t, 0, t.rows, c.options, &count, msg, sizeof msg), c.labels);
-        EXPECT_EQ(count.empty, 3);
+        EXPECT_EQ(count.empty, 4);
         EXPECT_EQ(count.skipped, c.skipped);
         EXPECT_EQ(count.printed_once, c.printed_once);
         for (int32_t row = 1; row <= 3; row++) EXPECT_EQ(quantity_for_row(&t, row, c.options, msg, sizeof msg), 0);

@@ -111,8 +111,8 @@ TEST(AppPrint, EngineAndSpoolerFailuresAreSaid)
 {
     app_fixture f({"--one", "--layout", "barcode", "--name", "Tea"});
     one_queue(f.state, "tagmoor-no-such-queue");
-    app_print(f.state);  // the barcode is empty
-    EXPECT_EQ(app_status(f.state), "Row 1 of 1 cannot print: the barcode cell in column Barcode is empty.");
+    app_print(f.state);  // the barcode is empty, and the words name the field, not a column
+    EXPECT_EQ(app_status(f.state), "Row 1 of 1 cannot print: no barcode typed.");
 
     app_copy_text(f.state->barcode, sizeof f.state->barcode, "4006381333931");
     app_rebuild_one_label_table(f.state);

@@ -189,7 +189,8 @@ bool app_barcode_missing(const app_state* state, const label_model* model, int32
 {
     for (int32_t i = 0; i < model->element_count; i++) {
         const label_element* element = &model->elements[i];
-        if (element->kind == LABEL_BARCODE && !label_element_text(element, &state->table, row)[0]) return true;
+        if (element->kind == LABEL_BARCODE && csv_text_is_blank(label_element_text(element, &state->table, row)))
+            return true;
     }
     return false;
 }

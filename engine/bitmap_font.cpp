@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "bitmap_font_data.h"
@@ -130,6 +131,91 @@ bool bitmap_font_first_missing(const char* text, char out[5])
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The characters that cannot be seen, by Unicode 14's general categories Cc, Zs, Zl, Zp and Cf,
+// in order, with the name a message gives them: their own where a sheet may hold them, else
+// their kind's.
+const struct {
+    uint32_t first, last;
+    const char* name;
+} font_unseen[] = {
+    {0x0000, 0x001F, "control character"},
+    {0x0020, 0x0020, "space"},
+    {0x007F, 0x009F, "control character"},
+    {0x00A0, 0x00A0, "no-break space"},
+    {0x00AD, 0x00AD, "soft hyphen"},
+    {0x0600, 0x0605, "format character"},
+    {0x061C, 0x061C, "Arabic letter mark"},
+    {0x06DD, 0x06DD, "format character"},
+    {0x070F, 0x070F, "format character"},
+    {0x0890, 0x0891, "format character"},
+    {0x08E2, 0x08E2, "format character"},
+    {0x1680, 0x1680, "ogham space mark"},
+    {0x180E, 0x180E, "Mongolian vowel separator"},
+    {0x2000, 0x2000, "en quad"},
+    {0x2001, 0x2001, "em quad"},
+    {0x2002, 0x2002, "en space"},
+    {0x2003, 0x2003, "em space"},
+    {0x2004, 0x2004, "three-per-em space"},
+    {0x2005, 0x2005, "four-per-em space"},
+    {0x2006, 0x2006, "six-per-em space"},
+    {0x2007, 0x2007, "figure space"},
+    {0x2008, 0x2008, "punctuation space"},
+    {0x2009, 0x2009, "thin space"},
+    {0x200A, 0x200A, "hair space"},
+    {0x200B, 0x200B, "zero-width space"},
+    {0x200C, 0x200C, "zero-width non-joiner"},
+    {0x200D, 0x200D, "zero-width joiner"},
+    {0x200E, 0x200E, "left-to-right mark"},
+    {0x200F, 0x200F, "right-to-left mark"},
+    {0x2028, 0x2028, "line separator"},
+    {0x2029, 0x2029, "paragraph separator"},
+    {0x202A, 0x202E, "format character"},
+    {0x202F, 0x202F, "narrow no-break space"},
+    {0x205F, 0x205F, "medium mathematical space"},
+    {0x2060, 0x2060, "word joiner"},
+    {0x2061, 0x2064, "format character"},
+    {0x2066, 0x206F, "format character"},
+    {0x3000, 0x3000, "ideographic space"},
+    {0xFEFF, 0xFEFF, "zero-width no-break space"},
+    {0xFFF9, 0xFFFB, "format character"},
+    {0x110BD, 0x110BD, "format character"},
+    {0x110CD, 0x110CD, "format character"},
+    {0x13430, 0x13438, "format character"},
+    {0x1BCA0, 0x1BCA3, "format character"},
+    {0x1D173, 0x1D17A, "format character"},
+    {0xE0001, 0xE0001, "format character"},
+    {0xE0020, 0xE007F, "tag character"},
+};
+
+// The code point of a well-formed UTF-8 character of n bytes.
+uint32_t font_code_point(const char* character, size_t n)
+{
+    const unsigned char* p = (const unsigned char*)character;
+    uint32_t code = n == 1 ? p[0] : p[0] & (0x7F >> n);
+    for (size_t i = 1; i < n; i++) code = code << 6 | (p[i] & 0x3F);
+    return code;
+}
+
+}  // namespace
+
+void bitmap_font_character_words(const char* character, char* out, size_t out_size)
+{
+    const size_t n = engine_utf8_length(character);
+    if (n > 0) {
+        const uint32_t code = font_code_point(character, n);
+        const auto* end = font_unseen + sizeof font_unseen / sizeof font_unseen[0];
+        const auto* range =
+            std::lower_bound(font_unseen, end, code, [](const auto& r, uint32_t c) { return r.last < c; });
+        if (range != end && range->first <= code) {
+            snprintf(out, out_size, "%s (U+%04X)", range->name, (unsigned)code);
+            return;
+        }
+    }
+    snprintf(out, out_size, "\"%.*s\"", (int)(n > 0 ? n : 1), character);
 }
 
 const bitmap_glyph* bitmap_font_glyph(int px, unsigned char c)

@@ -58,6 +58,13 @@ int bitmap_font_missing_count(const char* text);
 // false when the font shows every one.
 bool bitmap_font_first_missing(const char* text, char out[5]);
 
+// How a message names a character (at least one byte, as bitmap_font_first_missing gives it),
+// into out: one that cannot be seen, of Unicode's general categories Zs, Zl, Zp (spaces and
+// separators), Cf (format characters) and Cc (controls), by its name and code, "no-break space
+// (U+00A0)", "format character (U+2066)"; any other, and a byte that starts no UTF-8 character,
+// in quotes as it is, "\"é\"". Cut to out_size.
+void bitmap_font_character_words(const char* character, char* out, size_t out_size);
+
 // The box a line's inked dots cover when bitmap_font_draw_line draws it from pen 0 on baseline
 // 0 into a raster large enough: left and right from the pen, top and bottom from the baseline
 // (negative is above), ends exclusive; all 0 for a line without ink.

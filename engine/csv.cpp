@@ -5,10 +5,13 @@
 // moved up over the quotes it drops. A table is thus its text's block plus one pointer a cell.
 #include "csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "files/file_io.h"
 
@@ -542,10 +545,106 @@ engine_error csv_read_header(csv_reader* rd, const csv_survey* survey, csv_table
     return ERR_OK;
 }
 
-// Reads one record, storing its first `columns` fields into `cells` when given and padding a
-// short one; true when it was blank (one empty field). Without `keep` nothing is written.
+// The rows longer than the header, as the reader notes them.
+struct csv_long_list {
+    csv_long_row* rows;
+    int32_t count, capacity;
+    const char* block;  // where the table's strings start
+    bool failed;        // memory ran out
+};
+
+bool csv_is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool csv_is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The bytes of a digit group separator at p: a dot, a space, an apostrophe, a no-break space or
+// a narrow no-break space; 0 for anything else.
+size_t csv_group_separator(const char* p)
+{
+    if (*p == '.' || *p == ' ' || *p == '\'') return 1;
+    if (p[0] == '\xC2' && p[1] == '\xA0') return 2;
+    return p[0] == '\xE2' && p[1] == '\x80' && p[2] == '\xAF' ? 3 : 0;
+}
+
+// Whether a field reads as the whole part of a number: blanks, a sign, then digits that
+// separators may group, the last byte a digit.
+bool csv_is_whole_part(const char* p)
+{
+    while (csv_is_blank(*p)) p++;
+    if (*p == '-' || *p == '+') p++;
+    if (!csv_is_digit(*p)) return false;
+    while (csv_is_digit(*p)) {
+        p++;
+        const size_t n = csv_group_separator(p);
+        if (n && csv_is_digit(p[n])) p += n;
+    }
+    return !*p;
+}
+
+// Whether a field reads as the decimals of a number: one to three digits, and perhaps a
+// currency after them, which holds no digit.
+bool csv_is_decimal_part(const char* p)
+{
+    size_t n = 0;
+    while (csv_is_digit(p[n])) n++;
+    if (n < 1 || n > 3) return false;
+    for (p += n; *p; p++)
+        if (csv_is_digit(*p)) return false;
+    return true;
+}
+
+// Whether fields a and b, adjacent in the text, read as one number that a comma delimiter split
+// at its decimal comma. Only plain fields lie next to each other, b right after a's terminator.
+bool csv_is_split_number(char delimiter, const char* a, const char* b)
+{
+    return delimiter == ',' && csv_is_decimal_part(b) && csv_is_whole_part(a) && b == a + strlen(a) + 1;
+}
+
+void csv_note_long_row(csv_long_list* list, int64_t row, int64_t cells, const char* tail)
+{
+    if (list->count == list->capacity) {
+        const int32_t capacity = list->capacity ? 2 * list->capacity : 16;
+        auto* grown = (csv_long_row*)realloc(list->rows, (size_t)capacity * sizeof(csv_long_row));
+        if (!grown) {
+            list->failed = true;
+            return;
+        }
+        list->rows = grown;
+        list->capacity = capacity;
+    }
+    list->rows[list->count++] = {(int32_t)row, (int32_t)cells, tail ? (int32_t)(tail - list->block) : -1};
+}
+
+// Reads the fields past the header's width of data row `row`, and notes the row when any of
+// them is not blank; without `keep` they are only passed. Out of line, as most sheets have no
+// such row.
 template <bool keep>
-bool csv_read_record(csv_reader* rd, int32_t columns, char** cells)
+[[gnu::noinline]] void csv_read_tail(csv_reader* rd, int64_t row, int32_t columns, csv_long_list* longs)
+{
+    csv_ending ending = CSV_NEXT_FIELD;
+    bool empty = false;
+    const bool quoted = *rd->p == '"' && rd->p < rd->end;
+    const char* first = csv_field<keep>(rd, &ending, &empty);
+    int64_t fields = columns + 1, last = keep && !csv_text_is_blank(first) ? fields : columns;
+    while (ending == CSV_NEXT_FIELD) {
+        const char* field = csv_field<keep>(rd, &ending, &empty);
+        fields++;
+        if (keep && !csv_text_is_blank(field)) last = fields;
+    }
+    if (keep && last > columns) csv_note_long_row(longs, row, last, quoted ? nullptr : first);
+}
+
+// Reads data row `row`, storing its first `columns` fields into `cells` when given and padding a
+// short one, and noting it in `longs` when it is longer than the header; true when it was blank
+// (one empty field). Without `keep` nothing is written.
+template <bool keep>
+bool csv_read_record(csv_reader* rd, int64_t row, int32_t columns, char** cells, csv_long_list* longs)
 {
     csv_ending ending = CSV_NEXT_FIELD;
     bool empty = false;
@@ -558,20 +657,22 @@ bool csv_read_record(csv_reader* rd, int32_t columns, char** cells)
         if (cells) cells[c] = field;
     }
     // Fields past the header's are dropped; missing ones are empty.
-    while (ending == CSV_NEXT_FIELD) csv_field<keep>(rd, &ending, &empty);
+    if (ending == CSV_NEXT_FIELD) csv_read_tail<keep>(rd, row, columns, longs);
     for (; cells && c < columns; c++) cells[c] = csv_no_text;
     return blank;
 }
 
-// Reads the records from the reader's place to the end, into `cells` when given (`keep` then
-// set), with the reader's state in registers; the number of rows (a blank last line is none).
+// Reads the records from the reader's place to the end, into `cells` and `longs` when given
+// (`keep` then set), with the reader's state in registers; the number of rows (a blank last line
+// is none).
 template <bool keep>
-int64_t csv_read_records(csv_reader* rd, int32_t columns, char** cells)
+int64_t csv_read_records(csv_reader* rd, int32_t columns, char** cells, csv_long_list* longs)
 {
     csv_reader r = *rd;
     int64_t rows = 0;
     bool blank = false;
-    for (; r.p < r.end; rows++) blank = csv_read_record<keep>(&r, columns, cells ? cells + rows * columns : nullptr);
+    for (; r.p < r.end; rows++)
+        blank = csv_read_record<keep>(&r, rows, columns, cells ? cells + rows * columns : nullptr, longs);
     *rd = r;
     return blank ? rows - 1 : rows;
 }
@@ -597,7 +698,7 @@ engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* 
     int64_t rows = exact ? certain : survey->line_ends + 1;
     if (!exact && rows > room) {
         csv_reader ahead = *rd;
-        rows = csv_read_records<false>(&ahead, table->columns, nullptr);
+        rows = csv_read_records<false>(&ahead, table->columns, nullptr, nullptr);
     }
     if (rows > room) {
         engine_message(msg, msg_size,
@@ -610,7 +711,11 @@ engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* 
     if (rows > 0 && !(table->cells = (char**)file_block_alloc((size_t)rows * row_bytes, (size_t)certain * row_bytes)))
         return ERR_NOMEM;
     const int64_t reserved = rows;
-    rows = csv_read_records<true>(rd, table->columns, table->cells);
+    csv_long_list longs = {nullptr, 0, 0, table->strings, false};
+    rows = csv_read_records<true>(rd, table->columns, table->cells, &longs);
+    table->long_rows = longs.rows;
+    table->long_row_count = longs.count;
+    if (longs.failed) return ERR_NOMEM;
     if (rows == 0) {
         free(table->cells);
         table->cells = nullptr;
@@ -670,18 +775,13 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
     csv_reader rd;
     csv_reader_init(&rd, block + start, block + length, csv_detect_delimiter(bytes + start, bytes + length));
     const csv_survey survey = csv_survey_text(rd.p, rd.end, rd.delimiter, text ? text + start : nullptr);
+    table->strings = block;
+    table->delimiter = rd.delimiter;
     engine_error error = csv_refuse_what_is_not_text(block, length, &rd, &survey, msg, msg_size);
     if (!error) error = csv_read_header(&rd, &survey, table, msg, msg_size);
     if (!error) error = csv_read_rows(&rd, &survey, table, msg, msg_size);
     if (!error) error = csv_refuse_unclosed_quote(&rd, &survey, msg, msg_size);
-    if (!error) {
-        table->strings = block;
-        return ERR_OK;
-    }
-    free(table->header);
-    free(table->cells);
-    free(block);
-    memset(table, 0, sizeof *table);
+    if (error) csv_table_clear(table);
     return error;
 }
 
@@ -815,6 +915,8 @@ engine_error csv_table_one_label(csv_table* table, const char* name, const char*
     table->columns = 3;
     table->rows = 1;
     table->strings = block;
+    table->delimiter = ',';
+    table->typed = true;
     return ERR_OK;
 }
 
@@ -824,6 +926,7 @@ void csv_table_clear(csv_table* table)
     free(table->header);
     free(table->cells);
     free(table->strings);
+    free(table->long_rows);
     memset(table, 0, sizeof *table);
 }
 
@@ -839,14 +942,25 @@ const char* csv_cell(const csv_table* table, int32_t row, int32_t column)
     return cell ? cell : "";
 }
 
-static bool csv_equal_ignoring_case(const char* a, const char* b)
+static char csv_lower(char c)
 {
-    for (; *a && *b; a++, b++) {
-        char ca = *a >= 'A' && *a <= 'Z' ? (char)(*a + 32) : *a;
-        char cb = *b >= 'A' && *b <= 'Z' ? (char)(*b + 32) : *b;
-        if (ca != cb) return false;
+    return c >= 'A' && c <= 'Z' ? (char)(c + 32) : c;
+}
+
+// Whether a and b are equal ignoring ASCII case, and with `trim` the blanks around each.
+static bool csv_equal_loosely(const char* a, const char* b, bool trim)
+{
+    size_t na = strlen(a), nb = strlen(b);
+    if (trim) {
+        for (; csv_is_blank(*a); na--) a++;
+        for (; csv_is_blank(*b); nb--) b++;
+        while (na > 0 && csv_is_blank(a[na - 1])) na--;
+        while (nb > 0 && csv_is_blank(b[nb - 1])) nb--;
     }
-    return *a == *b;
+    if (na != nb) return false;
+    for (size_t i = 0; i < na; i++)
+        if (csv_lower(a[i]) != csv_lower(b[i])) return false;
+    return true;
 }
 
 int32_t csv_find_column(const csv_table* table, const char* name)
@@ -854,15 +968,63 @@ int32_t csv_find_column(const csv_table* table, const char* name)
     if (!table || !name || !table->header || table->columns < 1) return -1;
     for (int32_t c = 0; c < table->columns; c++)
         if (strcmp(table->header[c], name) == 0) return c;
-    for (int32_t c = 0; c < table->columns; c++)
-        if (csv_equal_ignoring_case(table->header[c], name)) return c;
+    for (bool trim : {false, true})
+        for (int32_t c = 0; c < table->columns; c++)
+            if (csv_equal_loosely(table->header[c], name, trim)) return c;
     return -1;
+}
+
+bool csv_text_is_blank(const char* text)
+{
+    while (csv_is_blank(*text)) text++;
+    return !*text;
 }
 
 bool csv_row_is_empty(const csv_table* table, int32_t row)
 {
     if (!table || row < 0 || row >= table->rows) return false;
     for (int32_t c = 0; c < table->columns; c++)
-        if (*csv_cell(table, row, c)) return false;
+        if (!csv_text_is_blank(csv_cell(table, row, c))) return false;
+    return true;
+}
+
+// The first of two adjacent fields of a long row that read as one number split at its decimal
+// comma (csv_is_split_number); NULL for none. Its fields are the row's cells, then those past the
+// header's from the first on for as long as each is plain, every one right after the
+// terminator of the one before.
+static const char* csv_split_pair(const csv_table* table, const csv_long_row* r)
+{
+    const char* before = csv_cell(table, r->row, 0);
+    for (int32_t c = 1; c < table->columns; c++) {
+        const char* field = csv_cell(table, r->row, c);
+        if (csv_is_split_number(table->delimiter, before, field)) return before;
+        before = field;
+    }
+    const char* field = table->strings + r->tail;
+    for (int32_t n = table->columns; r->tail >= 0 && n < r->cells && *field != '"'; n++) {
+        if (csv_is_split_number(table->delimiter, before, field)) return before;
+        before = field;
+        field += strlen(field) + 1;
+    }
+    return nullptr;
+}
+
+bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!table || !table->long_rows) return false;
+    const csv_long_row* end = table->long_rows + table->long_row_count;
+    const csv_long_row* at = std::lower_bound((const csv_long_row*)table->long_rows, end, row,
+                                              [](const csv_long_row& r, int32_t n) { return r.row < n; });
+    if (at == end || at->row != row) return false;
+    const char* delimiter = table->delimiter == ';' ? "semicolon" : table->delimiter == '\t' ? "TAB" : "comma";
+    char example[160] = "";
+    if (const char* whole = csv_split_pair(table, at)) {
+        const char* decimals = whole + strlen(whole) + 1;
+        while (csv_is_blank(*whole)) whole++;
+        snprintf(example, sizeof example, ", as \"%s%c%s\"", whole, table->delimiter, decimals);
+    }
+    engine_message(msg, msg_size, "it has %d cells where the header has %d; a cell holding a %s must be quoted%s",
+                   at->cells, table->columns, delimiter, example);
     return true;
 }

@@ -7,16 +7,30 @@
 
 #include "errors.h"
 
+// A data row with more fields than the header where those past the header's width are not all
+// blank: the table keeps its first `columns` fields and drops the rest, so its cells are likely
+// shifted (a decimal comma that is not quoted splits a price into two fields).
+struct csv_long_row {
+    int32_t row;    // the data row, 0-based
+    int32_t cells;  // its fields, up to the last that is not blank
+    int32_t tail;   // where in the table's strings the first field past the header's lies, when
+                    // it is not quoted (a plain field's next lies after its terminator); else -1
+};
+
 // A parsed spreadsheet: the first record is the header, every further record one data row.
 // Its strings are NUL-terminated and lie in one block that the table owns; cells that the text
 // does not supply are "" and cost nothing of their own. A table is thus about its text's size
-// plus one pointer a cell.
+// plus one pointer a cell, and 12 bytes for each row that is longer than the header.
 struct csv_table {
     int32_t columns;  // header fields, at least 1 in a parsed table
     int32_t rows;     // data rows, may be 0
     char** header;    // `columns` strings
     char** cells;     // rows * columns strings, row-major; never NULL
     char* strings;    // the block holding the strings
+    csv_long_row* long_rows;  // the rows longer than the header, in order; NULL for none
+    int32_t long_row_count;
+    char delimiter;   // ',', '\t' or ';'
+    bool typed;       // csv_table_one_label's: its cells are fields typed in, not a sheet's
 };
 
 enum {
@@ -45,7 +59,8 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // empty" for a file whose table has neither a column name nor a row; else as csv_parse.
 engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
 
-// A table of one row under the header Name, Price, Barcode (NULL values read as "").
+// A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as
+// typed so that messages name its fields rather than columns.
 engine_error csv_table_one_label(csv_table* table, const char* name, const char* price, const char* barcode);
 
 // --- Releasing ---
@@ -59,9 +74,25 @@ void csv_table_free(csv_table* table);
 // The text of a cell; "" outside the table or for a NULL table.
 const char* csv_cell(const csv_table* table, int32_t row, int32_t column);
 
-// The first header field equal to name, else the first equal ignoring ASCII case, else -1.
+// The first header field equal to name, else the first equal ignoring ASCII case, else the first
+// equal ignoring ASCII case and the spaces and TABs around either ("Name, Price" has " Price");
+// else -1.
 int32_t csv_find_column(const csv_table* table, const char* name);
 
-// Whether every cell of the row is empty: a blank line, or a line of delimiters alone, which
-// spreadsheet programs write for formatted rows that hold nothing. False outside the table.
+// Whether a text holds nothing but spaces and TABs, the empty text included: a cell of blanks is
+// an empty cell wherever a cell is looked at.
+bool csv_text_is_blank(const char* text);
+
+// Whether every cell of the row is empty or blank: a blank line, or a line of delimiters alone
+// (with blanks between them), which spreadsheet programs write for formatted rows that hold
+// nothing. False outside the table.
 bool csv_row_is_empty(const csv_table* table, int32_t row);
+
+// Whether the row cannot print because it has more fields than the header, those past the
+// header's width not all blank (csv_long_row): true with the words in msg, which say how many
+// cells it has against the header's and the likely cause, in the sheet's delimiter, without the
+// row's number:
+//   it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "12,50"
+//   it has 3 cells where the header has 2; a cell holding a semicolon must be quoted
+// False (msg "") for any other row, a row outside the table or a NULL table.
+bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t msg_size);

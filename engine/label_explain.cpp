@@ -25,11 +25,25 @@ void shown_text(const char* text, char* out, size_t out_size)
     snprintf(out, out_size, "%.*s%s", (int)n, text, text[n] ? "..." : "");
 }
 
-// Where the text comes from: " in column Name", or nothing for the template's own text.
+// The header of the element's column; NULL for the template's own text.
+const char* column_of(const csv_table* table, const label_element* e)
+{
+    return table && e->column >= 0 && e->column < table->columns ? table->header[e->column] : nullptr;
+}
+
+bool typed(const csv_table* table)
+{
+    return table && table->typed;
+}
+
+// Where the text comes from: " in column Name", " in the Name field" of a typed table, or nothing
+// for the template's own text.
 void source_of(const csv_table* table, const label_element* e, char* out, size_t out_size)
 {
-    const bool column = table && e->column >= 0 && e->column < table->columns;
-    snprintf(out, out_size, "%s%s", column ? " in column " : "", column ? table->header[e->column] : "");
+    const char* column = column_of(table, e);
+    if (!column) out[0] = '\0';
+    else if (typed(table)) snprintf(out, out_size, " in the %s field", column);
+    else snprintf(out, out_size, " in column %s", column);
 }
 
 // What the element's text is called: the role ("name", "price"...) the template gives its
@@ -56,10 +70,14 @@ int32_t barcode_room(const label_model* model, const label_element* e, const cha
     return 0;
 }
 
-void explain_barcode(const label_model* model, const label_element* e, const char* text, const char* shown,
-                     const char* source, char* msg, size_t msg_size)
+void explain_barcode(const label_model* model, const csv_table* table, const label_element* e, const char* text,
+                     const char* shown, const char* source, char* msg, size_t msg_size)
 {
+    if (!*text && typed(table)) return engine_message(msg, msg_size, "no barcode typed");
     if (!*text) return engine_message(msg, msg_size, "the barcode cell%s is empty", source);
+    if (e->column >= 0 && barcode_is_shortened_number(text) && typed(table))
+        return engine_message(msg, msg_size, "the barcode %s%s is a shortened number; type all its digits", shown,
+                              source);
     if (e->column >= 0 && barcode_is_shortened_number(text))
         return engine_message(msg, msg_size,
                               "the barcode %s%s is a number the spreadsheet shortened; format the column as text "
@@ -83,9 +101,11 @@ void explain_barcode(const label_model* model, const label_element* e, const cha
 void explain_text(const label_model* model, const csv_table* table, const label_element* e, const char* text,
                   engine_error error, const char* shown, const char* source, char* msg, size_t msg_size)
 {
-    char lacking[5];
-    if (error == ERR_NO_GLYPH && bitmap_font_first_missing(text, lacking))
-        return engine_message(msg, msg_size, "the label font has no \"%s\"%s", lacking, source);
+    char lacking[5], words[64];
+    if (error == ERR_NO_GLYPH && bitmap_font_first_missing(text, lacking)) {
+        bitmap_font_character_words(lacking, words, sizeof words);
+        return engine_message(msg, msg_size, "the label font has no %s%s", words, source);
+    }
     const int least = bitmap_font_size_for_mm(e->min_size_mm > 0 ? e->min_size_mm : e->size_mm, model->dpi);
     const int32_t box = label_mm_to_dots(e->width_mm, model->dpi);
     const int32_t width = box >= 1 ? box : label_width_dots(model);
@@ -107,7 +127,7 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
     shown_text(text, shown, sizeof shown);
     source_of(table, element, source, sizeof source);
     if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
-    else if (element->kind != LABEL_RULE) explain_barcode(model, element, text, shown, source, msg, msg_size);
+    else if (element->kind != LABEL_RULE) explain_barcode(model, table, element, text, shown, source, msg, msg_size);
 }
 
 void label_explain_cut(const csv_table* table, const label_element* element, const char* line, size_t length,
@@ -120,4 +140,13 @@ void label_explain_cut(const csv_table* table, const label_element* element, con
     shown_text(drawn, shown, sizeof shown);
     source_of(table, element, source, sizeof source);
     engine_message(msg, msg_size, "the %s%s is cut after \"%s\"", role_of(table, element), source, shown);
+}
+
+void label_explain_missing(const csv_table* table, const label_element* element, char* msg, size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    const char* column = element ? column_of(table, element) : nullptr;
+    if (!column) return;
+    if (typed(table)) engine_message(msg, msg_size, "no %s typed", role_of(table, element));
+    else engine_message(msg, msg_size, "no %s in column %s", role_of(table, element), column);
 }

@@ -10,8 +10,11 @@
 #include "label_model.h"
 
 // Writes into msg why the element, given its printed text, fails with `error` (as the layout of
-// row rendering gives it), naming the column that the text comes from:
+// row rendering gives it), naming the column that the text comes from, or the field for a typed
+// table (csv_table_one_label: "in the Name field", "no barcode typed"); a character that cannot
+// be seen is named by its name and code (bitmap_font_character_words):
 //   the label font has no "é" in column Name
+//   the label font has no no-break space (U+00A0) in column Price
 //   the price 1234.56 in column Price is too wide for this label
 //   the barcode cell in column Barcode is empty
 //   the barcode 1234567890123456 in column Barcode is too long for this stock (it takes at most
@@ -27,3 +30,9 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
 //   the name in column Name is cut after "Blue Flower"
 void label_explain_cut(const csv_table* table, const label_element* element, const char* line, size_t length,
                        char* msg, size_t msg_size);
+
+// Writes into msg that the row leaves the cell of the element's column empty, naming its role
+// (layout_column_role, else "text") and column, or the field for a typed table:
+//   no price in column Price
+//   no price typed
+void label_explain_missing(const csv_table* table, const label_element* element, char* msg, size_t msg_size);

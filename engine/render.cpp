@@ -40,6 +40,7 @@ const char* label_element_printed_text(const label_element* element, const csv_t
 {
     *copy = nullptr;
     const char* text = label_element_text(element, table, row);
+    if (element && element->column >= 0 && csv_text_is_blank(text)) return "";
     if (!element || element->kind != LABEL_TEXT || !text[strcspn(text, "\t\r\n")]) return text;
     char* printed = (char*)malloc(strlen(text) + 1);
     if (!printed) return nullptr;
@@ -544,6 +545,21 @@ bool label_note_cut_text(const label_model* model, const csv_table* table, int32
         return ERR_RANGE;  // the first is named
     });
     return cut;
+}
+
+bool label_note_missing_cell(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                             size_t msg_size)
+{
+    engine_message_clear(msg, msg_size);
+    if (!model || !table || row < 0 || row >= table->rows || csv_row_is_empty(table, row)) return false;
+    bool missing = false;
+    each_element(model, table, row, RENDER_TEXT, [&](const label_element& e, const char* text) {
+        if (*text || e.column < 0 || e.column >= table->columns) return ERR_OK;
+        label_explain_missing(table, &e, msg, msg_size);
+        missing = true;
+        return ERR_RANGE;  // the first is named
+    });
+    return missing;
 }
 
 engine_error label_render_row_pass(const label_model* model, const csv_table* table, int32_t row, uint32_t pass,

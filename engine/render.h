@@ -70,11 +70,12 @@ int32_t label_height_dots(const label_model* model);
 // The cell of the element's column in the row ("" outside the table), or its literal text.
 const char* label_element_text(const label_element* element, const csv_table* table, int32_t row);
 
-// The text the element prints for the row: label_element_text, but in a text element each line
-// break (CR LF, CR or LF) and TAB as one space, so that a cell broken in the spreadsheet prints
-// on the label's lines as every language prints it. A text without them is given as it is;
-// else *copy receives a copy to free (it is NULL otherwise), and NULL is returned when there is
-// no memory for it.
+// The text the element prints for the row: label_element_text, but "" for a cell of blanks
+// (csv_text_is_blank), which is an empty cell (a barcode's is refused as one), and in a text
+// element each line break (CR LF, CR or LF) and TAB as one space, so that a cell broken in the
+// spreadsheet prints on the label's lines as every language prints it. A text without them is
+// given as it is; else *copy receives a copy to free (it is NULL otherwise), and NULL is returned
+// when there is no memory for it.
 const char* label_element_printed_text(const label_element* element, const csv_table* table, int32_t row, char** copy);
 
 // Binds every literal "{Column}" element to the table's column of that name and empties its text.
@@ -124,6 +125,14 @@ engine_error label_layout_barcode(const label_model* model, const label_element*
 // renders), with which in msg, as label_explain_cut words it for the first such element. False
 // for a row that cannot be laid out.
 bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size);
+
+// Whether a row that is not empty (csv_row_is_empty) leaves empty or blank the cell of a text
+// element, which then prints without it (a price tag without its price), with which in msg, as
+// label_explain_missing words it for the first such element: "no price in column Price", or "no
+// price typed" for a typed table. An empty barcode cell is not noted: the row cannot render.
+// False for a row outside the table, and a NULL model or table.
+bool label_note_missing_cell(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                             size_t msg_size);
 
 // --- Rendering ---
 // On success *out is a new raster for the caller to free with raster_free; on failure nothing is

@@ -42,6 +42,13 @@ int32_t quantity_column(const job_request* r)
     return column >= 0 ? column : -2;
 }
 
+// A fault of the row: told, and the row's why when it is its first.
+void fault(row_verdict* out, const char* why, row_teller tell, void* user)
+{
+    if (!out->why[0]) snprintf(out->why, sizeof out->why, "%s", why);
+    tell(user, true, why);
+}
+
 // The row's labels by its quantity cell or the copy count; false after telling why they cannot
 // be counted. A copy count past its limit is the job's refusal, not the row's: it counts none.
 bool count_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)
@@ -51,26 +58,35 @@ bool count_row(const job_request* r, int32_t column, int32_t row, row_verdict* o
         out->labels = copies > 0 ? copies : 0;
         return true;
     }
-    const int32_t labels = quantity_of_cell(r->table, row, column, &out->blank_quantity, out->why, sizeof out->why);
+    char why[sizeof out->why];
+    const int32_t labels = quantity_of_cell(r->table, row, column, &out->blank_quantity, why, sizeof why);
     if (labels >= 0) {
         out->labels = labels;
         return true;
     }
     out->quantity_fault = true;
-    tell(user, true, out->why);
+    fault(out, why, tell, user);
     return false;
 }
 
-// Lays the row out: a fault when it cannot be, else a note on words its lines cannot hold.
+// A note on a row that prints: told, and the row's note when it is its first.
+void note(row_verdict* out, const char* what, row_teller tell, void* user)
+{
+    if (!out->note[0]) snprintf(out->note, sizeof out->note, "%s", what);
+    tell(user, false, what);
+}
+
+// Lays the row out: a fault when its cells are shifted past the header or it cannot be laid out;
+// else notes on a cell the template prints that the row leaves empty and on words its lines
+// cannot hold.
 void lay_out_row(const job_request* r, int32_t row, row_verdict* out, row_teller tell, void* user)
 {
     char why[sizeof out->why];
-    if (label_explain_row(r->model, r->table, row, why, sizeof why) != ERR_OK) {
-        if (!out->why[0]) snprintf(out->why, sizeof out->why, "%s", why);
-        tell(user, true, why);
-    } else if (label_note_cut_text(r->model, r->table, row, out->note, sizeof out->note)) {
-        tell(user, false, out->note);
-    }
+    // The cells of a row longer than the header are shifted: what its layout says would mislead.
+    if (csv_explain_long_row(r->table, row, why, sizeof why)) return fault(out, why, tell, user);
+    if (label_explain_row(r->model, r->table, row, why, sizeof why) != ERR_OK) return fault(out, why, tell, user);
+    if (label_note_missing_cell(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
+    if (label_note_cut_text(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
 }
 
 void judge_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)

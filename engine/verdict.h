@@ -53,8 +53,10 @@ struct row_verdict {
     int32_t labels;      // labels it prints; 0 when skipped, and when its quantity is at fault
     bool blank_quantity; // its quantity cell is blank, so it prints once
     bool quantity_fault; // its quantity cannot be counted
-    char why[256];       // why it cannot print, the row not named ("" when it can)
-    char note[256];      // what it prints without, when it prints ("" for nothing)
+    char why[256];       // why it cannot print, the row not named ("" when it can): the first of its
+                         // faults (its quantity, cells past the header, its layout)
+    char note[256];      // what it prints without, when it prints ("" for nothing): the first of its
+                         // notes (a cell the template prints left empty, words its lines cannot hold)
 };
 
 // The verdict on a whole job. `why` holds the first refusal's words without the row's number, the

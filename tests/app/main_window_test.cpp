@@ -463,6 +463,22 @@ TEST(AppWindow, RowsTheJobSkipsSayWhyAsTheStepperReachesThem)
     EXPECT_EQ(status(w), "") << "the first row prints";
 }
 
+// A row that leaves the template's price empty still prints, and the line under the preview says
+// so; a typed label says it of its field, and names its fields rather than columns.
+TEST(AppWindow, ALabelWithoutItsPriceIsNoted)
+{
+    window_rig file({"--demo", app_scratch_csv("short.csv", "Name;Price\nTea;1.00\nChleb\n").c_str()});
+    file.click_text("\u203A");
+    EXPECT_EQ(status(file), "Row 2: no price in column Price.");
+    EXPECT_TRUE(app_can_print(file.state));
+
+    window_rig typed({"--one", "--name", "Tea"});
+    EXPECT_EQ(status(typed), "No price typed.");
+    EXPECT_TRUE(app_can_print(typed.state));
+    window_rig accented({"--one", "--name", "Cr\xC3\xA8me", "--price", "4.50"});
+    EXPECT_EQ(header_reason(accented), "This label cannot print: the label font has no \"\xC3\xA8\" in the Name field.");
+}
+
 // A report asked for on the command line of a sheet whose job cannot print says so, and the
 // preview's own words for the same fault do not take its place.
 TEST(AppWindow, AReportRefusedAtStartSaysWhy)

@@ -127,7 +127,6 @@ JEWELRY_CUTS = "".join(f"  row {row}: the name in column Name is cut after \"{la
 # Sheets that lack a column the template prints, as the job names them.
 NOCODE_BARCODE = 'no column of nocode.csv holds the barcode; its headers are "Item", "Cost"'
 NOCOLS_PRICE = 'no column of nocols.csv holds the price; its headers are "Product", "Cost"'
-SPACED_NAME = 'no column of spaced.csv holds the name; its headers are "Name ", "Price ", "Barcode"'
 PREIS_PRICE = 'no column of preis.csv holds the price; its headers are "Name", "Preis", "EAN"'
 CTL_BARCODE = r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"'
 LIMIT_5500 = "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -377,9 +376,9 @@ CASES = [
      err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
      err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
-    ("check --csv spaced.csv", 3,
-     checked("spaced.csv: 3 columns, 1 rows", ['text     literal "{Name}"', 'text     literal "{Price}"'], SPACED_NAME),
-     err(SPACED_NAME)),
+    # Blanks around a header are no part of it.
+    ("check --csv spaced.csv", 0,
+     "spaced.csv: 3 columns, 1 rows\n  text     <- column Name \n  text     <- column Price \nall 1 rows render\n", ""),
     ("preview --csv preis.csv --out p.png", 3, "",
      err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
     ("job --csv preis.csv --out p.zpl", 3, "",
@@ -745,7 +744,16 @@ SHEETS = {
     "twos.csv": b"Name,Price,Qty\n" + b"Tea,1.00,2\n" * 3000,
     "zeros.csv": b"Name,Price,Qty\nTea,1.00,0\nMug,2.00,0\n",
     "one-label.csv": b"Name,Price,Qty\nTea,1.00,0\nMug,2.00,1\n",
+    # Sheets as a shop writing decimal commas saves them: a price's comma left unquoted, a row
+    # without the price, cells of blanks, a thousands separator of a no-break space, and numbers
+    # the spreadsheet shortened with a blank beside them.
+    "polish.csv": b"Name,Price,Barcode\nMaslo,12,50,5901234123457\nChleb,4.50,5901234123457,,\n",
+    "short.csv": b"Name;Price\nTea;1.00\nChleb\n",
+    "blank-cells.csv": b"Name,Price,Barcode\n , , \n\t,\t,\t\nTea,1.00,4006381333931\n",
+    "nbsp.csv": 'Name,Price\nTea,"1\u00a0299,00"\n'.encode(),
+    "codes.csv": b"Name,Barcode\nTea,1E-3\nMug,4.00638E+12 \n",
 }
+SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
 ALL_RENDER = "  text     <- column Name\n  text     <- column Price\n"
 UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so the rows after it would run into "
@@ -813,6 +821,26 @@ SHEET_CASES = [
     ("preview --csv zeros.csv --quantity-column Qty", 3, "",
      "note: row 0 prints no label (quantity 0)\n" + err("there is nothing to print: every row is skipped (2 of quantity 0)")),
     ("preview --csv blanks.csv --row 1 --out b.png", 0, "", "note: row 1 prints no label (every cell empty)\n"),
+    ("check --csv polish.csv --layout barcode", 3,
+     "polish.csv: 3 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted, as \"12,50\"\n"
+     "1 of 2 rows cannot print as laid out\n",
+     err('row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "12,50"')),
+    ("job --csv polish.csv --rows 1:1 --layout barcode --out p.zpl", 0, "zpl job: 1 label, 196 bytes -> p.zpl\n", "",
+     {"p.zpl": b"^XA"}),
+    ("check --csv short.csv", 0, "short.csv: 2 columns, 2 rows\n" + SHEETS_WITH + "  row 1: no price in column Price\n"
+     "all 2 rows render\n", ""),
+    ("job --csv blank-cells.csv --out b.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> b\.zpl\n"), BLANKS,
+     {"b.zpl": b"^XA"}),
+    ("check --csv nbsp.csv", 3, "nbsp.csv: 2 columns, 1 rows\n" + SHEETS_WITH
+     + "  row 0: the label font has no no-break space (U+00A0) in column Price\n1 of 1 rows cannot print as laid out\n",
+     err("row 0: the label font has no no-break space (U+00A0) in column Price")),
+    ("check --csv codes.csv --layout barcode --size a4-3x8", 3,
+     "codes.csv: 2 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n  row 1: the barcode "
+     "4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column as text and save the "
+     "sheet again\n1 of 2 rows cannot print as laid out\n",
+     err("row 1: the barcode 4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column "
+         "as text and save the sheet again")),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

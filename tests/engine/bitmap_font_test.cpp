@@ -114,6 +114,44 @@ TEST(BitmapFont, Measuring)
     EXPECT_EQ(bitmap_font_missing_count(nullptr), 0);
 }
 
+// A character a message names is quoted when it can be seen, and else named with its code, so
+// that a no-break space does not read as the space the font has.
+TEST(BitmapFont, CharactersAreNamedForMessages)
+{
+    const struct {
+        const char* character;
+        const char* words;
+    } cases[] = {
+        {"\xC3\xA9", "\"\xC3\xA9\""},
+        {"\xF0\x9F\x8D\xB5", "\"\xF0\x9F\x8D\xB5\""},
+        {"\"", "\"\"\""},
+        {"\xFF", "\"\xFF\""},            // a byte that starts no character
+        {"\xC3", "\"\xC3\""},            // one cut short
+        {"\xC2\xA0", "no-break space (U+00A0)"},
+        {"\xE2\x80\xAF", "narrow no-break space (U+202F)"},
+        {"\xE2\x80\x8B", "zero-width space (U+200B)"},
+        {"\xC2\xAD", "soft hyphen (U+00AD)"},
+        {"\xEF\xBB\xBF", "zero-width no-break space (U+FEFF)"},
+        {"\xE3\x80\x80", "ideographic space (U+3000)"},
+        {"\xE2\x81\xA6", "format character (U+2066)"},
+        {"\xF3\xA0\x81\x81", "tag character (U+E0041)"},
+        {"\x01", "control character (U+0001)"},
+        {"\x7F", "control character (U+007F)"},
+        {"\xC2\x85", "control character (U+0085)"},
+        {"\xC2\xA1", "\"\xC2\xA1\""},   // the first visible one after them
+        {"\xE2\x80\x90", "\"\xE2\x80\x90\""},  // a hyphen between the spaces' names
+        {"\xF3\xA0\x82\x80", "\"\xF3\xA0\x82\x80\""},  // past the tags
+    };
+    for (const auto& c : cases) {
+        char words[64];
+        bitmap_font_character_words(c.character, words, sizeof words);
+        EXPECT_STREQ(words, c.words);
+    }
+    char cut[8];
+    bitmap_font_character_words("\xC2\xA0", cut, sizeof cut);
+    EXPECT_STREQ(cut, "no-brea");
+}
+
 // The glyph's own bitmap, read dot by dot, as the dots a raster should hold.
 static void expect_glyph_at(const raster& r, const bitmap_glyph* g, int x, int y, const char* what)
 {

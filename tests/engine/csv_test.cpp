@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/scratch.h"
@@ -184,11 +185,134 @@ TEST(Csv, CaseFoldingIsAsciiOnly)
     csv_table_clear(&t);
 }
 
+// Headers written with a space after each delimiter, or before it, name the same columns; an
+// exact header, then one that differs in case alone, goes first.
+TEST(Csv, HeadersMatchWithoutTheBlanksAroundThem)
+{
+    const struct {
+        const char* text;
+        const char* name;
+        int32_t column;
+    } cases[] = {
+        {"Name, Price, Barcode\n", "Price", 1},
+        {"Name, Price, Barcode\n", "barcode", 2},
+        {"Name ,Price ,Barcode\n", "Name", 0},
+        {"Name,\tPrice\t,Barcode\n", "PRICE", 1},
+        {"Name,Price\n", " Price ", 1},
+        {" Price,price,Price\n", "Price", 2},
+        {" Price,price\n", "Price", 1},
+        {"Name, Pr ice\n", "Price", -1},
+        {"Name, \n", "", 1},
+        {"Name,\xC2\xA0Price\n", "Price", -1},  // only spaces and TABs are blanks
+    };
+    for (const auto& c : cases) {
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, c.text, strlen(c.text), nullptr, 0), ERR_OK);
+        EXPECT_EQ(csv_find_column(&t, c.name), c.column) << c.text << " / " << c.name;
+        csv_table_clear(&t);
+    }
+}
+
+// A cell of spaces and TABs is empty, and so is a row of such cells.
+TEST(Csv, CellsOfBlanksAreEmpty)
+{
+    for (const char* blank : {"", " ", "\t", " \t  \t"}) EXPECT_TRUE(csv_text_is_blank(blank)) << '"' << blank << '"';
+    for (const char* text : {"x", " x", "x\t", "\n", "\xC2\xA0", " . "}) EXPECT_FALSE(csv_text_is_blank(text)) << text;
+    const std::string text = "Name,Price,Barcode\n , , \n\t,\t,\t\n,,\n , ,x\n\t\n\"\" ,\" \",\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    const bool empty[] = {true, true, true, false, true, true};
+    ASSERT_EQ(t.rows, 6);
+    for (int32_t row = 0; row < t.rows; row++) EXPECT_EQ(csv_row_is_empty(&t, row), empty[row]) << row;
+    csv_table_clear(&t);
+}
+
+// A row with more fields than the header prints its first fields under the header's columns:
+// one whose fields past them are not all blank cannot print, and says how many cells it has
+// and, in the sheet's delimiter, what most likely split it.
+TEST(Csv, RowsLongerThanTheHeaderSayWhy)
+{
+    const std::string comma = "; a cell holding a comma must be quoted";
+    const struct {
+        std::string text;
+        const char* said;  // of the first data row; "" where it prints
+    } cases[] = {
+        {"Name,Price,Barcode\nMaslo,12,50,5901234123457\n",
+         "it has 4 cells where the header has 3; a cell holding a comma must be quoted, as \"12,50\""},
+        {"Name,Price\nTea,12,50\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"12,50\""},
+        {"Name,Price\nTea,x,12,5 z\xC5\x82\n",  // the pair past the header, its currency after it
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted, as \"12,5 z\xC5\x82\""},
+        {"Name,Price\nTea, -1 299,125\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"-1 299,125\""},
+        {"Name,Price\nTea,1\xC2\xA0" "299.000,00\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1\xC2\xA0" "299.000,00\""},
+        {"Name,Price\nTea,1'299,5\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1'299,5\""},
+        // No number split at its decimal comma: quoted, four decimals, a separator last, a blank
+        // after the comma, no digit before it, a digit in what follows the decimals.
+        {"Name,Price\nTea,\"12\",50\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,12,\"50\"\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,12,5000\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,12.,50\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,12, 50\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,-,50\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,1 ,50\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,12,50 g 2\n", "it has 3 cells where the header has 2"},
+        {"Name,Price,Barcode\nTea,Green,x,,y,, \n", "it has 5 cells where the header has 3"},
+        {"Name\nTea,x\n", "it has 2 cells where the header has 1"},
+        // Other delimiters split no decimal comma.
+        {"Name;Price\nChleb;3;50\n",
+         "it has 3 cells where the header has 2; a cell holding a semicolon must be quoted"},
+        {"Name\tPrice\nTea\t3\t50\n", "it has 3 cells where the header has 2; a cell holding a TAB must be quoted"},
+        // Fields past the header that are empty or blank are no fault.
+        {"Name,Price,Barcode\nTea,1,2,,\n", ""},
+        {"Name,Price,Barcode\nTea,1,2, ,\t,\"\"\n", ""},
+        {"Name,Price\nTea,\"12,50\"\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, c.text.data(), c.text.size(), nullptr, 0), ERR_OK);
+        std::string said = c.said;
+        if (!said.empty() && said.find(';') == std::string::npos) said += comma;
+        char msg[256] = "junk";
+        EXPECT_EQ(csv_explain_long_row(&t, 0, msg, sizeof msg), !said.empty());
+        EXPECT_EQ(msg, said);
+        csv_table_clear(&t);
+    }
+}
+
+// The table keeps the long rows apart, in order, and only those: each is known by its row.
+TEST(Csv, LongRowsAreKeptApart)
+{
+    std::string text = "Name,Price\n";
+    for (int row = 0; row < 3000; row++) text += row % 1000 == 999 ? "Tea,1,50\n" : "Tea,1\n";
+    text += "Tea,1,\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+    ASSERT_EQ(t.long_row_count, 3);
+    char msg[128];
+    for (int32_t row = -1; row <= t.rows; row++)
+        EXPECT_EQ(csv_explain_long_row(&t, row, msg, sizeof msg), row % 1000 == 999) << row;
+    EXPECT_STREQ(msg, "");
+    EXPECT_TRUE(csv_explain_long_row(&t, 1999, nullptr, 0));
+    EXPECT_FALSE(csv_explain_long_row(nullptr, 0, msg, sizeof msg));
+    csv_table_clear(&t);
+    EXPECT_EQ(t.long_rows, nullptr);
+    EXPECT_FALSE(csv_explain_long_row(&t, 999, msg, sizeof msg));
+}
+
 TEST(Csv, OneLabelTable)
 {
     csv_table t = {};
     ASSERT_EQ(csv_table_one_label(&t, "Sencha", nullptr, "4006381333931"), ERR_OK);
     EXPECT_EQ(csv_show(t), "Name|Price|Barcode/Sencha||4006381333931");
+    EXPECT_TRUE(t.typed);  // its messages name fields, not columns
+    csv_table_free(&t);
+    EXPECT_FALSE(t.typed);
+    ASSERT_EQ(csv_table_one_label(&t, "Maslo", "12,50", ""), ERR_OK);
+    EXPECT_FALSE(csv_explain_long_row(&t, 0, nullptr, 0));  // a typed comma splits nothing
     csv_table_free(&t);
     EXPECT_EQ(t.cells, nullptr);
 }

@@ -1,6 +1,7 @@
 """Differential test: random spreadsheets parsed by our reader and by Python's csv module.
 Python splits records and fields; the table rules (delimiter detection, byte-order mark,
-dropping a blank last line, padding and cutting rows to the header) are applied here."""
+dropping a blank last line, padding and cutting rows to the header, and which rows are longer
+than the header with fields past it that are not blank) are applied here."""
 import csv
 import io
 import json
@@ -100,7 +101,15 @@ def expected_table(data):
         records.pop()
     header = records[0]
     rows = [(r + [""] * len(header))[: len(header)] for r in records[1:]]
-    return {"header": header, "rows": rows}
+    cells = [filled_width(r) for r in records[1:]]
+    long_rows = [[row, n] for row, n in enumerate(cells) if n > len(header)]
+    return {"header": header, "rows": rows, "long": long_rows}
+
+
+def filled_width(record):
+    """The fields of a record up to the last that holds more than spaces and TABs."""
+    filled = [i + 1 for i, field in enumerate(record) if field.strip(" \t")]
+    return filled[-1] if filled else 0
 
 
 def main():

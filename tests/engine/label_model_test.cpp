@@ -132,6 +132,8 @@ TEST(LabelModel, HeaderSynonyms)
         {"MSRP,GTIN,Title\n", 2, 0, 1},
         {"\xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D,\xE5\x94\xAE\xE4\xBB\xB7,\xE6\x9D\xA1\xE7\xA0\x81\n", 0, 1, 2},
         {"qty,colour\n", -1, -1, -1},
+        {"Name, Price, Barcode\n", 0, 1, 2},  // blanks around a header are no part of it
+        {"Product ;\tRetail ;EAN \n", 0, 1, 2},
     };
     for (const auto& c : cases) {
         csv_table t = table_of(c.header);

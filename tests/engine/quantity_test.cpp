@@ -121,7 +121,7 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     ASSERT_EQ(t.rows, 7);
-    const bool empty[] = {false, true, true, true, false, false, false};
+    const bool empty[] = {false, true, true, true, false, true, false};
     for (int32_t row = 0; row < t.rows; row++) EXPECT_EQ(csv_row_is_empty(&t, row), empty[row]) << row;
     EXPECT_FALSE(csv_row_is_empty(&t, 7));
     EXPECT_FALSE(csv_row_is_empty(nullptr, 0));
@@ -132,9 +132,9 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
         int64_t labels;
         int32_t skipped, printed_once;
     } cases[] = {
-        {&qty, 2 + 1 + 1, 1, 2},  // a blank quantity prints once, but not on an empty row
-        {&copies, 3 * 4, 0, 0},
-        {nullptr, 4, 0, 0},
+        {&qty, 2 + 1, 1, 1},  // a blank quantity prints once, but not on an empty row
+        {&copies, 3 * 3, 0, 0},
+        {nullptr, 3, 0, 0},
     };
     for (const auto& c : cases) {
         char msg[160];
@@ -146,7 +146,7 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
         job_verdict v;
         verdict_decide(&request, &v, nullptr, nullptr);
         EXPECT_EQ(v.count.labels, c.labels);
-        EXPECT_EQ(v.count.empty, 3);
+        EXPECT_EQ(v.count.empty, 4);
         EXPECT_EQ(v.count.skipped, c.skipped);
         EXPECT_EQ(v.count.printed_once, c.printed_once);
     }

@@ -746,6 +746,154 @@ TEST(Render, CutTextIsNoted)
     csv_table_clear(&t);
 }
 
+// A cell of spaces and TABs is an empty cell: a barcode of it is refused as empty rather than
+// printed as a symbol of blanks, and a text of it prints as an empty one does, never too wide
+// nor cut.
+TEST(Render, CellsOfBlanksAreEmptyCells)
+{
+    const std::string blanks(200, ' ');
+    const std::string csv = "Name,Price,Barcode\nTea," + blanks + ",\t \nTea,,\nTea,1.00, 123 \n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+    char why[256];
+    EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_INVALID);
+    EXPECT_STREQ(why, "the barcode cell in column Barcode is empty");
+    raster r = {};
+    EXPECT_EQ(label_render_row(&m, &t, 0, &r), ERR_INVALID);
+    // What a cell holds besides its blanks is printed as it stands.
+    EXPECT_EQ(label_render_row(&m, &t, 2, &r), ERR_OK);
+    raster_free(&r);
+
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    raster blank = {}, empty = {};
+    EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_OK) << why;
+    ASSERT_EQ(label_render_row(&m, &t, 0, &blank), ERR_OK);
+    ASSERT_EQ(label_render_row(&m, &t, 1, &empty), ERR_OK);
+    EXPECT_TRUE(same_bits(blank, empty));
+    raster_free(&blank);
+    raster_free(&empty);
+    label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
+    ASSERT_EQ(layout_build(&m, "name", &t), ERR_OK);
+    snprintf(m.elements[0].text, sizeof m.elements[0].text, "%s", "");
+    m.elements[0].column = 1;
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 0, why, sizeof why)) << why;
+    csv_table_clear(&t);
+}
+
+// A row that leaves empty a cell the template prints still prints, without it, and says so; a
+// row with every cell empty is skipped, and an empty barcode stops its row instead.
+TEST(Render, RowsWithoutACellThePrintsAreNoted)
+{
+    const struct {
+        const char* csv;
+        const char* layout;
+        const char* note;  // of the first row; "" for none
+    } cases[] = {
+        {"Name;Price\nChleb\n", "price", "no price in column Price"},
+        {"Name;Price\nChleb; \t\n", "price", "no price in column Price"},
+        {"Name;Price\n;3\n", "price", "no name in column Name"},
+        {"Name;Price\n\t;3\n", "price", "no name in column Name"},
+        {"Item, Retail\nTea\n", "plain", "no price in column  Retail"},  // the header as the sheet has it
+        {"Name;Price\nChleb;3\n", "price", ""},
+        {"Name;Price\n ; \n", "price", ""},
+        {"Name;Price\nChleb\n", "name", ""},
+        {"Name,Barcode\nTea,\n", "barcode", ""},
+        {"Name,Price,Barcode\n,1,4006381333931\n", "barcode", "no name in column Name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, c.csv, strlen(c.csv), nullptr, 0), ERR_OK);
+        label_model m;
+        label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+        ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
+        char note[128] = "junk";
+        EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note), c.note[0] != 0);
+        EXPECT_STREQ(note, c.note);
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note));
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note));
+        EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note));
+        EXPECT_FALSE(label_note_missing_cell(&m, nullptr, 0, note, sizeof note));
+        csv_table_clear(&t);
+    }
+    // The template's own text is no cell.
+    csv_table t = {};
+    ASSERT_EQ(csv_table_one_label(&t, "Tea", "", ""), ERR_OK);
+    label_model m = model_in_dots(200, 100, 203);
+    add_literal(&m, LABEL_TEXT, "");
+    EXPECT_FALSE(label_note_missing_cell(&m, &t, 0, nullptr, 0));
+    csv_table_clear(&t);
+}
+
+// The one-label table's cells are typed into fields: its rows' words name the field, not a
+// column of a sheet.
+TEST(Render, TypedLabelsNameTheirFields)
+{
+    const std::string price(48, '9');
+    const struct {
+        const char *name, *price, *barcode;
+        const char* layout;
+        const char* why;   // "" where the label lays out
+        const char* note;  // of a missing cell, or of a cut text on the jewelry tail
+    } cases[] = {
+        {"Caf\xC3\xA9", "1", "", "price", "the label font has no \"\xC3\xA9\" in the Name field", ""},
+        {"Tea", "1\xC2\xA0" "299,00", "", "price",
+         "the label font has no no-break space (U+00A0) in the Price field", ""},
+        {"Tea", price.c_str(), "", "price",
+         "the price 9999999999999999999999999999999999999999... in the Price field is too wide for this label", ""},
+        {"Tea", "", "", "barcode", "no barcode typed", ""},
+        {"Tea", "", " ", "barcode", "no barcode typed", ""},
+        {"Tea", "", "4.00638E+12", "barcode",
+         "the barcode 4.00638E+12 in the Barcode field is a shortened number; type all its digits", ""},
+        {"Tea", "", "", "price", "", "no price typed"},
+        {"", "1", "", "price", "", "no name typed"},
+        {"Earl Grey Blue Flower 100 g", "1", "", "price", "",
+         "the name in the Name field is cut after \"Blue Flower\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        csv_table t = {};
+        ASSERT_EQ(csv_table_one_label(&t, c.name, c.price, c.barcode), ERR_OK);
+        label_model m;
+        label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
+        if (strchr(c.barcode, '.') || strstr(c.note, "typed")) label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+        ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
+        char why[256];
+        EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why) != ERR_OK, c.why[0] != 0);
+        EXPECT_STREQ(why, c.why);
+        char note[256] = "";
+        if (!label_note_missing_cell(&m, &t, 0, note, sizeof note)) label_note_cut_text(&m, &t, 0, note, sizeof note);
+        EXPECT_STREQ(note, c.note);
+        csv_table_clear(&t);
+    }
+}
+
+// A character the font lacks that cannot be seen, such as the no-break space a spreadsheet
+// groups a price's thousands with, is named, so that it does not read as the space the font has.
+TEST(Render, CharactersThatCannotBeSeenAreNamed)
+{
+    const std::string csv = "Name;Price\nMaslo;1\xC2\xA0" "299,00\nMaslo\xE2\x80\x8B;1\nCaf\xC3\xA9;1\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    const char* said[] = {
+        "the label font has no no-break space (U+00A0) in column Price",
+        "the label font has no zero-width space (U+200B) in column Name",
+        "the label font has no \"\xC3\xA9\" in column Name",
+    };
+    for (int32_t row = 0; row < t.rows; row++) {
+        char why[256];
+        EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_NO_GLYPH);
+        EXPECT_STREQ(why, said[row]);
+    }
+    csv_table_clear(&t);
+}
+
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
 // digits, or of the text itself: it is refused in every symbology with what to do about it,
 // blanks around it or not. A template's own text is not a cell and is drawn as it stands.

@@ -72,7 +72,7 @@ TEST(Tspl, BitmapCommand)
     byte_buffer_free(&b);
 
     // 406 dots make 51 bytes a row; 203 rows of them, two digits a byte.
-    job_fixture f("Name\n \n", 50.8f, 25.4f, 203, "name");
+    job_fixture f("Name,Price\n,x\n", 50.8f, 25.4f, 203, "name");  // a row that prints no ink
     const std::string job = f.build(PRINTER_LANG_TSPL);
     size_t image = job.find("BITMAP 0,0,51,203,0,");
     ASSERT_NE(image, std::string::npos);

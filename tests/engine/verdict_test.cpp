@@ -76,6 +76,9 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data rows"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
+        // Blanks around a header are no part of it.
+        {"Name ,Price ,Barcode\nTea,4.50,1\n", "plain", nullptr, 0, 1, VERDICT_PRINTS, ""},
+        {"Name, Price, Qty\nTea, 4.50, 2\n", "price", &by_qty, 0, 1, VERDICT_PRINTS, ""},
         {"Name,Price,qty\nTea,4.50,2\n", "price", &by_qty, 0, 1, VERDICT_PRINTS, ""},
         {"Name,Price\nTea,4.50\n", "name", nullptr, 0, 1, VERDICT_PRINTS, ""},
         // At the last row the run is inside the table.
@@ -177,7 +180,7 @@ TEST(Verdict, AHugeTotalIsCountedWhole)
     char name[] = "Name", tea[] = "Tea";
     char* header[] = {name};
     std::vector<char*> cells(8600000, tea);
-    csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr};
+    csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr, nullptr, 0, ',', false};
     label_model bare;
     label_model_init(&bare, "bare", 50.8f, 25.4f, 203);
     const job_options copies = {500, nullptr, 0, 0, 0, 0};

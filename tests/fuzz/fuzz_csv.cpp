@@ -68,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     // Cells hold input bytes less quotes and separators; a cell never invents bytes.
     if (bytes > size) abort();
+    // The rows longer than the header are in order, each with more cells than the header, and
+    // each says why it cannot print.
+    for (int32_t i = 0; i < t.long_row_count; i++) {
+        const csv_long_row& r = t.long_rows[i];
+        if (r.row < 0 || r.row >= t.rows || r.cells <= t.columns || (i > 0 && r.row <= t.long_rows[i - 1].row))
+            abort();
+        if (!csv_explain_long_row(&t, r.row, msg, sizeof msg)) abort();
+    }
     csv_table_clear(&t);
     return 0;
 }

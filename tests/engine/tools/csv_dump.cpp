@@ -1,5 +1,5 @@
-// Reads each CSV file named on the command line and prints its table as one JSON line, for
-// comparison with another reader.
+// Reads each CSV file named on the command line and prints its table as one JSON line, with the
+// rows longer than the header as [row, cells], for comparison with another reader.
 #include <cstdio>
 
 #include "engine/csv.h"
@@ -40,6 +40,9 @@ int main(int argc, char** argv)
             }
             printf("]");
         }
+        printf("], \"long\": [");
+        for (int32_t n = 0; n < t.long_row_count; n++)
+            printf("%s[%d, %d]", n ? ", " : "", t.long_rows[n].row, t.long_rows[n].cells);
         printf("]}\n");
         csv_table_clear(&t);
     }

@@ -5,11 +5,15 @@
 //   label STOCK TEMPLATE DPI CSV ROW OUT.png -> "<error>": one row of a spreadsheet
 //   image SEED WIDTH HEIGHT SCALE BASE      -> "<pbm error> <png error>": a random raster as
 //                                              BASE.pbm and as BASE.png at the scale
+//   names FIRST LAST                        -> "<code> <words>" a line for each code point from
+//                                              FIRST to LAST (hexadecimal), surrogates left out:
+//                                              how messages name the character
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/barcode.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/image_file.h"
 #include "engine/render.h"
@@ -108,13 +112,34 @@ static void job_image(const char* args)
     printf("%d %d\n", (int)pbm, (int)png);
 }
 
+static void job_names(const char* args)
+{
+    unsigned first = 0, last = 0;
+    sscanf(args, "%x %x", &first, &last);
+    for (uint32_t code = first; code <= last; code++) {
+        if (code >= 0xD800 && code <= 0xDFFF) continue;
+        char character[5] = "";
+        if (code < 0x80) {
+            character[0] = (char)code;
+        } else {
+            const int n = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+            character[0] = (char)((0xF00 >> n) | (code >> (6 * (n - 1))));
+            for (int i = 1; i < n; i++) character[i] = (char)(0x80 | ((code >> (6 * (n - 1 - i))) & 0x3F));
+        }
+        char words[80];
+        bitmap_font_character_words(character, words, sizeof words);
+        printf("%04X %s\n", code, words);
+    }
+}
+
 int main(int argc, char** argv)
 {
     static const struct {
         const char* name;
         void (*run)(const char* args);
     } commands[] = {
-        {"modules", job_modules}, {"barcode", job_barcode}, {"label", job_label}, {"image", job_image},
+        {"modules", job_modules}, {"barcode", job_barcode}, {"label", job_label},
+        {"image", job_image},     {"names", job_names},
     };
     FILE* jobs = argc == 2 ? fopen(argv[1], "r") : nullptr;
     if (!jobs) return 2;

@@ -145,11 +145,14 @@ void typed_fields(qel_context* ctx, app_state* state)
         char* text = (char*)state + fields[i].offset;
         // Flagged as it is typed, not first when printing. Its line has its room while there is
         // none, so that nothing below moves under the pointer as it comes and goes.
-        char lacking[5];
-        if (bitmap_font_first_missing(text, lacking))
-            o.error = qel_arena_sprintf(ctx, "The label font has no \"%s\".", lacking);
-        else
+        char lacking[5], words[64];
+        if (bitmap_font_first_missing(text, lacking)) {
+            // A character that cannot be seen is named, as the label's own lines name it.
+            bitmap_font_character_words(lacking, words, sizeof words);
+            o.error = qel_arena_sprintf(ctx, "The label font has no %s.", words);
+        } else {
             o.help = " ";
+        }
         changed |= (qel_input_text(ctx, fields[i].id, text, (int32_t)fields[i].capacity, &o) & QEL_INPUT_CHANGED) != 0;
     }
     qel_container_end(ctx);

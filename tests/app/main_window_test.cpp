@@ -646,6 +646,10 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     EXPECT_FALSE(w.shows("The label font has no \"\xC3\xA8\"."));
     EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
     EXPECT_TRUE(app_can_print(w.state));
+    // One that cannot be seen is named, not shown as a blank between quotes.
+    w.rig.h.type("\xC2\xA0");
+    w.settle();
+    EXPECT_TRUE(w.shows("The label font has no no-break space (U+00A0)."));
 }
 
 // A row the label font cannot print turns Print off before it is tried, and the header says which;

@@ -103,7 +103,7 @@ static void rows_words(const app_state* state, const app_verdict* v, char* msg, 
 }
 
 // Why the verdict refuses the job, as the window says it.
-static void verdict_words(app_state* state, const app_verdict* v, char* msg, size_t msg_size)
+static void verdict_words(const app_state* state, const app_verdict* v, char* msg, size_t msg_size)
 {
     const job_verdict& j = v->verdict;
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;

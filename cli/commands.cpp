@@ -8,10 +8,8 @@
 
 #include "cli/options.h"
 #include "engine/barcode.h"
-#include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/image_file.h"
-#include "engine/job.h"
 #include "engine/quantity.h"
 #include "engine/render.h"
 #include "engine/spool.h"

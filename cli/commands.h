@@ -1,6 +1,7 @@
 // The console tool's entry: one command per run over the label engine, results on the standard
-// output, errors and notes on the error stream. Reading the command line itself is left to
-// options.h, and turning the system's own command line into UTF-8 words to the program's entry.
+// output, errors and notes on the error stream (on the standard output while a job is written to
+// the error stream). Reading the command line itself is left to options.h, and turning the
+// system's own command line into UTF-8 words to the program's entry.
 #pragma once
 
 // Exit codes.

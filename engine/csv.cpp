@@ -101,13 +101,13 @@ uint64_t csv_inside_quotes(uint64_t quotes)
 }
 
 // The first line's most frequent candidate outside quotes (every quote toggles), 64 bytes at
-// a time.
+// a time. The line ends at a CR too: a sheet of lone CRs would otherwise be counted whole.
 char csv_detect_delimiter(const char* p, const char* end)
 {
     static const char candidates[3] = {',', '\t', ';'};
     uint64_t counts[3] = {0, 0, 0}, carry = 0;
     for (const char* at = p; at < end; at += 64) {
-        const uint64_t line_end = csv_equal_bits(at, end, '\n');
+        const uint64_t line_end = csv_any_bits(at, end, '\n', '\r', '\r');
         uint64_t line = end - at < 64 ? (1ull << (end - at)) - 1 : ~0ull;
         if (line_end) line = (line_end & -line_end) - 1;
         const uint64_t inside = csv_inside_quotes(csv_equal_bits(at, end, '"') & line) ^ carry;

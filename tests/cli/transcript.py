@@ -109,6 +109,8 @@ FIXTURES = {
     "many.csv": b"Name,Price,Qty\n" + b"Tea,1.00,500\n" * 11,
     "long.csv": b"Name,Barcode\nTea,ABCDEFGHIJKLM\n",
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
+    # An old spreadsheet's lone CRs, with commas in its names.
+    "cr.csv": b"Name;Price\rTea, green, loose;1.50\rMug, big, blue;4.00\r",
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
 }
 
@@ -251,6 +253,8 @@ CASES = [
     ("check --csv book.csv", 2, "", err("book.csv: a workbook file, not CSV text; save the spreadsheet as CSV UTF-8")),
 
     # check.
+    ("check --csv cr.csv", 0,
+     "cr.csv: 2 columns, 2 rows\n  text     <- column Name\n  text     <- column Price\nall 2 rows render\n", ""),
     ("check --csv shop.csv", 0,
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13", 3,

@@ -86,6 +86,31 @@ TEST(Csv, ParsesRecordsFieldsAndQuotes)
     for (const auto& c : cases) EXPECT_EQ(csv_parse_show(c.text), c.table) << "text: " << c.text;
 }
 
+// The delimiter is the first line's, however that line ends: names with commas in a sheet of
+// semicolons or TABs, and names with semicolons in one of commas, under every line end.
+TEST(Csv, DelimiterOfTheFirstLineWhateverEndsIt)
+{
+    const struct {
+        const char* delimiter;
+        const char* names;  // the records' names hold the other candidates
+    } sheets[] = {{";", "Tea, green, loose, 100 g|Mug, big, blue"},
+                  {"\t", "Tea, green, loose, 100 g|Mug, big, blue"},
+                  {",", "Tea; green; loose; 100 g|Mug; big; blue"}};
+    const char* const line_ends[][3] = {
+        {"\r", "\r", "\r"}, {"\r\n", "\r\n", "\r\n"}, {"\n", "\n", "\n"},
+        {"\r", "\n", "\r\n"}, {"\r\n", "\r", "\n"}, {"\n", "\r", ""},
+    };
+    for (const auto& sheet : sheets) {
+        const std::string names = sheet.names, d = sheet.delimiter;
+        const std::string first = names.substr(0, names.find('|')), second = names.substr(names.find('|') + 1);
+        for (const auto& ends : line_ends) {
+            const std::string text = "Name" + d + "Price" + ends[0] + first + d + "1.50" + ends[1] + second + d +
+                                     "4.00" + ends[2];
+            EXPECT_EQ(csv_parse_show(text), "Name|Price/" + first + "|1.50/" + second + "|4.00") << "text: " << text;
+        }
+    }
+}
+
 // A quoted field that runs to the end of the text would take every later row into its one cell:
 // the sheet is refused, with the line where the quote opens.
 TEST(Csv, QuoteNeverClosedIsRefused)

@@ -402,28 +402,24 @@ int run_on_model(const cli_options& o, model_command command)
     return code;
 }
 
-// Each command either works on a loaded table and its model, or on the options alone, and takes
-// as many values as it uses.
+int version(const cli_options&)
+{
+    printf("tagmoor %s\n", engine_version());
+    return CLI_OK;
+}
+
+// Each command either works on a loaded table and its model, or on the options alone; which
+// words each takes is the command line's rule (cli_parse_options).
 const struct {
     const char* name;
     model_command on_model;
     int (*on_options)(const cli_options&);
-    int values;
 } commands[] = {
-    {"preview", preview, nullptr, 0},
-    {"job", job, nullptr, 0},
-    {"print", print, nullptr, 0},
-    {"check", check, nullptr, 0},
-    {"barcode", nullptr, barcode, 1},
-    {"sizes", nullptr, sizes, 0},
-    {"printers", nullptr, printers, 0},
-    {"layouts", nullptr, layouts, 0},
+    {"preview", preview, nullptr},   {"job", job, nullptr},           {"print", print, nullptr},
+    {"check", check, nullptr},       {"barcode", nullptr, barcode},   {"sizes", nullptr, sizes},
+    {"printers", nullptr, printers}, {"layouts", nullptr, layouts},   {"version", nullptr, version},
+    {"--version", nullptr, version}, {"-V", nullptr, version},
 };
-
-bool is_one_of(const char* word, const char* a, const char* b, const char* c)
-{
-    return strcmp(word, a) == 0 || strcmp(word, b) == 0 || strcmp(word, c) == 0;
-}
 
 int run_command(int argc, char** argv)
 {
@@ -436,14 +432,10 @@ int run_command(int argc, char** argv)
         cli_print_usage(stdout);
         return CLI_OK;
     }
-    if (is_one_of(word, "version", "--version", "-V")) {
-        printf("tagmoor %s\n", engine_version());
-        return CLI_OK;
-    }
     for (const auto& command : commands) {
         if (strcmp(word, command.name) != 0) continue;
         cli_options options;
-        int parsed = cli_parse_options(argc, argv, command.values, &options);
+        int parsed = cli_parse_options(argc, argv, &options);
         if (parsed > 0) {
             cli_lines_beside(options.out);
             return command.on_model ? run_on_model(options, command.on_model) : command.on_options(options);

@@ -154,7 +154,16 @@ CASES = [
     ("-h", 0, USAGE, ""),
     ("version", 0, VERSION, ""),
     ("--version", 0, VERSION, ""),
-    ("-V extra words", 0, VERSION, ""),
+    ("-V", 0, VERSION, ""),
+    # Each command takes the words it uses, and names any other.
+    ("version extra", 2, "", err("one word too many: extra") + USAGE),
+    ("-V extra words", 2, "", err("one word too many: extra") + USAGE),
+    ("check --csv shop.csv --out x.zpl", 2, "", err("check does not take --out") + USAGE),
+    ("sizes --csv foo", 2, "", err("sizes does not take --csv") + USAGE),
+    ("job --csv shop.csv --out e.zpl --dry-run f.zpl", 2, "", err("job does not take --dry-run") + USAGE),
+    ("print --csv shop.csv --dry-run f.zpl --out g.zpl", 2, "", err("print does not take --out") + USAGE),
+    ("preview --csv shop.csv --rows 0:1", 2, "", err("preview does not take --rows") + USAGE),
+    ("barcode 123 --module 0.3", 2, "", err("barcode does not take --module") + USAGE),
     ("job --help", 2, "", err("unknown option --help") + USAGE),
     ("frobnicate", 2, "", err("unknown command frobnicate") + USAGE),
     ("--csv shop.csv", 2, "", err("unknown command --csv") + USAGE),
@@ -218,7 +227,6 @@ CASES = [
     # A preview ends as the job would, with the job's line: the first row that cannot print.
     ("preview --csv bad.csv", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
-    ("preview --csv bad.csv --row 1 --rows 1:1 --layout barcode --sym ean13", 3, "", err("row 1: " + SHORT_EAN)),
     ("preview --csv shop.csv --dpi 99999999999", 2, "", err(DPI_TAKES + '"99999999999"')),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
      err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
@@ -233,7 +241,10 @@ CASES = [
      err("63.5 mm label is wider than the 62 mm this printer takes")),
     ("preview --csv shop.csv --layout Price", 2, "", err("unknown layout Price (see: tagmoor layouts)")),
     ("preview --csv shop.csv --layout barcode --sym foo", 2, "", err("unknown symbology foo")),
-    ("preview --csv shop.csv --layout plain --sym foo --out q.png", 0, re.compile(r".* -> q\.png\n"), "",
+    # A value is checked whether or not the template uses it.
+    ("preview --csv shop.csv --layout plain --sym foo --out q.png", 2, "", err("unknown symbology foo")),
+    ("check --csv shop.csv --sym nonsense", 2, "", err("unknown symbology nonsense")),
+    ("preview --csv shop.csv --layout plain --sym ean13 --out q.png", 0, re.compile(r".* -> q\.png\n"), "",
      {"q.png": png(406, 203)}),
 
     # Spreadsheets that cannot be read.
@@ -341,7 +352,7 @@ CASES = [
      err("row 1: " + SHORT_EAN)),
     ("job --csv shop.csv --out nofolder/x.zpl", 2, "", err("cannot write nofolder/x.zpl: No such file or directory")),
     ("print --csv shop.csv", 2, "", err("--queue is required unless you pass --dry-run")),
-    ("print --csv shop.csv --out p.zpl", 2, "", err("--queue is required unless you pass --dry-run")),
+    ("print --csv shop.csv --out p.zpl", 2, "", err("print does not take --out") + USAGE),
     ("print --csv shop.csv --queue Q --dry-run p.zpl", 0,
      "zpl job: 12 labels, 2802 bytes -> p.zpl (dry run, nothing sent to a printer)\n", "", {"p.zpl": b"^XA"}),
     ("print --csv shop.csv --dry-run nofolder/p.zpl", 2, "", err("cannot write nofolder/p.zpl: No such file or directory")),
@@ -470,7 +481,10 @@ CASES = [
      err("--module 0.0625 is under one dot at 203 dpi")),
     ("check --csv shop.csv --layout barcode --module 0.0626", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
     ("check --csv shop.csv --layout barcode --module 0e5", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
-    ("check --csv shop.csv --module 1e-50", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
+    # Also where the template prints no barcode.
+    ("check --csv shop.csv --module 1e-50", 2, "", err("--module 1e-50 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --module 0.0625", 2, "", err("--module 0.0625 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --module 0.0626", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
     # A symbol that fits the label's length but would run off its end from where it is placed.
     ("job --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.zpl", 3, "",
      err("row 0: " + LONG)),

@@ -123,9 +123,9 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
     errno = 0;
     engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, r.width < 400 ? 2 : 1);
     if (e != ERR_OK) return write_failed(path, e);
-    fprintf(lines_beside(path), "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n",
-            model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
-            (long long)raster_count_ink(&r), path);
+    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s",
+             model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
+             (long long)raster_count_ink(&r), path);
     return CLI_OK;
 }
 
@@ -261,8 +261,8 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     engine_error e = job_write_file(o.out, &job.request, &v, &length);
     int code = job_made(o, lang, v, e, o.out);
     if (code != CLI_OK) return code;
-    fprintf(lines_beside(o.out), "%s job: %lld label%s, %zu bytes -> %s%s\n", printer_lang_name(lang),
-            (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
+    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s", printer_lang_name(lang),
+             (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
     return CLI_OK;
 }
 
@@ -294,8 +294,8 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
     }
     int code = job_made(o, lang, v, e, o.queue);
     if (code != CLI_OK) return code;
-    printf("sent %lld label%s (%zu bytes of %s) to %s\n", (long long)v.count.labels, plural(v.count.labels), length,
-           printer_lang_name(lang), o.queue);
+    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s", (long long)v.count.labels,
+             plural(v.count.labels), length, printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
         cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
     return CLI_OK;
@@ -323,7 +323,7 @@ int barcode_image(const cli_options& o, uint32_t symbology, const barcode_symbol
     e = png_write_raster(&r, o.out, 2);
     raster_free(&r);
     if (e != ERR_OK) return write_failed(o.out, e);
-    fprintf(lines_beside(o.out), "wrote %s\n", o.out);
+    cli_line(lines_beside(o.out), "", "wrote %s", o.out);
     return CLI_OK;
 }
 

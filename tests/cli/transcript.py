@@ -593,6 +593,17 @@ NATIVE_CASES = [
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
+    # A path written as every line writes it, its control characters escaped (Linux's file names
+    # may hold them).
+    ("job --csv shop.csv --out 'x\ny.zpl'", 0, "zpl job: 12 labels, 2802 bytes -> x\\ny.zpl\n", "",
+     {"x\ny.zpl": b"^XA"}),
+    ("print --csv shop.csv --dry-run 'd\x1b[2Je.zpl'", 0,
+     "zpl job: 12 labels, 2802 bytes -> d\\x1b[2Je.zpl (dry run, nothing sent to a printer)\n", "",
+     {"d\x1b[2Je.zpl": b"^XA"}),
+    ("preview --csv shop.csv --out 'p\tq.png'", 0, re.compile(r".* -> p\\tq\.png\n"), "",
+     {"p\tq.png": png(406, 203)}),
+    ("barcode 12 --out 'b\rc.png'", 0, 'Code128 12: 77 modules, human readable "12"\nwrote b\\rc.png\n', "",
+     {"b\rc.png": png(2 * 202, 2 * 160)}),
 ]
 WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"

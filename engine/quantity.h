@@ -20,10 +20,12 @@ struct quantity_count {
 
 // The labels the row's cell in `column` asks for: 1 for a blank cell (*blank then true), else
 // 0 to 500, or -1 with why in msg, quoting the cell as written (its first 40 bytes, the blanks
-// around it left out) and naming its column:
+// around it left out), naming its column and a character the quote would hide
+// (bitmap_font_unseen_words):
 //   the quantity "2.5" in column Qty is not a whole number
 //   the quantity "abc" in column Qty is not a number
-//   the quantity "-2" in column Qty cannot be printed
+//   the quantity " 5" in column Qty is not a number; it starts with a no-break space (U+00A0)
+//   the quantity "-2" in column Qty cannot be printed: quantities are whole numbers from 0 to 500
 //   the quantity "501" in column Qty is more than 500 of one label
 int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bool* blank, char* msg,
                          size_t msg_size);

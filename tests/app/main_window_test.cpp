@@ -375,23 +375,23 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
     const struct {
         const char* file;
         const char* text;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n",
-         "No column of lager.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("lager.csv", "name")},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of export.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("export.csv", "name")},
         {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of europe.csv holds the price: the template looks for a header "
-         "named Price, Retail, Amount, \xE2\x80\xA6"},
+         app_no_column_words("europe.csv", "price")},
+        // A shop's own language.
+        {"loja.csv", "Produto;Pre\xC3\xA7o;C\xC3\xB3" "digo de barras;Quantidade\nCh\xC3\xA1;1,50;123;2\nCaneca;4,00;456;1\n",
+         app_no_column_words("loja.csv", "name")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = app_scratch_csv(c.file, c.text);
         window_rig w({"--demo", path.c_str()});
-        EXPECT_TRUE(w.shows(c.reason));
+        EXPECT_TRUE(w.shows(c.reason.c_str()));
         for (int row = 0; row < 2; row++) {
             EXPECT_FALSE(w.state->raster_valid) << "row " << row + 1 << " is drawn with a placeholder";
             EXPECT_EQ(status(w), c.reason);
@@ -487,8 +487,7 @@ TEST(AppWindow, AReportRefusedAtStartSaysWhy)
     window_rig w({"--demo", path.c_str(), "--report"});
     w.settle(10);
     EXPECT_FALSE(w.state->problem_dialog_open);
-    EXPECT_EQ(status(w), "No report was made. No column of lager.csv holds the name: the template looks for a header "
-                         "named Name, Product, Item, \xE2\x80\xA6");
+    EXPECT_EQ(status(w), "No report was made. " + app_no_column_words("lager.csv", "name"));
 }
 
 TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
@@ -721,8 +720,8 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
          "the price 12345678901234.56 in column Price is too wide for this label"},
         {"Tea,4.50,", "barcode", "the barcode cell in column Barcode is empty"},
         {"Tea,4.50,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "barcode",
-         "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock (it takes at most "
-         "13 characters)"},
+         "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock: its symbol is "
+         "85.4 mm long with its quiet zones, and this stock has room for 50.2 mm"},
         // A valid symbol of the wrong number, were it printed.
         {"Tea,4.50,4.00638E+12", "barcode",
          "the barcode 4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column as "

@@ -54,8 +54,15 @@ TEST(Quantity, CellsOfTheQuantityColumn)
         {"-", -1, "the quantity \"-\" in column Qty is not a number"},
         {"--2", -1, "the quantity \"--2\" in column Qty is not a number"},
         {"1 2", -1, "the quantity \"1 2\" in column Qty is not a number"},
-        {"-2", -1, "the quantity \"-2\" in column Qty cannot be printed"},
-        {"-0", -1, "the quantity \"-0\" in column Qty cannot be printed"},
+        {"-2", -1, "the quantity \"-2\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        {"-1", -1, "the quantity \"-1\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        {"-0", -1, "the quantity \"-0\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        // A character the quote would hide is named; the blanks that are trimmed are ASCII's.
+        {"\xC2\xA0" "5", -1,
+         "the quantity \"\xC2\xA0" "5\" in column Qty is not a number; it starts with a no-break space (U+00A0)"},
+        {" 5\xC2\xA0 ", -1,
+         "the quantity \"5\xC2\xA0\" in column Qty is not a number; it ends with a no-break space (U+00A0)"},
+        {"\xC2\xA0", -1, "the quantity \"\xC2\xA0\" in column Qty is not a number; it is a no-break space (U+00A0)"},
         {"-2.5", -1, "the quantity \"-2.5\" in column Qty is not a whole number"},
         // Long texts are quoted by their first 40 bytes, but read whole.
         {std::string(45, 'y'), -1, "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" in column Qty is not a number"},
@@ -64,7 +71,7 @@ TEST(Quantity, CellsOfTheQuantityColumn)
     };
     for (const auto& c : cases) {
         quantity_table q({"1", c.cell});
-        char msg[160] = "stale";
+        char msg[192] = "stale";
         EXPECT_EQ(quantity_for_row(&q.t, 1, &by_column, msg, sizeof msg), c.expect) << '"' << c.cell << '"';
         EXPECT_STREQ(msg, c.message) << '"' << c.cell << '"';
     }

@@ -61,22 +61,6 @@ const app_verdict* app_keep_verdict(app_state* state)
 
 // --- The window's words ---
 
-// The first header names the template tries for a role, as a shop writes them in its header
-// ("Price, Retail, Amount"), so that it knows what to call its column.
-static void role_names(const char* role, char* out, size_t out_size)
-{
-    enum { NAMES_SHOWN = 3 };
-    const char* const* names = layout_role_synonyms(role);
-    out[0] = '\0';
-    for (int i = 0; names && names[i] && i < NAMES_SHOWN; i++) {
-        char name[64];
-        snprintf(name, sizeof name, "%s", names[i]);
-        if (name[0] >= 'a' && name[0] <= 'z') name[0] = (char)(name[0] - 'a' + 'A');
-        const size_t used = strlen(out);
-        snprintf(out + used, out_size - used, "%s%s", i ? ", " : "", name);
-    }
-}
-
 // Rows that cannot print, counted among the rows that print: the first named with why, and the
 // next few after it, whole, with how many more there are.
 static void rows_words(const app_state* state, const app_verdict* v, char* msg, size_t msg_size)
@@ -107,13 +91,15 @@ static void verdict_words(const app_state* state, const app_verdict* v, char* ms
 {
     const job_verdict& j = v->verdict;
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
-    char names[128];
+    char names[256];
     switch (j.stop) {
     case VERDICT_COLUMNS:
-        role_names(j.role, names, sizeof names);
+        // Every name the template takes, so that the shop knows what to call its column.
+        layout_role_names(j.role, names, sizeof names);
         return engine_message(msg, msg_size,
-                              "No column of %s holds the %s: the template looks for a header named %s, \u2026",
-                              state->shown_name, j.role, names);
+                              "No column of %s holds the %s: the template looks for a header named %s. Rename the "
+                              "sheet's %s column to one of them and it prints.",
+                              state->shown_name, j.role, names, j.role);
     case VERDICT_PRINTER:
         return engine_message(msg, msg_size, "The printer cannot take this label: %s.", j.why);
     case VERDICT_LIMIT:

@@ -94,7 +94,7 @@ int verdict_exit(const job_verdict& v)
 // Says the verdict's refusal as every command says it; its exit code.
 int refused(const cli_options& o, uint32_t lang, const job_verdict& v)
 {
-    char line[768];
+    char line[sizeof job_verdict::why + 128];
     verdict_line(o, lang, v, v.row, v.stop, v.why, line, sizeof line);
     cli_error("%s", line);
     return verdict_exit(v);
@@ -178,7 +178,7 @@ struct check_listing {
 void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char* why)
 {
     check_listing* l = (check_listing*)user;
-    char line[768];
+    char line[sizeof job_verdict::why + 128];
     verdict_line(*l->o, l->lang, *l->verdict, row, stop, why, line, sizeof line);
     cli_line(stdout, "  ", "%s", line);
     l->job_faults += fault && row < 0;

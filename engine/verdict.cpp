@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bitmap_font.h"
 #include "brother_ql.h"
 #include "catalog.h"
 #include "render.h"
@@ -126,16 +127,27 @@ bool refuse_columns(verdict_walk* w)
     const job_request* r = w->request;
     const char* role = layout_missing_role(r->model);
     if (!role) return false;
-    // The headers are quoted until some 200 bytes of them are shown.
-    char headers[256] = "", why[512];
-    size_t used = 0;
+    // The headers are quoted until some 200 bytes of them are shown, and those shown that hide a
+    // character are said to, as many as some 200 bytes take whole.
+    char headers[256] = "", hidden[256] = "", words[80], names[256], why[sizeof w->out->why];
+    size_t used = 0, hidden_used = 0;
     int32_t c = 0;
     for (; c < r->table->columns && used < 200; c++) {
-        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", r->table->header[c]);
+        const char* header = r->table->header[c];
+        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
         used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
+        if (!bitmap_font_unseen_words(header, words, sizeof words)) continue;
+        n = snprintf(hidden + hidden_used, sizeof hidden - hidden_used, "%s\"%.40s\" %s",
+                     hidden_used ? " and " : ", where ", header, words);
+        if (n > 0 && hidden_used + (size_t)n < 200) hidden_used += (size_t)n;
+        hidden[hidden_used] = '\0';
     }
-    snprintf(why, sizeof why, "no column of %s holds the %s; its headers are %s%s",
-             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "");
+    layout_role_names(role, names, sizeof names);
+    snprintf(why, sizeof why,
+             "no column of %s holds the %s; its headers are %s%s%s; the template looks for a header named %s: rename "
+             "the sheet's %s column to one of them and it prints",
+             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "", hidden,
+             names, role);
     w->out->role = role;
     found(w, -1, VERDICT_COLUMNS, true, why);
     return true;
@@ -144,8 +156,10 @@ bool refuse_columns(verdict_walk* w)
 bool refuse_quantity_column(verdict_walk* w, int32_t column)
 {
     if (column != -2) return false;
-    char why[128];
-    snprintf(why, sizeof why, "no column is named \"%.60s\"", w->request->options->quantity_column);
+    const char* name = w->request->options->quantity_column;
+    char why[192], hidden[80];
+    const bool hides = bitmap_font_unseen_words(name, hidden, sizeof hidden);
+    snprintf(why, sizeof why, "no column is named \"%.60s\"%s%s", name, hides ? "; the name " : "", hidden);
     found(w, -1, VERDICT_QUANTITY_COLUMN, true, why);
     return true;
 }

@@ -63,7 +63,7 @@ struct row_verdict {
 // option that gave the run, or the language, which each program words as it names them.
 struct job_verdict {
     uint32_t stop;           // verdict_stop
-    char why[512];           // "" when the job prints
+    char why[1024];          // "" when the job prints
     int32_t row;             // VERDICT_ROWS: the first row that cannot print; else -1
     const char* role;        // VERDICT_COLUMNS: the role ("name", "price", "barcode") no header names
     bool wider_line_takes;   // VERDICT_PRINTER: a Brother QL line of the longest length would take the label

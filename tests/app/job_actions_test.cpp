@@ -63,7 +63,7 @@ TEST(AppPrint, WhatStopsAPrint)
         const char* size;
         const char* printer;
         int queues;
-        const char* status;
+        std::string status;
     } cases[] = {
         {"a stock too wide", "", "a4-3x8", "brother-ql-800", 1, "This stock is wider than the printer takes."},
         {"no queue", "", "2x1", "zebra-zd230", 0,
@@ -72,11 +72,9 @@ TEST(AppPrint, WhatStopsAPrint)
          "There is nothing to print."},
         // What the console tool refuses too: template placeholders and the printer's own limits.
         {"no column the template knows", "Artikelnummer;Lagerort\n4711;B3\n", "2x1", "zebra-zd230", 1,
-         "No column of print.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("print.csv", "name")},
         {"a German export", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\n", "2x1", "zebra-zd230", 1,
-         "No column of print.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("print.csv", "name")},
         {"a label wider than the raster line", "", "a4-3x8", "brother-ql-1100", 1,
          "The printer cannot take this label: the label is 750 dots wide, more than the 720 of a 90-byte raster "
          "line."},

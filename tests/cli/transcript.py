@@ -109,13 +109,17 @@ FIXTURES = {
     "many.csv": b"Name,Price,Qty\n" + b"Tea,1.00,500\n" * 11,
     "long.csv": b"Name,Barcode\nTea,ABCDEFGHIJKLM\n",
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
+    # Characters a quote would hide: in headers, a barcode cell and a quantity cell.
+    "hidden.csv": "Name,Price\u00a0,\ufeffBarcode\nTea,1.50,5901234123457\n".encode(),
+    "unseen.csv": "Name,Price,Barcode,Qty\nTea,1.50,\ufeff5901234123457,\u00a05\nMug,4.00,5901234123457,-1\n".encode(),
     # An old spreadsheet's lone CRs, with commas in its names.
     "cr.csv": b"Name;Price\rTea, green, loose;1.50\rMug, big, blue;4.00\r",
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
 }
 
 # A Code 128 value that the portrait stock's length cannot hold.
-LONG = "the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock (it takes at most 11 characters)"
+LONG = ("the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock: its symbol is 50.3 mm long with its "
+        "quiet zones, and this stock has room for 45.5 mm")
 # Why bad.csv's rows cannot print: the first's name, the second's barcode as an EAN-13.
 ACCENT = "the label font has no \"\u00e9\" in column Name"
 SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
@@ -126,11 +130,28 @@ JEWELRY_CUTS = "".join(f"  row {row}: the name in column Name is cut after \"{la
     (0, "Green Tea"), (1, "First Flush"), (2, "Blue Flower"), (4, "Breakfast"), (5, "Vanilla 100"), (6, "Guan Yin"),
     (7, "Leaves 40"), (8, "Ceremonial"), (9, "Blend 100"), (10, "Teapot 600")))
 
+# The header names the templates take for each role, as the README's table lists them.
+ROLE_NAMES = {
+    "name": "Name, Product, Item, Title, Description, Variant, SKU name, \u540d\u79f0, \u54c1\u540d, \u5546\u54c1\u540d, "
+            "\u5546\u54c1\u540d\u79f0, \u5546\u54c1, \u4ea7\u54c1, \u4ea7\u54c1\u540d or \u540d\u5b57",
+    "price": "Price, Retail, Amount, Unit price, Sell price, MSRP, \u4ef7\u683c, \u552e\u4ef7, \u5355\u4ef7, \u4ef7\u94b1, "
+             "\u96f6\u552e\u4ef7, \u5b9a\u4ef7 or \u91d1\u989d",
+    "barcode": "Barcode, EAN, UPC, SKU, Code, GTIN, ISBN, \u6761\u7801, \u6761\u5f62\u7801, \u6761\u578b\u7801, \u7f16\u7801, "
+               "\u5546\u54c1\u7f16\u7801 or \u8d27\u53f7",
+}
+
+
+def no_column(sheet, role, headers):
+    """The job's line for a sheet that lacks a column the template prints."""
+    return (f"no column of {sheet} holds the {role}; its headers are {headers}; the template looks for a header named "
+            f"{ROLE_NAMES[role]}: rename the sheet's {role} column to one of them and it prints")
+
+
 # Sheets that lack a column the template prints, as the job names them.
-NOCODE_BARCODE = 'no column of nocode.csv holds the barcode; its headers are "Item", "Cost"'
-NOCOLS_PRICE = 'no column of nocols.csv holds the price; its headers are "Product", "Cost"'
-PREIS_PRICE = 'no column of preis.csv holds the price; its headers are "Name", "Preis", "EAN"'
-CTL_BARCODE = r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"'
+NOCODE_BARCODE = no_column("nocode.csv", "barcode", '"Item", "Cost"')
+NOCOLS_PRICE = no_column("nocols.csv", "price", '"Product", "Cost"')
+PREIS_PRICE = no_column("preis.csv", "price", '"Name", "Preis", "EAN"')
+CTL_BARCODE = no_column("ctl.csv", "barcode", r'"Name", "Price", "Code\n\x1b[31m", "Qty"')
 LIMIT_5500 = "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"
 
 
@@ -229,7 +250,8 @@ CASES = [
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv shop.csv --dpi 99999999999", 2, "", err(DPI_TAKES + '"99999999999"')),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
-     err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
+     err("row 0: the barcode 5901234120111 in column Barcode is too long for this stock: its narrowest bar is wider "
+         "than the 50.8 mm this stock has room for")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
 
     # Resolving the model, in its order.
@@ -377,9 +399,9 @@ CASES = [
 
     # A column the template prints that no header names: the job would print its placeholder.
     ("job --csv nocode.csv --layout barcode --out n.zpl", 3, "",
-     err("no column of nocode.csv holds the barcode; its headers are \"Item\", \"Cost\"")),
+     err(NOCODE_BARCODE)),
     ("print --csv nocode.csv --dry-run n.zpl", 3, "",
-     err("no column of nocode.csv holds the price; its headers are \"Item\", \"Cost\"")),
+     err(no_column("nocode.csv", "price", '"Item", "Cost"'))),
     # check and preview refuse it as job does.
     ("check --csv nocode.csv --layout barcode", 3,
      checked("nocode.csv: 2 columns, 1 rows", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
@@ -390,18 +412,32 @@ CASES = [
              NOCOLS_PRICE),
      err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
-     err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
+     err(NOCOLS_PRICE)),
     # Blanks around a header are no part of it.
     ("check --csv spaced.csv", 0,
      "spaced.csv: 3 columns, 1 rows\n  text     <- column Name \n  text     <- column Price \nall 1 rows render\n", ""),
     ("preview --csv preis.csv --out p.png", 3, "",
-     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+     err(PREIS_PRICE)),
     ("job --csv preis.csv --out p.zpl", 3, "",
-     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+     err(PREIS_PRICE)),
     ("check --csv preis.csv", 3,
      checked("preis.csv: 3 columns, 1 rows", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
      err(PREIS_PRICE)),
+    # Headers that hide a character say which.
+    ("job --csv hidden.csv --out h.zpl", 3, "",
+     err(no_column("hidden.csv", "price", '"Name", "Price\u00a0", "\ufeffBarcode", where "Price\u00a0" ends with a '
+                   'no-break space (U+00A0) and "\ufeffBarcode" starts with a zero-width no-break space (U+FEFF)'))),
     # A quantity column that is not there stops the job as a whole, in check as in job.
+    ("job --csv qty.csv --quantity-column 'Quantity\u00a0' --out q.zpl", 3, "",
+     err('no column is named "Quantity\u00a0"; the name ends with a no-break space (U+00A0)')),
+    ("check --csv unseen.csv --layout barcode --sym ean13 --quantity-column Qty", 3,
+     "unseen.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     '  row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)\n'
+     "  row 0: the barcode \ufeff5901234123457 in column Barcode: it is not all digits, as EAN-13 needs; it starts with "
+     "a zero-width no-break space (U+FEFF)\n"
+     '  row 1: the quantity "-1" in column Qty cannot be printed: quantities are whole numbers from 0 to 500\n'
+     "2 of 2 rows cannot print as laid out\n",
+     err('row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)')),
     ("check --csv qty.csv --quantity-column Qty", 3,
      checked("qty.csv: 4 columns, 12 rows", ["text     <- column Name", "text     <- column Price"],
              'no column is named "Qty"'),
@@ -493,7 +529,7 @@ CASES = [
 
     # Spreadsheet text in messages keeps them on their lines and away from the terminal.
     ("job --csv ctl.csv --layout barcode --out c.zpl", 3, "",
-     err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
+     err(CTL_BARCODE)),
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
     ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
@@ -579,6 +615,11 @@ CASES += [
     ("barcode -- -ABC", 0, 'Code128 -ABC: 99 modules, human readable "-ABC"\n', ""),
     ("barcode --sym ean13 7", 3, "",
      err('EAN-13 cannot encode "7": it has 1 digit; EAN-13 takes 12, or 13 with its check digit')),
+    # An odd run of digits ends with one digit in code B: 80 digits are encoded, 79 are not.
+    ("barcode " + "7" * 80, 0, f'Code128 {"7" * 80}: 495 modules, human readable "{"7" * 80}"\n', ""),
+    ("barcode " + "7" * 79, 3, "",
+     err(f'Code128 cannot encode "{"7" * 79}": it needs 44 symbol characters, start and check included; a Code 128 '
+         "symbol holds at most 43")),
 ]
 # Natively no scheduler answers, and /dev/stdout names the standard output; Wine's spooler
 # answers and lists no queues, and Windows has no name for the standard output.

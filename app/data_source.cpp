@@ -86,11 +86,20 @@ void app_load_sample_csv(app_state* state)
 
 bool app_open_csv(app_state* state, const char* path)
 {
+    char why[256];
+    if (app_read_csv(state, path, why, sizeof why)) return true;
+    app_status_error(state, "Cannot read %s: %s", path, why);
+    return false;
+}
+
+bool app_read_csv(app_state* state, const char* path, char* why, size_t why_size)
+{
     csv_table table = {};
-    char msg[256] = "";
-    if (csv_read_file(&table, path, msg, sizeof msg) != ERR_OK) {
+    engine_message_clear(why, why_size);
+    const engine_error e = csv_read_file(&table, path, why, why_size);
+    if (e != ERR_OK) {
         csv_table_free(&table);
-        app_status_error(state, "Cannot read %s: %s", path, msg[0] ? msg : "unrecognised file");
+        if (why && why_size > 0 && !why[0]) engine_message(why, why_size, "%s", engine_error_text(e));
         return false;
     }
     drop_current_table(state);

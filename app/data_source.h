@@ -31,6 +31,10 @@ void app_load_sample_csv(app_state* state);
 // everything as it was and says why; false then.
 bool app_open_csv(app_state* state, const char* path);
 
+// The same, but a file that cannot be read leaves the status line too, with why in why (the
+// reader's words); false then.
+bool app_read_csv(app_state* state, const char* path, char* why, size_t why_size);
+
 // The one-label table from the typed fields as the current table, at row 0.
 void app_rebuild_one_label_table(app_state* state);
 

@@ -50,6 +50,22 @@ std::string quantities(std::initializer_list<const char*> cells)
 }
 
 const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
+const job_options by_hidden_qty = {0, "Qty\xC2\xA0", 0, 0, 0, 0};
+
+// What the refusal of a sheet without the role's column says after its headers: the names the
+// template takes, as the README's table lists them.
+std::string takes(const std::string& role)
+{
+    const std::string names =
+        role == "price" ? "Price, Retail, Amount, Unit price, Sell price, MSRP, \xE4\xBB\xB7\xE6\xA0\xBC, \xE5\x94\xAE\xE4\xBB\xB7, "
+                          "\xE5\x8D\x95\xE4\xBB\xB7, \xE4\xBB\xB7\xE9\x92\xB1, \xE9\x9B\xB6\xE5\x94\xAE\xE4\xBB\xB7, \xE5\xAE\x9A\xE4\xBB\xB7 or "
+                          "\xE9\x87\x91\xE9\xA2\x9D"
+                        : "Barcode, EAN, UPC, SKU, Code, GTIN, ISBN, \xE6\x9D\xA1\xE7\xA0\x81, \xE6\x9D\xA1\xE5\xBD\xA2\xE7\xA0\x81, "
+                          "\xE6\x9D\xA1\xE5\x9E\x8B\xE7\xA0\x81, \xE7\xBC\x96\xE7\xA0\x81, \xE5\x95\x86\xE5\x93\x81\xE7\xBC\x96\xE7\xA0\x81 or "
+                          "\xE8\xB4\xA7\xE5\x8F\xB7";
+    return "; the template looks for a header named " + names + ": rename the sheet's " + role +
+           " column to one of them and it prints";
+}
 
 }  // namespace
 
@@ -64,15 +80,22 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         const job_options* options;
         int32_t first, count;
         uint32_t stop;
-        const char* why;
+        std::string why;
     } cases[] = {
         {"Product,Cost\nTea,4.50\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the price; its headers are \"Product\", \"Cost\""},
+         "no column of t.csv holds the price; its headers are \"Product\", \"Cost\"" + takes("price")},
         {"Name;Preis;EAN\nTea;4;1\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\""},
+         "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"" + takes("price")},
         {"Item,Cost\nTea,4.50\n", "barcode", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\""},
+         "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\"" + takes("barcode")},
+        // The headers shown that hide a character say so; an ASCII blank shows.
+        {"Name,Price\xC2\xA0,\xEF\xBB\xBF" "Barcode, EAN \nTea,4.50,1,2\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
+         "no column of t.csv holds the price; its headers are \"Name\", \"Price\xC2\xA0\", \"\xEF\xBB\xBF" "Barcode\", "
+         "\" EAN \", where \"Price\xC2\xA0\" ends with a no-break space (U+00A0) and \"\xEF\xBB\xBF" "Barcode\" starts "
+         "with a zero-width no-break space (U+FEFF)" + takes("price")},
         {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN, "no column is named \"Qty\""},
+        {"Name,Price,Qty\nTea,4.50,1\n", "price", &by_hidden_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
+         "no column is named \"Qty\xC2\xA0\"; the name ends with a no-break space (U+00A0)"},
         {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data rows"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
@@ -88,7 +111,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         job_fixture f(c.csv, 50.8f, 25.4f, 203, c.layout);
         const decided d = decide(f, c.options, c.first, c.count);
         EXPECT_EQ(d.verdict.stop, c.stop) << c.csv;
-        EXPECT_STREQ(d.verdict.why, c.why) << c.csv;
+        EXPECT_EQ(d.verdict.why, c.why) << c.csv;
         EXPECT_EQ(d.verdict.row, -1);
         const bool stopped = c.stop != VERDICT_PRINTS;
         EXPECT_EQ(d.verdict.rows_walked, !stopped) << c.csv;
@@ -103,9 +126,10 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
     verdict_decide(&unnamed, &v, nullptr, nullptr);
     const std::string text = v.why;
     EXPECT_EQ(text.rfind("no column of the table holds the name; its headers are \"Column0\", \"Column1\", ", 0), 0u);
-    EXPECT_EQ(text.substr(text.size() - 5), ", ...");
-    EXPECT_GE(text.size(), 200u);
-    EXPECT_LT(text.size(), 300u);
+    const size_t shown = text.find(", ...; the template looks for a header named Name, ");
+    ASSERT_NE(shown, std::string::npos) << text;
+    EXPECT_GE(shown, 200u);
+    EXPECT_LT(shown, 300u);
     EXPECT_STREQ(v.role, "name");
 }
 

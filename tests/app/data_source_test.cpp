@@ -51,7 +51,7 @@ TEST(AppSources, QuantityColumnByItsNames)
     } cases[] = {
         {"Name,Price,Barcode", -1},
         {"Name,Count,qty", 2},  // "Qty" comes before "Count" and matches without regard to case
-        {"copies,QUANTITY,Quantity", 2},
+        {"copies,QUANTITY,Quantity", 1},  // the first header of the name, in whatever case
         {"Copies,Qty", 1},
         {"Name,\xE6\x95\xB0\xE9\x87\x8F", 1},
         {"\xE4\xBB\xBD\xE6\x95\xB0,\xE4\xBB\xB6\xE6\x95\xB0", 1},

@@ -290,8 +290,9 @@ void decide(verdict_walk& w)
     refuse_printer(&w);
     const bool copies_refused = refuse_copies(&w, column);
     walk_rows(&w, column);
+    out->past_limit = out->count.labels > QUANTITY_MAX_PER_JOB;
     if (copies_refused) return;
-    if (out->count.labels > QUANTITY_MAX_PER_JOB) {
+    if (out->past_limit) {
         char why[160];
         quantity_limit_message(out->count.labels, why, sizeof why);
         found(&w, -1, VERDICT_LIMIT, true, why);

@@ -75,6 +75,7 @@ struct job_verdict {
     int32_t failing_rows;    // rows that cannot print
     int32_t quantity_rows;   // of those, rows whose quantity is at fault
     quantity_count count;    // labels of the rows that count (past the limit too) and the rows skipped
+    bool past_limit;         // those labels are more than one job takes, whatever else stops it
 };
 
 // Told each finding as the walk reaches it, in the verdict's order: refusals of the job as a whole

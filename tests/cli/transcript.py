@@ -239,6 +239,8 @@ CASES = [
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
      err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
+    ("preview --csv shop.csv --size a4-3x8 --dpi 12000 --out hi.png", 2, "",
+     err("cannot write hi.png: a picture of 30000x18000 pixels is too large for a PNG; a .pbm file takes it")),
 
     # Resolving the model, in its order.
     ("preview --csv shop.csv --size 2X1", 2, "", err("unknown size 2X1 (see: tagmoor sizes)")),

@@ -595,6 +595,11 @@ NATIVE_CASES = [
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
+    # A device that takes the bytes but fails as it is closed has not been written.
+    ("preview --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
+    ("barcode 123456 --out /dev/full", 2, 'Code128 123456: 88 modules, human readable "123456"\n',
+     err("cannot write /dev/full: No space left on device")),
+    ("job --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
 ]
 WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"

@@ -179,7 +179,7 @@ bool app_build_label_model(const app_state* state, label_model* model)
 {
     const stock_def* stock = catalog_stock_at(state->stock);
     const printer_def* printer = catalog_printer_at(state->printer);
-    if (!stock || !printer || stock->width_mm > printer->max_width_mm) return false;
+    if (!stock || !printer) return false;
     label_model_init(model, stock->description, stock->width_mm, stock->height_mm, (int32_t)printer->dpi);
     model->gap_mm = stock->gap_mm;
     const char* layout = catalog_layout_id(state->layout);
@@ -190,8 +190,10 @@ void app_make_job_options(job_options* options, const app_state* state)
 {
     *options = {};
     int32_t column = state->quantity_column;
-    if (state->source == APP_SOURCE_FILE && column >= 0 && column < state->table.columns)
-        options->quantity_column = state->table.header[column];
+    if (state->source != APP_SOURCE_FILE || column < 0 || column >= state->table.columns) return;
+    // By its index: another column may share its header.
+    options->quantity_by_index = true;
+    options->quantity_index = column;
 }
 
 bool app_barcode_missing(const app_state* state, const label_model* model, int32_t row)

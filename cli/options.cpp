@@ -253,6 +253,7 @@ int option_apply(cli_options* o, const char* word, const char* value)
             return 0;
         }
         o->*option.field = (int32_t)number;
+        o->row_given |= option.field == &cli_options::row;
         return 1;
     }
     if (strcmp(word, "--module") == 0) {
@@ -293,12 +294,13 @@ const struct {
     uint8_t bit;
     int values;
 } command_words[] = {
-    {"preview", PREVIEW, 0}, {"job", JOB, 0}, {"print", PRINT, 0}, {"check", CHECK, 0}, {"barcode", BARCODE, CLI_MAX_POSITIONAL},
+    {"preview", PREVIEW, 0}, {"job", JOB, 0}, {"print", PRINT, 0}, {"check", CHECK, 0},
+    {"barcode", BARCODE, CLI_MAX_POSITIONAL},
 };
 
-// Which commands take each option. The options of the model and the job shape every command that
-// lays a row out and judges its job (a preview ends as the job would); barcode draws its one
-// symbol at a resolution, and --module does not apply to it.
+// Which commands take each option. The options of the model and the job, its run of rows among
+// them, shape every command that lays a row out and judges its job (a preview ends as the job
+// would); barcode draws its one symbol at a resolution, and --module does not apply to it.
 const uint8_t judging = PREVIEW | JOB | PRINT | CHECK;
 const struct {
     const char* name;
@@ -306,7 +308,7 @@ const struct {
 } option_rule[] = {
     {"--csv", judging},           {"--out", PREVIEW | JOB | BARCODE},
     {"--queue", PRINT},           {"--dry-run", PRINT},
-    {"--row", PREVIEW},           {"--rows", JOB | PRINT | CHECK},
+    {"--row", PREVIEW},           {"--rows", judging},
     {"--size", judging},          {"--layout", judging},
     {"--printer", judging},       {"--proto", judging},
     {"--dpi", judging | BARCODE}, {"--module", judging},
@@ -396,7 +398,7 @@ job_options cli_job_options(const cli_options* options)
     if (options->media && read_pair(options->media, 'x', &width, &length) > 0) {
         job.media_width_mm = (int32_t)width;
         job.media_length_mm = (int32_t)length;
-        job.line_bytes = width > 102 ? 162 : 90;
+        job.line_bytes = brother_ql_line_bytes_for_media((int32_t)width);
     }
     return job;
 }
@@ -466,11 +468,6 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
     // Without a printer, a language whose printers share one resolution prints at it.
     if (!options->printer && printer_lang_dpi(lang) != 0) printer.dpi = printer_lang_dpi(lang);
     int32_t dpi = options->dpi >= 1 ? options->dpi : (int32_t)printer.dpi;
-    // Shown as they are compared: 57.15 is wider than 56.9.
-    if (stock->width_mm > printer.max_width_mm) {
-        cli_error("%g mm label is wider than the %g mm this printer takes", stock->width_mm, printer.max_width_mm);
-        return 0;
-    }
     label_model_init(model, stock->description, stock->width_mm, stock->height_mm, dpi);
     model->gap_mm = stock->gap_mm;
     if (layout_build(model, options->layout, table) != ERR_OK) {

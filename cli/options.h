@@ -31,6 +31,7 @@ struct cli_options {
     int32_t copies;
     int32_t dpi;
     int32_t row;
+    int32_t row_given;
     int32_t rows_first;
     int32_t rows_count;
     int32_t rows_given;

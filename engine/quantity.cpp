@@ -66,19 +66,6 @@ int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bo
     return *blank ? 1 : quantity_parse(text, length, table->header[column], msg, msg_size);
 }
 
-int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
-                         size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    if (!table || row < 0 || row >= table->rows) return -1;
-    if (csv_row_is_empty(table, row)) return 0;
-    if (!options) return 1;
-    const int32_t column = options->quantity_column ? csv_find_column(table, options->quantity_column) : -1;
-    bool blank = false;
-    return column < 0 ? quantity_of_copies(options->copies, msg, msg_size)
-                      : quantity_of_cell(table, row, column, &blank, msg, msg_size);
-}
-
 void quantity_limit_message(int64_t labels, char* msg, size_t msg_size)
 {
     engine_message(msg, msg_size, "this job would print %lld labels; %d is the limit - split it with --rows FIRST:COUNT",

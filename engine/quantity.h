@@ -34,13 +34,5 @@ int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bo
 // "501 copies is more than 500 of one label" past it.
 int32_t quantity_of_copies(int32_t copies, char* msg, size_t msg_size);
 
-// The labels of data row `row` (0-based) under the options: the row's cell in the options'
-// quantity column (blank: 1), or the copy count when the options name no column or the table
-// has no such column; 0 for a row with every cell empty, whatever the count. -1 for a NULL table
-// or a row outside it (no message), and as quantity_of_cell and quantity_of_copies refuse. NULL
-// options give 1.
-int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
-                         size_t msg_size);
-
 // The words of a job past the limit, for `labels` labels.
 void quantity_limit_message(int64_t labels, char* msg, size_t msg_size);

@@ -65,7 +65,7 @@ TEST(AppPrint, WhatStopsAPrint)
         int queues;
         std::string status;
     } cases[] = {
-        {"a stock too wide", "", "a4-3x8", "brother-ql-800", 1, "This stock is wider than the printer takes."},
+        {"a stock too wide", "", "a4-3x8", "brother-ql-800", 1, "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm)."},
         {"no queue", "", "2x1", "zebra-zd230", 0,
          "No printer queue. Choose one, or save the job and copy it to the printer."},
         {"all quantities 0", "Name,Price,Qty\nA,1.00,0\nB,1.00,0\n", "2x1", "zebra-zd230", 1,
@@ -225,7 +225,7 @@ TEST(AppSave, FailuresAreSaid)
     app_fixture wide({"--size", "a4-3x8"});
     wide.state->printer = app_printer_index("brother-ql-800");
     app_save_job(wide.state, chooser::choose, &never);
-    EXPECT_EQ(app_status(wide.state), "Nothing to save yet.");
+    EXPECT_EQ(app_status(wide.state), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     EXPECT_EQ(never.asked, 0);
 }
 

@@ -3,7 +3,7 @@ headers from the names the templates look for, cells of every kind a label canno
 of empty cells, quantities within and past their limits, and random choices of stock, template,
 printer, language, resolution, media, run of rows, copies and quantity column, `check`,
 `preview`, `job` and `print --dry-run` end with the same exit code and the same first line on
-the error stream (a preview, which takes no run of rows, as `check` of every row does). A refused job leaves an existing output file as it was and, natively, sends
+the error stream. A refused job leaves an existing output file as it was and, natively, sends
 no byte down a pipe; a job that prints sends down the pipe the bytes it writes to a file. A
 sample of the sheets goes through the window (its header's reason, its print sheet, the labels
 its Print offers, its problem report), which must agree with `job`."""
@@ -77,8 +77,7 @@ def make_sheet(rng):
 
 
 def make_options(rng, quantity, rows):
-    """The console's words for a job of the sheet, a run of its rows ([] for every row) and the
-    row its preview shows."""
+    """The console's words for a job of the sheet, and the row its preview shows."""
     words = []
     for option, values, chance in (("--size", STOCKS, 0.7), ("--layout", LAYOUTS, 0.8), ("--printer", PRINTERS, 0.7),
                                    ("--proto", ["zpl", "tspl", "brother-ql", "dymo"], 0.1),
@@ -93,13 +92,13 @@ def make_options(rng, quantity, rows):
         words += ["--quantity-column", quantity]
     elif rng.random() < 0.05:
         words += ["--quantity-column", "Menge"]
-    row, run = 0, []
+    row = 0
     if rng.random() < 0.25:
         first = rng.randint(0, rows)
         count = rng.randint(0, rows + 1)
-        run = ["--rows", f"{first}:{count}"]
+        words += ["--rows", f"{first}:{count}"]
         row = min(first, rows - 1)
-    return words, run, row
+    return words, row
 
 
 def refusal(error):
@@ -115,22 +114,19 @@ def contents(path):
         return f.read()
 
 
-def run_commands(args, folder, words, run, row):
-    """Each command's (exit code, first line), and what else went wrong. A preview takes no run of
-    rows: it ends as the job of every row, which check then judges too."""
+def run_commands(args, folder, words, row):
+    """Each command's (exit code, first line), and what else went wrong."""
     problems, ends = [], {}
     for name in ("kept.zpl", "dry.zpl"):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(KEPT)
     commands = {
-        "check": ["check"] + words + run,
-        "job": ["job"] + words + run + ["--out", "kept.zpl"],
-        "print --dry-run": ["print"] + words + run + ["--dry-run", "dry.zpl"],
+        "check": ["check"] + words,
+        "preview": ["preview"] + words + ["--row", str(row), "--out", "p.png"],
+        "job": ["job"] + words + ["--out", "kept.zpl"],
+        "print --dry-run": ["print"] + words + ["--dry-run", "dry.zpl"],
     }
-    previews = {"preview": ["preview"] + words + ["--row", str(row), "--out", "p.png"]}
-    if run:
-        previews["check of every row"] = ["check"] + words
-    for command, tool_words in list(commands.items()) + list(previews.items()):
+    for command, tool_words in commands.items():
         code, _, error = oracle.run(args, tool_words, cwd=folder)
         ends[command] = (code, refusal(error))
     code = ends["job"][0]
@@ -138,14 +134,14 @@ def run_commands(args, folder, words, run, row):
         if code != 0 and contents(os.path.join(folder, name)) != KEPT:
             problems.append(f"{name} was written over by a refused job")
     if not args.emulator:
-        piped = subprocess.run([args.tool, "job"] + words + run + ["--out", "/dev/stdout"], cwd=folder,
+        piped = subprocess.run([args.tool, "job"] + words + ["--out", "/dev/stdout"], cwd=folder,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
         expected = contents(os.path.join(folder, "kept.zpl")) if code == 0 else b""
         if piped.stdout != expected:
             problems.append(f"job into a pipe sent {len(piped.stdout)} bytes, expected {len(expected)}")
-    for group in (commands, previews if run else dict(previews, **commands)):
-        if len({ends[c] for c in group}) > 1:
-            problems.append("the commands differ: " + "; ".join(f"{c} ends {ends[c][0]} {ends[c][1]!r}" for c in group))
+    firsts = set(ends.values())
+    if len(firsts) > 1:
+        problems.append("the commands differ: " + "; ".join(f"{c} ends {e[0]} {e[1]!r}" for c, e in ends.items()))
     return problems, ends["job"]
 
 
@@ -184,9 +180,9 @@ def main():
             text, quantity, rows = make_sheet(rng)
             with open(os.path.join(folder, "sheet.csv"), "w", encoding="utf-8") as f:
                 f.write(text)
-            words, run, row = make_options(rng, quantity, rows)
+            words, row = make_options(rng, quantity, rows)
             words = ["--csv", "sheet.csv"] + words
-            problems, _ = run_commands(args, folder, words, run, row)
+            problems, _ = run_commands(args, folder, words, row)
             if args.window and case % 8 == 0:
                 console, printer, window = window_words(rng, quantity)
                 job_words = ["job", "--csv", "sheet.csv"] + console + ["--out", "w.zpl"]
@@ -196,7 +192,7 @@ def main():
                 if said and labels is not None and said.group(1).decode() != labels:
                     seen.append(f"the window offers {labels} labels, job made {said.group(1).decode()}")
                 problems += seen
-            failures += [f"case {case}: {' '.join(words + run)}\n{text}    {p}" for p in problems]
+            failures += [f"case {case}: {' '.join(words)}\n{text}    {p}" for p in problems]
     oracle.finish(failures, args.count)
 
 

@@ -238,21 +238,22 @@ TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
     EXPECT_STREQ(o.positional[0], "a");
 }
 
-// Each command takes the options it uses: its own, and those of the model and the job where it
-// lays a row out and judges the job (a preview ends as its job would); barcode draws its symbol
-// at a resolution. Every other option is named as one the command does not take.
+// Each command takes the options it uses: its own, and those of the model and the job, its run of
+// rows among them, where it lays a row out and judges the job (a preview ends as its job would);
+// barcode draws its symbol at a resolution. Every other option is named as one the command does
+// not take.
 TEST(CliOptions, EachCommandTakesTheOptionsItUses)
 {
     const char* const model_and_job =
-        " --size --layout --printer --proto --dpi --module --sym --media --copies --quantity-column ";
+        " --csv --rows --size --layout --printer --proto --dpi --module --sym --media --copies --quantity-column ";
     const struct {
         const char* command;
         std::string takes;
     } commands[] = {
-        {"preview", std::string(" --csv --out --row") + model_and_job},
-        {"job", std::string(" --csv --out --rows") + model_and_job},
-        {"print", std::string(" --csv --queue --rows --dry-run") + model_and_job},
-        {"check", std::string(" --csv --rows") + model_and_job},
+        {"preview", std::string(" --out --row") + model_and_job},
+        {"job", std::string(" --out") + model_and_job},
+        {"print", std::string(" --queue --dry-run") + model_and_job},
+        {"check", model_and_job},
         {"barcode", " --sym --out --dpi "},
         {"sizes", ""}, {"printers", ""}, {"layouts", ""}, {"version", ""}, {"--version", ""},
     };

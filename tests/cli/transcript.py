@@ -183,7 +183,6 @@ CASES = [
     ("sizes --csv foo", 2, "", err("sizes does not take --csv") + USAGE),
     ("job --csv shop.csv --out e.zpl --dry-run f.zpl", 2, "", err("job does not take --dry-run") + USAGE),
     ("print --csv shop.csv --dry-run f.zpl --out g.zpl", 2, "", err("print does not take --out") + USAGE),
-    ("preview --csv shop.csv --rows 0:1", 2, "", err("preview does not take --rows") + USAGE),
     ("barcode 123 --module 0.3", 2, "", err("barcode does not take --module") + USAGE),
     ("job --help", 2, "", err("unknown option --help") + USAGE),
     ("frobnicate", 2, "", err("unknown command frobnicate") + USAGE),
@@ -224,11 +223,19 @@ CASES = [
      re.compile(TAG + r": 600x300 dots at 300 dpi .* -> p\.png\n"), "", {"p.png": png(600, 300)}),
     ("preview --csv shop.csv --printer dymo-lw-4xl --proto zpl --size a4-3x8 --out d.png", 0,
      re.compile(r"A4 sheet, .*: 750x450 dots at 300 dpi \(63\.5 x 38\.1 mm\), .*\n"), "", {"d.png": png(750, 450)}),
-    ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 56.9 mm this printer takes")),
+    # A label wider than the printer takes is the job's refusal, and no label is drawn for it.
+    ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 3, "",
+     err("the 63.5 mm label is wider than the 56.9 mm this printer takes")),
     # Widths are shown as they are compared.
-    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 2, "",
-     err("57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 3, "",
+     err("the 57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("check --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 3,
+     "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
+     "  the 57.15 mm label is wider than the 56.9 mm this printer "
+     "takes\nall 12 rows render, but the job as a whole cannot print\n",
+     err("the 57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("job --csv shop.csv --printer dymo-lw-450 --size 2x1 --out w.bin", 0,
+     re.compile(r"dymo-lw job: 12 labels, \d+ bytes -> w\.bin\n"), "", {"w.bin": b"\x1b"}),
     # Without a printer, a language whose printers all print at one resolution prints at it.
     ("preview --csv shop.csv --proto brother-ql --out q.png", 0,
      re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
@@ -243,24 +250,37 @@ CASES = [
     ("preview --csv shop.csv --row 2147483647", 2, "", err("row 2147483647 is outside the 12 data rows")),
     ("preview --csv shop.csv --row 2147483648", 2, "", err(ROW_TAKES + '"2147483648"')),
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err(ROW_TAKES + '"99999999999999999999"')),
-    ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
+    # A sheet without rows ends as the job would; a row past the last of a job that prints is the
+    # options' fault.
+    ("preview --csv header.csv", 3, "", err("there is nothing to print: the sheet has no data rows")),
+    ("preview --csv header.csv --row 3", 3, "", err("there is nothing to print: the sheet has no data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     # A preview ends as the job would, with the job's line: the first row that cannot print.
     ("preview --csv bad.csv", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
+    ("preview --csv bad.csv --row 1 --rows 1:1 --layout barcode --sym ean13", 3, "", err("row 1: " + SHORT_EAN)),
+    # Without --row a preview shows the first row of the run, the job's; a row outside the run is no
+    # row of the job.
+    ("preview --csv bad.csv --rows 1:1 --out r.png", 0, re.compile(r".* -> r\.png\n"), "", {"r.png": png(406, 203)}),
+    ("preview --csv bad.csv --row 0 --rows 1:1", 2, "", err("row 0 is not among the rows --rows 1:1 prints")),
+    ("preview --csv shop.csv --row 3 --rows 1:2", 2, "", err("row 3 is not among the rows --rows 1:2 prints")),
+    ("preview --csv shop.csv --row 2 --rows 1:2 --out r.png", 0, re.compile(r".* -> r\.png\n"), "",
+     {"r.png": png(406, 203)}),
     ("preview --csv shop.csv --dpi 99999999999", 2, "", err(DPI_TAKES + '"99999999999"')),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
      err("row 0: the barcode 5901234120111 in column Barcode is too long for this stock: its narrowest bar is wider "
          "than the 50.8 mm this stock has room for")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
+    ("preview --csv shop.csv --size a4-3x8 --dpi 12000 --out hi.png", 2, "",
+     err("cannot write hi.png: a picture of 30000x18000 pixels is too large for a PNG; a .pbm file takes it")),
 
     # Resolving the model, in its order.
     ("preview --csv shop.csv --size 2X1", 2, "", err("unknown size 2X1 (see: tagmoor sizes)")),
     ("preview --csv shop.csv --printer zebra", 2, "", err("unknown printer zebra (see: tagmoor printers)")),
     ("preview --csv shop.csv --size 2X1 --printer zebra", 2, "", err("unknown size 2X1 (see: tagmoor sizes)")),
     ("preview --csv shop.csv --proto Brother", 2, "", err("unknown protocol Brother")),
-    ("preview --csv shop.csv --printer brother-ql-800 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 62 mm this printer takes")),
+    ("preview --csv shop.csv --printer brother-ql-800 --size a4-3x8", 3, "",
+     err("the 63.5 mm label is wider than the 62 mm this printer takes")),
     ("preview --csv shop.csv --layout Price", 2, "", err("unknown layout Price (see: tagmoor layouts)")),
     ("preview --csv shop.csv --layout barcode --sym foo", 2, "", err("unknown symbology foo")),
     # A value is checked whether or not the template uses it.
@@ -645,6 +665,11 @@ NATIVE_CASES = [
      {"p\tq.png": png(406, 203)}),
     ("barcode 12 --out 'b\rc.png'", 0, 'Code128 12: 77 modules, human readable "12"\nwrote b\\rc.png\n', "",
      {"b\rc.png": png(2 * 202, 2 * 160)}),
+    # A device that takes the bytes but fails as it is closed has not been written.
+    ("preview --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
+    ("barcode 123456 --out /dev/full", 2, 'Code128 123456: 88 modules, human readable "123456"\n',
+     err("cannot write /dev/full: No space left on device")),
+    ("job --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
 ]
 WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"
@@ -822,6 +847,12 @@ SHEETS = {
     "blank-cells.csv": b"Name,Price,Barcode\n , , \n\t,\t,\t\nTea,1.00,4006381333931\n",
     "nbsp.csv": 'Name,Price\nTea,"1\u00a0299,00"\n'.encode(),
     "codes.csv": b"Name,Barcode\nTea,1E-3\nMug,4.00638E+12 \n",
+    # A decimal comma that shifts the quantity to "00", a row shifted right past the header, and
+    # headers that differ only in case, of which the first is the column.
+    "shifted.csv": b"Name,Price,Qty\nTea,4,00,3\nCake,2.50,1\n",
+    "shifted-right.csv": b"Name,Price,Barcode\n,,,Tea\nMug,2.00,4006381333931,,\n",
+    "cases.csv": b"Name,Price,price\nTea,1.00,2.00\n",
+    "names.csv": b"NAME,Price,name\nTea,1.00,Coffee\n",
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -911,6 +942,23 @@ SHEET_CASES = [
      "sheet again\n1 of 2 rows cannot print as laid out\n",
      err("row 1: the barcode 4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column "
          "as text and save the sheet again")),
+    ("job --csv shifted.csv --quantity-column Qty --out s.zpl", 3, "",
+     err('row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "4,00"')),
+    ("job --csv shifted.csv --quantity-column Qty --rows 1:1 --out s.zpl", 0, "zpl job: 1 label, 172 bytes -> s.zpl\n",
+     "", {"s.zpl": b"^XA"}),
+    ("check --csv shifted-right.csv --layout barcode", 3,
+     "shifted-right.csv: 3 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted\n"
+     "1 of 2 rows cannot print as laid out\n",
+     err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
+    # A row shifted right is not drawn: its words would land under the wrong headers.
+    ("preview --csv shifted-right.csv --layout barcode --out r.png", 3, "",
+     err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
+    ("check --csv cases.csv", 0, "cases.csv: 3 columns, 1 rows\n" + SHEETS_WITH + "all 1 rows render\n", ""),
+    ("job --csv cases.csv --out c.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> c\.zpl\n"), "",
+     {"c.zpl": b"^XA"}),
+    ("check --csv names.csv", 0,
+     "names.csv: 3 columns, 1 rows\n  text     <- column NAME\n  text     <- column Price\nall 1 rows render\n", ""),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

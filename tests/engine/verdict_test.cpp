@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,8 @@ std::string quantities(std::initializer_list<const char*> cells)
     return text;
 }
 
-const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
-const job_options by_hidden_qty = {0, "Qty\xC2\xA0", 0, 0, 0, 0};
+const job_options by_qty = {0, "Qty", 0, 0, 0, 0, false, 0};
+const job_options by_hidden_qty = {0, "Qty\xC2\xA0", 0, 0, 0, 0, false, 0};
 
 // What the refusal of a sheet without the role's column says after its headers: the names the
 // template takes, as the README's table lists them.
@@ -175,11 +176,11 @@ TEST(Verdict, LimitsOfOneLabelAndOfOneJob)
         {quantities({"501"}), by_qty, VERDICT_ROWS, 0, "the quantity \"501\" in column Qty is more than 500 of one label"},
         {quantities({"99999999999999999999"}), by_qty, VERDICT_ROWS, 0,
          "the quantity \"99999999999999999999\" in column Qty is more than 500 of one label"},
-        {quantities({"1", "1"}), {500, nullptr, 0, 0, 0, 0}, VERDICT_PRINTS, 1000, ""},
-        {quantities({"1"}), {501, nullptr, 0, 0, 0, 0}, VERDICT_COPIES, 0, "501 copies is more than 500 of one label"},
+        {quantities({"1", "1"}), {500, nullptr, 0, 0, 0, 0, false, 0}, VERDICT_PRINTS, 1000, ""},
+        {quantities({"1"}), {501, nullptr, 0, 0, 0, 0, false, 0}, VERDICT_COPIES, 0, "501 copies is more than 500 of one label"},
         // Copies do not count where a quantity column does.
-        {quantities({"2"}), {501, "Qty", 0, 0, 0, 0}, VERDICT_PRINTS, 2, ""},
-        {quantities({"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}), {500, nullptr, 0, 0, 0, 0},
+        {quantities({"2"}), {501, "Qty", 0, 0, 0, 0, false, 0}, VERDICT_PRINTS, 2, ""},
+        {quantities({"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}), {500, nullptr, 0, 0, 0, 0, false, 0},
          VERDICT_LIMIT, 5500, "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"},
     };
     for (const auto& c : cases) {
@@ -207,7 +208,7 @@ TEST(Verdict, AHugeTotalIsCountedWhole)
     csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr, nullptr, 0, ',', false};
     label_model bare;
     label_model_init(&bare, "bare", 50.8f, 25.4f, 203);
-    const job_options copies = {500, nullptr, 0, 0, 0, 0};
+    const job_options copies = {500, nullptr, 0, 0, 0, 0, false, 0};
     const job_request request = {PRINTER_LANG_ZPL, &bare, &huge, "t.csv", 0, huge.rows, &copies, 0};
     job_verdict v;
     verdict_decide(&request, &v, nullptr, nullptr);
@@ -245,7 +246,7 @@ TEST(Verdict, AJobWithoutLabelsIsRefused)
 TEST(Verdict, ThePrintersRefusalAndTheRowsAreBothHeard)
 {
     job_fixture f("Name,Price\nCaf\xC3\xA9,1\nTea,2\n", 63.5f, 38.1f, 300, "price");
-    const job_options media = {0, nullptr, 62, 0, 90, 0};
+    const job_options media = {0, nullptr, 62, 0, 90, 0, false, 0};
     const decided d = decide(f, &media, 0, -1, PRINTER_LANG_BROTHER_QL);
     EXPECT_EQ(d.verdict.stop, VERDICT_PRINTER);
     EXPECT_TRUE(d.verdict.rows_walked);
@@ -287,4 +288,116 @@ TEST(Verdict, EachRowsVerdict)
     row_verdict cut;
     verdict_row(&request, 5, &cut);
     EXPECT_EQ(std::string(cut.note).rfind("the name in column Name is cut after ", 0), 0u) << cut.note;
+}
+
+// A row with more cells than the header has its cells under the wrong headers: it cannot print,
+// and that is all that is said of it, whatever its shifted cells would make of its emptiness, its
+// quantity or its layout. Empty cells past the header are no fault.
+TEST(Verdict, ARowLongerThanTheHeaderIsJudgedFirst)
+{
+    const std::string comma = "it has 4 cells where the header has 3; a cell holding a comma must be quoted";
+    const struct {
+        const char* csv;
+        const job_options* options;
+        uint32_t state;
+        std::string why;
+    } cases[] = {
+        {"Name,Price,Qty\nTea,4,00,3\n", &by_qty, ROW_FAILS, comma + ", as \"4,00\""},  // not quantity 0
+        {"Name,Price,Qty\nTea,4,00,\n", &by_qty, ROW_ZERO, ""},                       // nothing past it
+        {"Name,Price,Barcode\n,,,Tea\n", nullptr, ROW_FAILS, comma},                   // not an empty row
+        {"Name,Price,Barcode\n,,,\n", nullptr, ROW_EMPTY, ""},
+        {"Name,Price,Qty\nTea,abc,x,9\n", &by_qty, ROW_FAILS, comma},                  // not its quantity
+        {"Name,Price,Qty\nCaf\xC3\xA9,4,50,2\n", &by_qty, ROW_FAILS, comma + ", as \"4,50\""},
+        {"Name,Price,Qty\nTea,4.50,2,,\n", &by_qty, ROW_PRINTS, ""},
+    };
+    for (const auto& c : cases) {
+        job_fixture f(c.csv, 50.8f, 25.4f, 203, "price");
+        const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, c.options, 0};
+        row_verdict rv;
+        verdict_row(&request, 0, &rv);
+        EXPECT_EQ(rv.state, c.state) << c.csv;
+        EXPECT_EQ(rv.why, c.why) << c.csv;
+        EXPECT_EQ(rv.cells_shifted, c.state == ROW_FAILS) << c.csv;
+        const decided d = decide(f, c.options);
+        EXPECT_EQ(d.findings.size(), c.state == ROW_FAILS ? 1u : c.state == ROW_PRINTS ? 0u : 1u) << c.csv;
+    }
+}
+
+// A row with two faults is named for the first, its quantity before its layout, in its own verdict
+// as in the job's; both are heard.
+TEST(Verdict, ARowIsNamedForItsFirstFault)
+{
+    job_fixture f("Name,Qty\nCaf\xC3\xA9,x\n", 50.8f, 25.4f, 203, "name");
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, &by_qty, 0};
+    row_verdict rv;
+    verdict_row(&request, 0, &rv);
+    EXPECT_STREQ(rv.why, "the quantity \"x\" in column Qty is not a number");
+    EXPECT_TRUE(rv.quantity_fault);
+    EXPECT_EQ(decide(f, &by_qty).findings.size(), 2u);
+}
+
+// The writers print the verdict's plan: each row that prints, in order, with its labels, and no
+// row that it skips; a job the verdict refuses has no plan.
+TEST(Verdict, ThePlanHoldsTheRowsThatPrint)
+{
+    job_fixture f("Name,Qty\nTea,2\n,\nCake,0\nPie,\nMug,500\n", 50.8f, 25.4f, 203, "name");
+    auto plan = std::make_unique<job_plan>();
+    job_verdict v;
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, f.table.rows, &by_qty, 0};
+    verdict_plan(&request, &v, plan.get());
+    ASSERT_EQ(v.stop, VERDICT_PRINTS);
+    ASSERT_EQ(plan->count, 3);
+    const job_plan_row expected[] = {{0, 2}, {3, 1}, {4, 500}};
+    for (int32_t i = 0; i < 3; i++) {
+        EXPECT_EQ(plan->rows[i].row, expected[i].row);
+        EXPECT_EQ(plan->rows[i].labels, expected[i].labels);
+    }
+    EXPECT_EQ(job_plan_labels(plan.get()), 503);
+    const job_request refused = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 1, 2, &by_qty, 0};
+    verdict_plan(&refused, &v, plan.get());
+    EXPECT_EQ(v.stop, VERDICT_NOTHING);
+    EXPECT_EQ(plan->count, 0);
+    // 5000 rows of one label each fill the plan; a row more is past the job's limit.
+    std::string text = "Name\n";
+    for (int i = 0; i < 5000; i++) text += "Tea\n";
+    job_fixture most(text, 50.8f, 25.4f, 203, "name");
+    const job_request all = {PRINTER_LANG_ZPL, &most.model, &most.table, "t.csv", 0, most.table.rows, nullptr, 0};
+    verdict_plan(&all, &v, plan.get());
+    EXPECT_EQ(v.stop, VERDICT_PRINTS);
+    EXPECT_EQ(plan->count, 5000);
+    EXPECT_EQ(plan->rows[4999].row, 4999);
+}
+
+// The window chooses its quantity column by index, so that of two columns of one name the one
+// chosen counts; by name, the first counts.
+TEST(Verdict, AQuantityColumnChosenByItsIndex)
+{
+    job_fixture f("Name,Price,Qty,Qty\nTea,1.00,2,10\n", 50.8f, 25.4f, 203, "price");
+    job_options second = {0, nullptr, 0, 0, 0, 0, true, 3}, past = {0, nullptr, 0, 0, 0, 0, true, 4};
+    EXPECT_EQ(decide(f, &by_qty).verdict.count.labels, 2);
+    EXPECT_EQ(decide(f, &second).verdict.count.labels, 10);
+    const decided d = decide(f, &past);
+    EXPECT_EQ(d.verdict.stop, VERDICT_QUANTITY_COLUMN);
+    EXPECT_STREQ(d.verdict.why, "the quantity column 4 is not among the 4 columns");
+}
+
+// A label wider than the printer takes is the printer's refusal, said with both widths as they
+// are compared; a label exactly as wide prints.
+TEST(Verdict, ALabelWiderThanThePrinterTakes)
+{
+    const struct {
+        float label_mm, printer_mm;
+        bool refused;
+    } cases[] = {{57.15f, 56.9f, true}, {56.9f, 56.9f, false}, {50.8f, 56.9f, false}, {63.5f, 0.0f, false}};
+    for (const auto& c : cases) {
+        job_fixture f("Name\nTea\n", c.label_mm, 25.4f, 300, "name");
+        job_verdict v;
+        const job_request request = {PRINTER_LANG_DYMO, &f.model, &f.table, "t.csv", 0, 1, nullptr, c.printer_mm};
+        verdict_decide(&request, &v, nullptr, nullptr);
+        EXPECT_EQ(v.stop, c.refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm;
+        EXPECT_EQ(v.wider_than_printer, c.refused) << c.label_mm;
+        if (c.refused) {
+            EXPECT_STREQ(v.why, "the 57.15 mm label is wider than the 56.9 mm this printer takes");
+        }
+    }
 }

@@ -224,7 +224,7 @@ int app_command_line_apply(app_state* state, const app_command_line* line, char*
         return APP_EXIT_USAGE;
     }
     state->zoom = line->zoom;
-    // Of the sheet loaded now: the sample's when --demo could not be read.
+    // Of the sheet loaded now.
     if (line->row && !choose_row(state, line->row, msg, msg_size)) return APP_EXIT_USAGE;
     // The report is of what is loaded now, before the typed fields take over.
     if (line->report) app_report_problem(state);

@@ -237,12 +237,15 @@ void code128_explain(const char* text, char* msg, size_t msg_size)
         if (*c >= 32 && *c <= 126) continue;
         const size_t length = engine_utf8_length(c);
         if (c == unseen) engine_message(msg, msg_size, "it %s, which Code 128 cannot carry", hidden);
-        else engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1), c);
+        else
+            engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1),
+                           c);
         return;
     }
     code128_plan_values v;
     code128_plan(text, &v);
-    engine_message(msg, msg_size, "it needs %d symbol characters, start and check included; a Code 128 symbol holds at most %d",
+    engine_message(msg, msg_size,
+                   "it needs %d symbol characters, start and check included; a Code 128 symbol holds at most %d",
                    v.needed + 1, (int)CODE128_MAX_CHARS);
 }
 

@@ -92,8 +92,8 @@ void explain_barcode(const label_model* model, const csv_table* table, const lab
     // A width held at the dots' limit has no true length to say.
     if (module > room_dots)
         return engine_message(msg, msg_size,
-                              "the barcode %s%s is too long for this stock: its narrowest bar is wider than the %lld.%lld "
-                              "mm this stock has room for",
+                              "the barcode %s%s is too long for this stock: its narrowest bar is wider than the "
+                              "%lld.%lld mm this stock has room for",
                               shown, source, (long long)(room / 10), (long long)(room % 10));
     if (length_dots > room_dots)
         return engine_message(msg, msg_size,

@@ -42,14 +42,15 @@ static int32_t quantity_parse(const char* text, size_t length, const char* colum
         else if (c < '0' || c > '9') snprintf(why, sizeof why, "is not a number");
         else if (value <= QUANTITY_VALUE_CAP) value = value * 10 + (c - '0');
     }
-    if (!why[0] && negative)
-        snprintf(why, sizeof why, length == 1 ? "is not a number" : "cannot be printed: quantities are whole numbers from 0 to %d",
-                 QUANTITY_MAX_PER_ROW);
+    if (!why[0] && negative && length == 1) snprintf(why, sizeof why, "is not a number");
+    else if (!why[0] && negative)
+        snprintf(why, sizeof why, "cannot be printed: quantities are whole numbers from 0 to %d", QUANTITY_MAX_PER_ROW);
     if (!why[0] && value > QUANTITY_MAX_PER_ROW)
         snprintf(why, sizeof why, "is more than %d of one label", QUANTITY_MAX_PER_ROW);
     if (!why[0]) return (int32_t)value;
+    // The first 40 bytes, as the cell holds them without its blanks.
     char shown[41], hidden[80];
-    snprintf(shown, sizeof shown, "%.*s", (int)(length < 40 ? length : 40), text);
+    snprintf(shown, sizeof shown, "%.*s", (int)(length < sizeof shown ? length : sizeof shown - 1), text);
     const bool hides = bitmap_font_unseen_words(shown, hidden, sizeof hidden);
     engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s%s", shown, column, why, hides ? "; it " : "",
                    hidden);

@@ -14,7 +14,6 @@ labels, read by the tests' decoders (job_decode), must say what the model says: 
 and barcode fields, the raster languages and TSPL dot for dot against the preview of a clean
 sheet holding the predicted cells."""
 import csv
-import io
 import os
 import random
 import re
@@ -23,6 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
+import sheets  # noqa: E402
 
 # The README's header names of each role, in its order.
 ROLE_NAMES = {
@@ -61,35 +61,12 @@ QUANTITIES = ["", " ", "0", "00", "1", "2", "3", " 4 ", "\t7", "0500", "500", "5
               "3 un", "\u00a04", "99999999999999999999", "abc"]
 # Raster jobs repeat a label's every line for each copy: they keep to small quantities.
 RASTER_QUANTITIES = [q for q in QUANTITIES if q not in ("500", "0500")]
-LINE_ENDS = ["\n", "\r\n", "\r"]
 
 
 # --- The model ---
 
 def blank(text):
     return text.strip(BLANKS) == ""
-
-
-def delimiter_of(text):
-    """Comma, TAB or semicolon, whichever the first line (ended at LF or CR) holds most of outside
-    quotes; the earlier on a tie."""
-    counts, quoted = {",": 0, "\t": 0, ";": 0}, False
-    for c in re.split("[\r\n]", text, maxsplit=1)[0]:
-        if c == '"':
-            quoted = not quoted
-        elif c in counts and not quoted:
-            counts[c] += 1
-    return max(counts, key=counts.get)
-
-
-def read_sheet(text):
-    """The header and the data rows, as lists of cells."""
-    for _ in range(2):
-        text = text[1:] if text.startswith("\ufeff") else text
-    records = list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter_of(text)))
-    if len(records) > 1 and records[-1] == []:
-        records.pop()  # a blank last line
-    return (records[0] if records else [""]), records[1:]
 
 
 def column_of(header, names):
@@ -173,7 +150,7 @@ def row_fate(cells, width, columns, quantity_column, copies, sym):
 def predict(text, layout, sym, quantity_name, copies):
     """What the job of the sheet comes to: each row's fate, the counts, and what its last line
     must say ("end", None when it prints)."""
-    header, rows = read_sheet(text)
+    header, rows = sheets.read(text)
     columns = {role: column_of(header, ROLE_NAMES[role]) for role in TEMPLATE_ROLES[layout]}
     quantity_column = column_of(header, [quantity_name]) if quantity_name else None
     missing = next((role for role, column in columns.items() if column is None), None)
@@ -198,14 +175,6 @@ def predict(text, layout, sym, quantity_name, copies):
 
 # --- The sheets ---
 
-def spelled(rng, name):
-    """A header as a shop may type it: in another case, with blanks around it."""
-    name = rng.choice([name, name, name.upper(), name.lower(), name.title()])
-    if rng.random() < 0.25:
-        name = rng.choice(["", " ", "\t"]) + name + rng.choice([" ", "  ", "\t", ""])
-    return name
-
-
 def make_header(rng):
     """Columns as (role, header) pairs: each role under one of its names, now and then again under
     another spelling or a later name, and a quantity column half the time."""
@@ -214,13 +183,13 @@ def make_header(rng):
         if rng.random() < 0.03:
             continue
         name = rng.choice(names[:6] if rng.random() < 0.9 else names)
-        columns.append((role, spelled(rng, name)))
+        columns.append((role, sheets.spelled(rng, name)))
         if rng.random() < 0.3:
             again = rng.choice([name, name.upper(), name.lower(), rng.choice(names)])
-            columns.append(("decoy-" + role, spelled(rng, again)))
+            columns.append(("decoy-" + role, sheets.spelled(rng, again)))
     quantity = rng.choice(QUANTITY_NAMES) if rng.random() < 0.5 else None
     if quantity:
-        columns.append(("quantity", spelled(rng, quantity)))
+        columns.append(("quantity", sheets.spelled(rng, quantity)))
     if rng.random() < 0.2:
         columns.append(("other", "Note"))
     rng.shuffle(columns)
@@ -245,51 +214,18 @@ def cell_value(rng, role, sym, quantities):
     return "x"
 
 
-def field(text, delimiter):
-    """A cell as a spreadsheet writes it: quoted when it holds the delimiter, a quote or a line
-    break."""
-    if any(c in text for c in delimiter + '"\r\n'):
-        return '"' + text.replace('"', '""') + '"'
-    return text
-
-
-def make_row(rng, columns, delimiter, sym, quantities):
-    """A data line: cells of the columns, sometimes shifted right, with a price whose decimal
-    comma is not quoted, trailing empty or blank cells, fewer cells, or none at all."""
-    shape = rng.random()
-    if shape < 0.06:
-        return rng.choice(["", delimiter * (len(columns) - 1), (" " + delimiter) * (len(columns) - 1)])
-    cells = [field(cell_value(rng, role, sym, quantities), delimiter) for role, _ in columns]
-    if shape < 0.12:
-        cells = [""] * rng.randint(1, 2) + cells
-    elif shape < 0.20 and delimiter == ",":
-        prices = [i for i, (role, _) in enumerate(columns) if role == "price"]
-        if prices:
-            cells[prices[0]] = rng.choice(["4,00", "12,50", "0,99"])
-    elif shape < 0.28:
-        cells += rng.choice([[""], ["", ""], [" ", "\t"], ["", " "]])
-    elif shape < 0.32:
-        cells = cells[:rng.randint(1, len(cells))]
-    elif shape < 0.36:
-        cells = [rng.choice(EMPTY_CELLS) if role != "quantity" else c for (role, _), c in zip(columns, cells)]
-    return delimiter.join(cells)
-
-
 def make_sheet(rng, language, sym):
     """A sheet's text and the header its quantity column has (None without one)."""
     columns, quantity = make_header(rng)
     delimiter = rng.choice([",", ",", ",", ";", "\t"])
     quantities = QUANTITIES if language in ("zpl", "tspl") else RASTER_QUANTITIES
     many = language == "zpl" and quantity and rng.random() < 0.05
-    lines = [delimiter.join(field(h, delimiter) for _, h in columns)]
+    lines = [delimiter.join(sheets.field(h, delimiter) for _, h in columns)]
+    roles = [role for role, _ in columns]
     for _ in range(11 if many else rng.randint(1, 8)):
-        lines.append(make_row(rng, columns, delimiter, sym, ["500"] if many else quantities))
-    ends = rng.choice([["\n"], ["\r\n"], ["\r"], LINE_ENDS])
-    text = "".join(line + rng.choice(ends) for line in lines)
-    if rng.random() < 0.15:
-        text = text.rstrip("\r\n")
-    bom = rng.random()
-    return ("\ufeff" * (2 if bom < 0.03 else 1 if bom < 0.3 else 0)) + text, quantity
+        values = [cell_value(rng, role, sym, ["500"] if many else quantities) for role in roles]
+        lines.append(sheets.line(rng, roles, values, delimiter))
+    return sheets.text(rng, lines), quantity
 
 
 def make_options(rng):

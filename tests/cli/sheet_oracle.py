@@ -102,7 +102,7 @@ def check_digit(digits, odd_weight):
 def barcode_of(cell, sym):
     """The whole number a barcode cell prints under the symbology (check digit added); None when
     it cannot print."""
-    if blank(cell) or re.fullmatch("[ \t]*[0-9]([.,][0-9]{0,5})?E\\+[0-9]{2,}[ \t]*", cell):
+    if blank(cell) or re.fullmatch("[ \t]*[0-9]([.,][0-9]{1,5})?E\\+[0-9]{2,}[ \t]*", cell):
         return None
     if sym == "code128":
         return cell

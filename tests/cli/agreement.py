@@ -157,10 +157,10 @@ def run_commands(args, folder, words, row):
     return problems, ends["job"]
 
 
-def window_words(rng, quantity):
-    """Choices the window has too: stock, template and printer; its quantity column it finds by
-    itself, as --quantity-column names it."""
-    size, layout, printer = rng.choice(STOCKS), rng.choice(LAYOUTS), rng.choice(PRINTERS)
+def window_words(size, layout, printer, quantity):
+    """Choices the window has too, as the console's words, the printer and the window's words:
+    stock, template and printer; its quantity column it finds by itself, as --quantity-column
+    names it."""
     console = ["--size", size, "--layout", layout, "--printer", printer]
     return console + (["--quantity-column", quantity] if quantity else []), printer, ["--size", size, "--layout", layout]
 
@@ -191,7 +191,7 @@ def window_says(reason, line, rows, failing, printing):
                     f"{failing} of {printing} that cannot print"]
         said = said[row.end():]
     words = re.split("[:;]", re.sub("^[a-z-]+: ", "", said))[0].lower()
-    wider = re.match(r"[0-9.]+ mm label (is wider than) the ([0-9.]+ mm)", words)
+    wider = re.search(r"mm label (is wider than) the ([0-9.]+ mm)", words)
     needed = [wider.group(1), f"({wider.group(2)})"] if wider else [words]
     if not all(w in escaped(reason).lower() for w in needed):
         return [f"the window says {reason!r} where job ends {line!r}"]
@@ -243,10 +243,12 @@ def write_sheet(folder, text):
 
 
 # The window names a row that cannot print among the sheet's rows, with rows skipped before it
-# and with none skipped.
-WINDOW_EDGES = ["Name,Price\n,\n,\n,\nCaf\u00e9,1.00\n", "Name,Price\nTea,2.00\nCaf\u00e9,1.00\n"]
-EDGE_CHOICES = (["--size", "2x1", "--layout", "price", "--printer", "zebra-zd230"], "zebra-zd230",
-                ["--size", "2x1", "--layout", "price"])
+# and with none skipped, and says the job's count past the limit and what the printer's
+# language does not take.
+WINDOW_EDGES = [("Name,Price\n,\n,\n,\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price\nTea,2.00\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price,Qty\n" + "Tea,1.00,500\n" * 11, "2x1", "zebra-zd230", "Qty"),
+                ("Name,Price\nTea,1.00\n", "a4-3x8", "brother-ql-1100", None)]
 
 
 def main():
@@ -254,9 +256,10 @@ def main():
     rng = random.Random(args.seed)
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        for text in WINDOW_EDGES if args.window else []:
+        for text, size, printer, quantity in WINDOW_EDGES if args.window else []:
             write_sheet(folder, text)
-            failures += [f"edge: sheet {text!r}\n    {p}" for p in window_case(args, folder, *EDGE_CHOICES)]
+            choices = window_words(size, "price", printer, quantity)
+            failures += [f"edge: sheet {text!r}\n    {p}" for p in window_case(args, folder, *choices)]
         for case in range(args.count):
             # A preview needs a row.
             text, quantity, rows = make_sheet(rng)
@@ -267,8 +270,8 @@ def main():
             words = ["--csv", "sheet.csv"] + words
             problems, _ = run_commands(args, folder, words, row)
             if args.window and case % 8 == 0:
-                console, printer, window = window_words(rng, quantity)
-                problems += window_case(args, folder, console, printer, window)
+                choices = window_words(rng.choice(STOCKS), rng.choice(LAYOUTS), rng.choice(PRINTERS), quantity)
+                problems += window_case(args, folder, *choices)
             failures += [f"case {case}: {' '.join(words)}\n    sheet {text!r}\n    {p}" for p in problems]
     oracle.finish(failures, args.count + (len(WINDOW_EDGES) if args.window else 0))
 

@@ -242,15 +242,20 @@ def make_options(rng):
 # --- The comparisons ---
 
 def first_line(error):
+    """The first line the tool says as itself, "" for none."""
     lines = [line for line in error.decode(errors="replace").splitlines() if line.startswith("tagmoor: ")]
     return lines[0] if lines else ""
 
 
+# Words of the job's line for the first row that cannot print, by the model's cause; and the words
+# of check's notes on rows that print.
 CAUSES = {"cells": "cells where the header has", "quantity": "quantity", "font": "label font", "barcode": "barcode"}
 NOTE = re.compile(r"no (name|price|barcode) in column |is cut after \"")
 
 
 def compare_check(p, code, out, error):
+    """What differs between check's end, rows and counts and the model's; and the notes it gives
+    each row, by row."""
     problems = []
     expected = 0 if p["end"] is None else 3
     if code != expected:
@@ -286,6 +291,7 @@ def compare_check(p, code, out, error):
 
 
 def compare_job(p, code, out, error):
+    """What differs between job's end, labels and notes and the model's."""
     problems = []
     expected = 0 if p["end"] is None else 3
     line = first_line(error)

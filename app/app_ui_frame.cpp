@@ -283,7 +283,6 @@ void items_row_begin(qel_context* ctx)
 {
     qel_style s = {};
     s.gap = 10;
-    s.align = QEL_ALIGN_CENTER;
     qel_row_begin(ctx, &s);
 }
 

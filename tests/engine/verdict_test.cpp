@@ -385,19 +385,26 @@ TEST(Verdict, AQuantityColumnChosenByItsIndex)
 // are compared; a label exactly as wide prints.
 TEST(Verdict, ALabelWiderThanThePrinterTakes)
 {
+    // The width is the printer's one refusal, though the media would refuse the label too.
     const struct {
         float label_mm, printer_mm;
+        uint32_t language;
+        int32_t media_mm;
         bool refused;
-    } cases[] = {{57.15f, 56.9f, true}, {56.9f, 56.9f, false}, {50.8f, 56.9f, false}, {63.5f, 0.0f, false}};
+    } cases[] = {{57.15f, 56.9f, PRINTER_LANG_DYMO, 0, true},   {56.9f, 56.9f, PRINTER_LANG_DYMO, 0, false},
+                 {50.8f, 56.9f, PRINTER_LANG_DYMO, 0, false},  {63.5f, 0.0f, PRINTER_LANG_DYMO, 0, false},
+                 {57.15f, 56.9f, PRINTER_LANG_BROTHER_QL, 29, true}};
     for (const auto& c : cases) {
         job_fixture f("Name\nTea\n", c.label_mm, 25.4f, 300, "name");
-        job_verdict v;
-        const job_request request = {PRINTER_LANG_DYMO, &f.model, &f.table, "t.csv", 0, 1, nullptr, c.printer_mm};
-        verdict_decide(&request, &v, nullptr, nullptr);
-        EXPECT_EQ(v.stop, c.refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm;
-        EXPECT_EQ(v.wider_than_printer, c.refused) << c.label_mm;
+        const job_options options = {0, nullptr, c.media_mm, 0, 0, 0, false, 0};
+        decided d;
+        const job_request request = {c.language, &f.model, &f.table, "t.csv", 0, 1, &options, c.printer_mm};
+        verdict_decide(&request, &d.verdict, heard, &d.findings);
+        EXPECT_EQ(d.verdict.stop, c.refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm;
+        EXPECT_EQ(d.verdict.wider_than_printer, c.refused) << c.label_mm;
         if (c.refused) {
-            EXPECT_STREQ(v.why, "the 57.15 mm label is wider than the 56.9 mm this printer takes");
+            EXPECT_EQ(d.findings, (std::vector<finding>{{-1, VERDICT_PRINTER, true,
+                                                         "the 57.15 mm label is wider than the 56.9 mm this printer takes"}}));
         }
     }
 }

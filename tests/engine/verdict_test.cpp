@@ -383,28 +383,35 @@ TEST(Verdict, AQuantityColumnChosenByItsIndex)
 
 // A label wider than the printer takes is the printer's refusal, said with both widths as they
 // are compared; a label exactly as wide prints.
-TEST(Verdict, ALabelWiderThanThePrinterTakes)
+TEST(Verdict, ALabelOrMediaWiderThanThePrinterTakes)
 {
-    // The width is the printer's one refusal, though the media would refuse the label too.
+    // Either width is the printer's one refusal, for the job as a whole, though the media would
+    // refuse the label too.
+    const char* const label_wider = "the 57.15 mm label is wider than the 56.9 mm this printer takes";
     const struct {
         float label_mm, printer_mm;
         uint32_t language;
         int32_t media_mm;
-        bool refused;
-    } cases[] = {{57.15f, 56.9f, PRINTER_LANG_DYMO, 0, true},   {56.9f, 56.9f, PRINTER_LANG_DYMO, 0, false},
-                 {50.8f, 56.9f, PRINTER_LANG_DYMO, 0, false},  {63.5f, 0.0f, PRINTER_LANG_DYMO, 0, false},
-                 {57.15f, 56.9f, PRINTER_LANG_BROTHER_QL, 29, true}};
+        const char* why;  // "" where the job prints
+    } cases[] = {
+        {57.15f, 56.9f, PRINTER_LANG_DYMO, 0, label_wider},
+        {56.9f, 56.9f, PRINTER_LANG_DYMO, 0, ""},
+        {50.8f, 56.9f, PRINTER_LANG_DYMO, 0, ""},
+        {63.5f, 0.0f, PRINTER_LANG_DYMO, 0, ""},
+        {57.15f, 56.9f, PRINTER_LANG_BROTHER_QL, 29, label_wider},
+        {50.8f, 62.0f, PRINTER_LANG_BROTHER_QL, 63, "the 63 mm media is wider than the 62 mm this printer takes"},
+        {50.8f, 62.0f, PRINTER_LANG_BROTHER_QL, 62, ""},
+    };
     for (const auto& c : cases) {
         job_fixture f("Name\nTea\n", c.label_mm, 25.4f, 300, "name");
         const job_options options = {0, nullptr, c.media_mm, 0, 0, 0, false, 0};
         decided d;
         const job_request request = {c.language, &f.model, &f.table, "t.csv", 0, 1, &options, c.printer_mm};
         verdict_decide(&request, &d.verdict, heard, &d.findings);
-        EXPECT_EQ(d.verdict.stop, c.refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm;
-        EXPECT_EQ(d.verdict.wider_than_printer, c.refused) << c.label_mm;
-        if (c.refused) {
-            EXPECT_EQ(d.findings, (std::vector<finding>{{-1, VERDICT_PRINTER, true,
-                                                         "the 57.15 mm label is wider than the 56.9 mm this printer takes"}}));
-        }
+        const bool refused = c.why[0] != '\0';
+        EXPECT_EQ(d.verdict.stop, refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm << " " << c.media_mm;
+        EXPECT_EQ(d.verdict.wider_than_printer, c.why == label_wider) << c.label_mm;
+        const std::vector<finding> expected = {{-1, VERDICT_PRINTER, true, c.why}};
+        EXPECT_EQ(d.findings, refused ? expected : std::vector<finding>{}) << c.label_mm << " " << c.media_mm;
     }
 }

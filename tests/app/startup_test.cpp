@@ -311,11 +311,14 @@ TEST(AppCommandLine, TypedWordsAreCutAtAWholeCharacter)
     std::string name;
     for (int i = 0; i < 48; i++) name += "\xC3\xA9";
     const std::string price = "1234567890123456789012345678901\xE2\x82\xAC";  // 31 bytes and a euro sign
-    app_fixture f({"--name", name.c_str(), "--price", price.c_str(), "--barcode", "123"});
-    EXPECT_EQ(std::string(f.state->name), name.substr(0, 94));
-    EXPECT_EQ(std::string(f.state->price), price.substr(0, 31));
-    EXPECT_STREQ(f.state->barcode, "123");
-    EXPECT_EQ(f.state->source, APP_SOURCE_FILE);  // typed, but not shown without --one
+    for (const size_t digits : {63, 64}) {  // the barcode's field holds 63
+        const std::string barcode(digits, '7');
+        app_fixture f({"--name", name.c_str(), "--price", price.c_str(), "--barcode", barcode.c_str()});
+        EXPECT_EQ(std::string(f.state->name), name.substr(0, 94));
+        EXPECT_EQ(std::string(f.state->price), price.substr(0, 31));
+        EXPECT_EQ(std::string(f.state->barcode), barcode.substr(0, 63));
+        EXPECT_EQ(f.state->source, APP_SOURCE_FILE);  // typed, but not shown without --one
+    }
 }
 
 TEST(AppCommandLine, ReportComesBeforeTheOneLabelSource)

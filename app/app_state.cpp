@@ -35,6 +35,11 @@ void app_sentence(char* out, size_t capacity, const char* words)
     if (out[0] >= 'a' && out[0] <= 'z') out[0] = (char)(out[0] - 'a' + 'A');
 }
 
+const char* app_plural(int64_t n)
+{
+    return n == 1 ? "" : "s";
+}
+
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void status_format(app_state* state, uint32_t kind, const char* format,
                                                             va_list args)
 {

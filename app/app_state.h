@@ -125,6 +125,9 @@ void app_copy_text(char* field, size_t capacity, const char* text);
 // The engine's words as a sentence: its first letter a capital and a full stop after it.
 void app_sentence(char* out, size_t capacity, const char* words);
 
+// The ending of a count's noun: "" for one, "s" for any other count.
+const char* app_plural(int64_t n);
+
 // The part of a path after its last folder separator, of either kind.
 const char* app_path_file_name(const char* path);
 

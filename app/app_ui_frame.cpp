@@ -114,7 +114,7 @@ void file_facts(qel_context* ctx, const app_state* state)
     app_column_begin(ctx, 4);
     if (state->loaded) {
         qel_textf(ctx, "%s", state->shown_name);
-        qel_textf(ctx, "%d rows", state->table.rows);
+        qel_textf(ctx, "%d row%s", state->table.rows, app_plural(state->table.rows));
     } else {
         qel_text_muted(ctx, "No file yet");
     }
@@ -231,7 +231,7 @@ void column_role(qel_context* ctx, const app_state* state, const label_model* mo
 
 void columns(qel_context* ctx, const app_state* state)
 {
-    qel_textf(ctx, "%d columns", state->table.columns);
+    qel_textf(ctx, "%d column%s", state->table.columns, app_plural(state->table.columns));
     label_model model;
     const bool roles = app_build_label_model(state, &model);
     for (int32_t c = 0; c < state->table.columns && c < 6; c++) {

@@ -100,7 +100,8 @@ bool app_open_csv(app_state* state, const char* path)
     app_copy_text(state->path, sizeof state->path, path);
     app_copy_text(state->shown_name, sizeof state->shown_name, app_path_file_name(path));
     state->row = 0;
-    app_status_set(state, APP_STATUS_INFO, "%d rows, %d columns", state->table.rows, state->table.columns);
+    app_status_set(state, APP_STATUS_INFO, "%d row%s, %d column%s", state->table.rows, app_plural(state->table.rows),
+                   state->table.columns, app_plural(state->table.columns));
     return true;
 }
 

@@ -94,8 +94,3 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text)
     qel_textf(ctx, "%s", text);
     qel_container_end(ctx);
 }
-
-const char* app_plural(int64_t n)
-{
-    return n == 1 ? "" : "s";
-}

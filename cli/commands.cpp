@@ -135,7 +135,7 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
 int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
     if (o.row < 0 || o.row >= table.rows) {
-        cli_error("row %d is outside the %d data rows", o.row, table.rows);
+        cli_error("row %d is outside the %d data row%s", o.row, table.rows, plural(table.rows));
         return CLI_BAD_INPUT;
     }
     cli_job job;
@@ -184,18 +184,25 @@ void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char
     l->job_faults += fault && row < 0;
 }
 
+// That every row that prints renders, then the rest of the line: one row is one.
+void all_render(int32_t rows, const char* rest)
+{
+    if (rows == 1) printf("1 row renders%s\n", rest);
+    else printf("all %d rows render%s\n", rows, rest);
+}
+
 // The verdict's last line: how many of the rows that print cannot, and whether the job as a whole
 // cannot.
 void check_summary(const job_verdict& v, int32_t job_faults)
 {
     const int32_t rows = v.printing_rows;
     if (v.failing_rows > 0)
-        printf("%d of %d rows cannot print as laid out%s\n", v.failing_rows, rows,
+        printf("%d of %d row%s cannot print as laid out%s\n", v.failing_rows, rows, plural(rows),
                job_faults ? ", and the job as a whole cannot print" : "");
     else if (v.stop == VERDICT_PRINTS)
-        printf("all %d rows render\n", rows);
+        all_render(rows, "");
     else if (v.rows_walked && rows > 0)
-        printf("all %d rows render, but the job as a whole cannot print\n", rows);
+        all_render(rows, ", but the job as a whole cannot print");
     else
         printf("the job as a whole cannot print\n");
 }
@@ -216,7 +223,8 @@ void check_counts(const cli_options& o, const job_verdict& v)
 // as job would give it.
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    cli_line(stdout, "", "%s: %d columns, %d rows", o.csv, table.columns, table.rows);
+    cli_line(stdout, "", "%s: %d column%s, %d row%s", o.csv, table.columns, plural(table.columns), table.rows,
+             plural(table.rows));
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
         const char* kind = e.kind == LABEL_BARCODE ? "barcode" : "text";

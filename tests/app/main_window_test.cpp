@@ -151,6 +151,17 @@ TEST(AppWindow, OpenAndSaveGoThroughTheChosenPaths)
     EXPECT_EQ(status(w), "Saved 3 labels (" + std::to_string(bytes.size()) + " bytes of zpl) to " + saved);
 }
 
+// One row is one row, one column one column, wherever the window counts them.
+TEST(AppWindow, OneRowAndOneColumnAreCountedSingular)
+{
+    window_rig w({"--layout", "name"});
+    w.answer = app_scratch_csv("names.csv", "Name\nTea\n");
+    w.click_text("Open CSV\u2026");
+    EXPECT_EQ(status(w), "1 row, 1 column");
+    EXPECT_TRUE(w.shows("1 row"));
+    EXPECT_TRUE(w.shows("1 column"));
+}
+
 // Save job never writes over the spreadsheet the window reads, under any spelling of its path:
 // it says why before anything is written, and the sheet on disk and in the window stay.
 TEST(AppWindow, SaveJobRefusesTheOpenSpreadsheet)

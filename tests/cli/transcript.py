@@ -367,24 +367,24 @@ CASES = [
      err("no column of nocode.csv holds the price; its headers are \"Item\", \"Cost\"")),
     # check and preview refuse it as job does.
     ("check --csv nocode.csv --layout barcode", 3,
-     checked("nocode.csv: 2 columns, 1 rows", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
+     checked("nocode.csv: 2 columns, 1 row", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
              NOCODE_BARCODE),
      err(NOCODE_BARCODE)),
     ("check --csv nocols.csv", 3,
-     checked("nocols.csv: 2 columns, 1 rows", ["text     <- column Product", 'text     literal "{Price}"'],
+     checked("nocols.csv: 2 columns, 1 row", ["text     <- column Product", 'text     literal "{Price}"'],
              NOCOLS_PRICE),
      err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
      err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
     # Blanks around a header are no part of it.
     ("check --csv spaced.csv", 0,
-     "spaced.csv: 3 columns, 1 rows\n  text     <- column Name \n  text     <- column Price \nall 1 rows render\n", ""),
+     "spaced.csv: 3 columns, 1 row\n  text     <- column Name \n  text     <- column Price \n1 row renders\n", ""),
     ("preview --csv preis.csv --out p.png", 3, "",
      err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
     ("job --csv preis.csv --out p.zpl", 3, "",
      err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
     ("check --csv preis.csv", 3,
-     checked("preis.csv: 3 columns, 1 rows", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
+     checked("preis.csv: 3 columns, 1 row", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
      err(PREIS_PRICE)),
     # A quantity column that is not there stops the job as a whole, in check as in job.
     ("check --csv qty.csv --quantity-column Qty", 3,
@@ -479,11 +479,11 @@ CASES = [
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
     ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
-     checked("ctl.csv: 4 columns, 1 rows", ["text     <- column Name", 'barcode  literal "{Barcode}"'], CTL_BARCODE),
+     checked("ctl.csv: 4 columns, 1 row", ["text     <- column Name", 'barcode  literal "{Barcode}"'], CTL_BARCODE),
      err(CTL_BARCODE)),
     ("check --csv ctl.csv --layout name --quantity-column Qty", 3,
-     "ctl.csv: 4 columns, 1 rows\n  text     <- column Name\n"
-     + r'  row 0: the quantity "2\x1b[2J" in column Qty is not a number' + "\n1 of 1 rows cannot print as laid out\n",
+     "ctl.csv: 4 columns, 1 row\n  text     <- column Name\n"
+     + r'  row 0: the quantity "2\x1b[2J" in column Qty is not a number' + "\n1 of 1 row cannot print as laid out\n",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
 
     # barcode.
@@ -780,8 +780,8 @@ SHEET_CASES = [
      {"c.png": png(406, 203)}),
     # A barcode the spreadsheet shortened, in every symbology and language.
     ("check --csv sci.csv --layout barcode", 3,
-     "sci.csv: 3 columns, 1 rows\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
-     + "\n1 of 1 rows cannot print as laid out\n", err("row 0: " + SHORTENED)),
+     "sci.csv: 3 columns, 1 row\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
+     + "\n1 of 1 row cannot print as laid out\n", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
     ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("row 0: " + SHORTENED)),
@@ -807,7 +807,7 @@ SHEET_CASES = [
      err("there is nothing to print: every row is skipped (2 of quantity 0)")),
     ("check --csv one-label.csv --quantity-column Qty", 0,
      "one-label.csv: 3 columns, 2 rows\n" + ALL_RENDER + "  quantity: 1 label from 2 rows, 1 skipped\n"
-     "all 1 rows render\n", ""),
+     "1 row renders\n", ""),
     ("job --csv zeros.csv --quantity-column Qty --out kept.zpl", 3, "",
      err("there is nothing to print: every row is skipped (2 of quantity 0)")),
     ("preview --csv shop.csv --copies 500 --out p.png", 3, re.compile(r".* -> p\.png\n"), err(LIMIT.format(6000)),
@@ -832,8 +832,8 @@ SHEET_CASES = [
      "all 2 rows render\n", ""),
     ("job --csv blank-cells.csv --out b.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> b\.zpl\n"), BLANKS,
      {"b.zpl": b"^XA"}),
-    ("check --csv nbsp.csv", 3, "nbsp.csv: 2 columns, 1 rows\n" + SHEETS_WITH
-     + "  row 0: the label font has no no-break space (U+00A0) in column Price\n1 of 1 rows cannot print as laid out\n",
+    ("check --csv nbsp.csv", 3, "nbsp.csv: 2 columns, 1 row\n" + SHEETS_WITH
+     + "  row 0: the label font has no no-break space (U+00A0) in column Price\n1 of 1 row cannot print as laid out\n",
      err("row 0: the label font has no no-break space (U+00A0) in column Price")),
     ("check --csv codes.csv --layout barcode --size a4-3x8", 3,
      "codes.csv: 2 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n  row 1: the barcode "
@@ -842,7 +842,7 @@ SHEET_CASES = [
      err("row 1: the barcode 4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column "
          "as text and save the sheet again")),
     ("check --csv marks.csv", 0,
-     "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
+     "marks.csv: 2 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n1 row renders\n", ""),
 ]
 
 # check agrees with job over these sheets too.

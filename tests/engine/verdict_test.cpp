@@ -73,7 +73,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         {"Item,Cost\nTea,4.50\n", "barcode", nullptr, 0, 1, VERDICT_COLUMNS,
          "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\""},
         {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN, "no column is named \"Qty\""},
-        {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data rows"},
+        {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data row"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
         // Blanks around a header are no part of it.

@@ -17,8 +17,9 @@
 
 namespace {
 
-// The settings column's name, by which it scrolls.
+// The settings column's name, by which it scrolls, its width and the room inside its edges.
 const char* const settings_name = "settings";
+const float settings_width = 320, settings_padding = 16;
 
 // --- Header ---
 
@@ -121,6 +122,23 @@ void file_facts(qel_context* ctx, const app_state* state)
     qel_container_end(ctx);
 }
 
+// The note under a typed field: every character of its text that the label font lacks, named as
+// the label's own lines name them, as many as the one line kept for the note holds and the rest
+// counted; null when the font has them all.
+const char* lacking_note(qel_context* ctx, const char* text)
+{
+    const qel_theme* theme = qel_theme_block_get(ctx);
+    const float size = theme->text_small * theme->ui_scale, line = settings_width - 2 * settings_padding;
+    char words[192];
+    int named = bitmap_font_missing_words(text, 0, words, sizeof words);
+    const char* note = named ? qel_arena_sprintf(ctx, "The label font has no %s.", words) : nullptr;
+    while (named > 1 && qel_text_width(ctx, QEL_FONT_BODY, size, note, -1, 0) > line) {
+        named = bitmap_font_missing_words(text, named - 1, words, sizeof words);
+        note = qel_arena_sprintf(ctx, "The label font has no %s.", words);
+    }
+    return note;
+}
+
 void typed_fields(qel_context* ctx, app_state* state)
 {
     static const struct {
@@ -145,14 +163,8 @@ void typed_fields(qel_context* ctx, app_state* state)
         char* text = (char*)state + fields[i].offset;
         // Flagged as it is typed, not first when printing. Its line has its room while there is
         // none, so that nothing below moves under the pointer as it comes and goes.
-        char lacking[5], words[64];
-        if (bitmap_font_first_missing(text, lacking)) {
-            // A character that cannot be seen is named, as the label's own lines name it.
-            bitmap_font_character_words(lacking, words, sizeof words);
-            o.error = qel_arena_sprintf(ctx, "The label font has no %s.", words);
-        } else {
-            o.help = " ";
-        }
+        o.error = lacking_note(ctx, text);
+        if (!o.error) o.help = " ";
         changed |= (qel_input_text(ctx, fields[i].id, text, (int32_t)fields[i].capacity, &o) & QEL_INPUT_CHANGED) != 0;
     }
     qel_container_end(ctx);
@@ -246,9 +258,9 @@ void settings(qel_context* ctx, app_state* state)
 {
     qel_style s = {};
     s.name = settings_name;
-    s.width = {QEL_SIZE_FIXED, 320};
+    s.width = {QEL_SIZE_FIXED, settings_width};
     s.height = app_grow;
-    s.padding = 16;
+    s.padding = settings_padding;
     s.gap = 16;
     s.fill = qel_color_token(QEL_COLOR_SUBTLE);
     // A small window scrolls the column rather than pushing the status line out of sight.

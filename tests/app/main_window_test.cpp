@@ -661,6 +661,29 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     w.rig.h.type("\xC2\xA0");
     w.settle();
     EXPECT_TRUE(w.shows("The label font has no no-break space (U+00A0)."));
+
+    // Every one the font lacks is named, each once; a name full of them names what the note's
+    // one line holds and counts the rest, and the field below stays.
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type("A\xC3\xA7\xC3\xBA" "car \xC3\xA7");
+    w.settle();
+    EXPECT_TRUE(w.shows("The label font has no \"\xC3\xA7\" or \"\xC3\xBA\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type("\xC3\xA0\xC3\xA1\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB"
+                  "\xC3\xAC\xC3\xAD\xC3\xAE\xC3\xAF\xC2\xA0\xE2\x80\x8B");
+    w.settle();
+    const qel_node* note = nullptr;
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx) && !note; i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0) note = n;
+    }
+    ASSERT_TRUE(note);
+    const std::string said = note->text;
+    EXPECT_EQ(said.rfind("The label font has no \"\xC3\xA0\", \"\xC3\xA1\", ", 0), 0u) << said;
+    EXPECT_NE(said.find(" more."), std::string::npos) << said;
+    EXPECT_EQ(note->line_count, 1) << said;
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
 }
 
 // A row the label font cannot print turns Print off before it is tried, and the header says which;
@@ -728,6 +751,8 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         const char* reason;
     } cases[] = {
         {"Cr\xC3\xA8me,4.50,4006381333931", "price", "the label font has no \"\xC3\xA8\" in column Name"},
+        {"A\xC3\xA7\xC3\xBA" "car \xC3\xA7,4.50,4006381333931", "price",
+         "the label font has no \"\xC3\xA7\" or \"\xC3\xBA\" in column Name"},
         {"Tea,12345678901234.56,4006381333931", "price",
          "the price 12345678901234.56 in column Price is too wide for this label"},
         {"Tea,4.50,", "barcode", "the barcode cell in column Barcode is empty"},

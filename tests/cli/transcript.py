@@ -115,7 +115,7 @@ FIXTURES = {
 # A Code 128 value that the portrait stock's length cannot hold.
 LONG = "the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock (it takes at most 11 characters)"
 # Why bad.csv's rows cannot print: the first's name, the second's barcode as an EAN-13.
-ACCENT = "the label font has no \"\u00e9\" in column Name"
+ACCENT = "the label font has no \"\u00e9\" or \"\u00e8\" in column Name"
 SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
 BAD_ROWS = f"  row 0: {ACCENT}\n  row 1: {SHORT_EAN}\n"
 
@@ -752,6 +752,8 @@ SHEETS = {
     "blank-cells.csv": b"Name,Price,Barcode\n , , \n\t,\t,\t\nTea,1.00,4006381333931\n",
     "nbsp.csv": 'Name,Price\nTea,"1\u00a0299,00"\n'.encode(),
     "codes.csv": b"Name,Barcode\nTea,1E-3\nMug,4.00638E+12 \n",
+    # One column of one row, a name with two letters the font lacks, one of them twice.
+    "acucar.csv": "Name\nA\u00e7\u00facar \u00e7\n".encode(),
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -761,6 +763,7 @@ UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so
 SHORTENED = ("the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the column as text "
              "and save the sheet again")
 BLANKS = "note: 2 rows skipped (every cell empty)\n"
+ACUCAR = "the label font has no \"\u00e7\" or \"\u00fa\" in column Name"
 SHEET_CASES = [
     ("check --csv unclosed.csv", 2, "", UNCLOSED),
     ("job --csv unclosed.csv --out u.zpl", 2, "", UNCLOSED),
@@ -843,6 +846,9 @@ SHEET_CASES = [
          "as text and save the sheet again")),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n1 row renders\n", ""),
+    ("check --csv acucar.csv --layout name", 3,
+     "acucar.csv: 1 column, 1 row\n  text     <- column Name\n  row 0: " + ACUCAR + "\n1 of 1 row cannot print as laid out\n",
+     err("row 0: " + ACUCAR)),
 ]
 
 # check agrees with job over these sheets too.

@@ -894,6 +894,30 @@ TEST(Render, CharactersThatCannotBeSeenAreNamed)
     csv_table_clear(&t);
 }
 
+// Every character of a cell that the font lacks is named once, so that the shop mends the cell in
+// one round; a cell of nothing else gives a whole line within the message's room, naming what
+// fits and counting the rest.
+TEST(Render, EveryCharacterOfACellTheFontLacksIsNamed)
+{
+    std::string many;
+    for (unsigned code = 0x4E00; code < 0x4E00 + 60; code++)
+        many += {(char)(0xE0 | code >> 12), (char)(0x80 | (code >> 6 & 0x3F)), (char)(0x80 | (code & 0x3F))};
+    const std::string csv = "Name;Price\nA\xC3\xA7\xC3\xBA" "car \xC3\xA7;1\n" + many + ";1\n";
+    csv_table t = {};
+    ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+    label_model m;
+    label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+    ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
+    char why[256];
+    EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_NO_GLYPH);
+    EXPECT_STREQ(why, "the label font has no \"\xC3\xA7\" or \"\xC3\xBA\" in column Name");
+    EXPECT_EQ(label_explain_row(&m, &t, 1, why, sizeof why), ERR_NO_GLYPH);
+    const std::string said = why;
+    EXPECT_EQ(said.rfind("the label font has no \"\xE4\xB8\x80\", \"\xE4\xB8\x81\", ", 0), 0u) << said;
+    EXPECT_EQ(said.substr(said.size() - 27), " and 31 more in column Name") << said;
+    csv_table_clear(&t);
+}
+
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
 // digits, or of the text itself: it is refused in every symbology with what to do about it,
 // blanks around it or not. A template's own text is not a cell and is drawn as it stands.

@@ -2,6 +2,8 @@
 // gliding over, keycaps for a button's shortcut, and the whole text of a cut line.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "qel/qel.h"
 #include "support/widget_rig.h"
 
@@ -67,6 +69,32 @@ TEST(Tooltip, TheNeighbourShowsAtOnceAndGlidesOver)
     t.rig.h.move(399, 199);
     t.rig.h.run(30);
     EXPECT_FALSE(tooltip_shown(t.ctx()));
+}
+
+// A wrapped text past the lines its height holds shows its whole text, however long, and one within
+// them nothing.
+TEST(Tooltip, ATextPastItsLinesShowsItsWholeTextAndAFittingOneNothing)
+{
+    std::string paragraph;
+    for (int i = 1; paragraph.size() < 600; i++) paragraph += "Row " + std::to_string(i) + " cannot print. ";
+    for (const std::string& text : {paragraph, std::string("Row 1 cannot print.")}) {
+        widget_rig rig(400, 100);
+        rig.h.ui = [&text](qel_context* ctx) {
+            qel_text_opts o = {};
+            o.max_height = 40;
+            qel_text_ex(ctx, text.c_str(), &o);
+        };
+        rig.h.run(2);
+        rig.h.move(20, 8);
+        rig.h.run(60);
+        EXPECT_EQ(tooltip_shown(rig.h.ctx), text.size() > 100);
+        int32_t whole = 0;
+        for (int32_t i = 0; i < inspect_node_count(rig.h.ctx); i++) {
+            const qel_node* n = inspect_node(rig.h.ctx, i);
+            whole += (n->flags & QEL_NODE_TEXT) && n->text && text == n->text;
+        }
+        EXPECT_EQ(whole, text.size() > 100 ? 2 : 1) << "the text, and the tooltip's whole copy of it";
+    }
 }
 
 TEST(Tooltip, ACutLineShowsItsWholeTextAndAFittingOneNothing)

@@ -41,7 +41,8 @@ const float header_padding = 16;
 
 // Why Print is off, where the eye looks for it: in a room of its own between the title and the
 // buttons, as tall as the header, so that a reason of any length, or none, moves no button. A
-// reason longer than the room is cut.
+// reason longer than the lines the room holds ends where a word ends with "…", and shows whole as
+// a tooltip and in the print sheet's alert; no line is drawn cut by the room.
 void header_reason(qel_context* ctx, const char* why, float height)
 {
     qel_style s = {};
@@ -56,6 +57,7 @@ void header_reason(qel_context* ctx, const char* why, float height)
         qel_text_opts o = {};
         o.color = qel_color_token(QEL_COLOR_TEXT_SECONDARY);
         o.align = 4;  // its end by the buttons
+        o.max_height = height;
         qel_text_ex(ctx, why, &o);
     }
     qel_container_end(ctx);
@@ -73,7 +75,7 @@ void header(qel_context* ctx, app_state* state)
     qel_row_begin(ctx, &s);
     qel_heading(ctx, "Tagmoor", 4);
     app_small_badge(ctx, APP_VERSION, 0, false);
-    char why[256];
+    char why[APP_STATUS_SIZE];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
     header_reason(ctx, cannot_print ? why : "", height);
     if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(ctx, state);

@@ -1181,3 +1181,82 @@ TEST(AppWindow, ToolbarKeepsEveryTextWholeInTheLeastWindow)
         }
     }
 }
+
+namespace {
+
+// The two sizes the window is tried at: its least and its first.
+const struct {
+    float width, height;
+} least_and_default[] = {{900, 620}, {1120, 760}};
+
+// Whether the node lies within the rectangle (half a unit of the layout's rounding aside).
+::testing::AssertionResult within(const qel_node* n, qel_rect clip)
+{
+    const qel_rect r = n->rect;
+    if (r.x >= clip.x - 0.5f && r.y >= clip.y - 0.5f && r.x + r.w <= clip.x + clip.w + 0.5f &&
+        r.y + r.h <= clip.y + clip.h + 0.5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::string(n->text ? n->text : "", (size_t)n->text_length) << " at "
+                                         << r.x << "," << r.y << " " << r.w << "x" << r.h << " leaves " << clip.x
+                                         << "," << clip.y << " " << clip.w << "x" << clip.h;
+}
+
+}  // namespace
+
+// A reason longer than the header holds is drawn in whole lines within the header, ending where a
+// word ends with an ellipsis, and shows whole, every word of it, as a tooltip; the print sheet's
+// alert holds it whole too.
+TEST(AppWindow, ALongReasonInTheHeaderIsReadableWhole)
+{
+    std::string csv = "Name,Price,Barcode\n";
+    for (int i = 1; i <= 5; i++) csv += "Tea " + std::to_string(i) + (i == 2 ? ",4.50,4006381333931\n" : ",4.50,4.00638E+12\n");
+    const std::string path = app_scratch_csv("shortened.csv", csv);
+    for (const auto& size : least_and_default) {
+        SCOPED_TRACE(std::to_string((int)size.width) + " x " + std::to_string((int)size.height));
+        window_rig w({"--demo", path.c_str(), "--layout", "barcode"});
+        qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, 1);
+        w.settle(6);
+        const std::string reason = header_reason(w);
+        char whole_reason[2048];
+        ASSERT_FALSE(app_print_gate(w.state, whole_reason, sizeof whole_reason));
+        EXPECT_EQ(reason, whole_reason) << "the reason is whole";
+        ASSERT_GT(reason.size(), 255u);
+
+        // Every text of the header lies within it, the reason's lines within its room.
+        qel_context* ctx = w.rig.h.ctx;
+        const qel_node* room = node_with_id(ctx, w.id("header-reason"));
+        ASSERT_TRUE(room);
+        const qel_node* text = inspect_node(ctx, room->first_child);
+        const qel_node* header = inspect_node(ctx, room->parent);
+        for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+            const qel_node* n = inspect_node(ctx, i);
+            bool inside = false;
+            for (const qel_node* p = n; p && !inside; p = inspect_node(ctx, p->parent)) inside = p == header;
+            if (inside && (n->flags & QEL_NODE_TEXT)) {
+                EXPECT_TRUE(within(n, header->rect));
+            }
+        }
+        EXPECT_TRUE(within(text, room->rect));
+        EXPECT_LE((float)text->line_count * text->font_size * text->line_height, room->rect.h);
+        ASSERT_TRUE(text->flags & QEL_NODE_TEXT_CUT) << "ends with an ellipsis";
+        const qel_text_line& last = text->lines[text->line_count - 1];
+        EXPECT_EQ(reason[(size_t)last.end], ' ') << "where a word ends";
+
+        // The rest is a tooltip away, the whole reason; the print sheet's alert holds it whole.
+        auto shown_whole = [&] {
+            int32_t whole = 0;
+            for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+                const qel_node* n = inspect_node(ctx, i);
+                whole += (n->flags & QEL_NODE_TEXT) && n->text && reason == std::string(n->text, (size_t)n->text_length);
+            }
+            return whole;
+        };
+        w.rig.h.move(text->rect.x + text->rect.w / 2, text->rect.y + text->rect.h / 2);
+        w.settle(60);
+        EXPECT_EQ(shown_whole(), 2) << "the header's text and the tooltip's";
+        w.rig.h.move(-1e6f, -1e6f);
+        w.state->print_sheet_open = 1;
+        w.settle(30);
+        EXPECT_EQ(shown_whole(), 2) << "the header's text and the alert's";
+    }
+}

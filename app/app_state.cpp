@@ -73,6 +73,21 @@ void app_status_clear(app_state* state)
     app_status_set(state, APP_STATUS_INFO, "%s", "");
 }
 
+void app_status_summary(app_state* state, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    status_format(state, APP_STATUS_INFO, format, args);
+    va_end(args);
+    app_copy_text(state->summary, sizeof state->summary, state->status_text);
+}
+
+const char* app_status_shown(const app_state* state)
+{
+    if (state->status_text[0]) return state->status_text;
+    return state->source == APP_SOURCE_FILE && state->loaded ? state->summary : "";
+}
+
 const char* app_path_file_name(const char* path)
 {
     const char* name = path;

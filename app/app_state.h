@@ -97,6 +97,8 @@ struct app_state {
     uint8_t problem_dialog_open;
     problem_report report;  // the last problem report
     char status_text[APP_STATUS_SIZE];  // empty: no status line
+    char summary[128];                  // the file source's sheet in a line, shown while no
+                                        // other line stands
     uint32_t status_kind;               // app_status_kind
     uint8_t status_fault;               // app_status_fault; any new line is about none
     int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
@@ -116,6 +118,14 @@ struct app_state {
 
 // No status line.
 void app_status_clear(app_state* state);
+
+// Formats the sheet's summary into the status line, as information, and keeps it as the line the
+// status rests on while no other line stands, in the file source.
+[[gnu::format(ENGINE_PRINTF, 2, 3)]] void app_status_summary(app_state* state, const char* format, ...);
+
+// The line under the preview: the status line, else in the file source with a sheet loaded its
+// summary; "" when there is neither.
+const char* app_status_shown(const app_state* state);
 
 // --- Text in fixed fields ---
 

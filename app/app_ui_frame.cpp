@@ -407,15 +407,27 @@ void toolbar(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
+// The line under the preview, in room for two lines kept whether or not it shows, so that the
+// preview stays where it is as a row's line comes and goes; between other lines it shows the
+// sheet's summary.
 void status_row(qel_context* ctx, const app_state* state)
 {
-    if (!state->status_text[0]) return;
-    app_centred_row_begin(ctx, 8);
-    if (state->status_kind == APP_STATUS_ERROR) {
+    qel_text_opts o = {};
+    o.color = qel_color_token(QEL_COLOR_TEXT_SECONDARY);
+    o.line_height = 1.45f;
+    const qel_theme* theme = qel_theme_block_get(ctx);
+    qel_style s = {};
+    s.width = app_grow;
+    s.min_h = 2 * theme->text_body * theme->ui_scale * o.line_height;
+    s.gap = 8;
+    s.align = QEL_ALIGN_START;
+    qel_row_begin(ctx, &s);
+    if (state->status_text[0] && state->status_kind == APP_STATUS_ERROR) {
         app_small_badge(ctx, "problem", QEL_SEMANTIC_DANGER, false);
         app_keep_width(ctx);  // a long line wraps; the badge stays whole
     }
-    qel_text_muted(ctx, state->status_text);
+    const char* line = app_status_shown(state);
+    if (line[0]) qel_text_ex(ctx, line, &o);
     qel_container_end(ctx);
 }
 

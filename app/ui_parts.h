@@ -15,8 +15,6 @@ extern const qel_size app_grow;  // a share of 1 of the free space
 
 // A column growing in width with the gap.
 void app_column_begin(qel_context* ctx, float gap);
-// A row growing in width with the gap, its children centred across.
-void app_centred_row_begin(qel_context* ctx, float gap);
 // A row growing in width with the gap and its children spread to both ends (justify: a
 // qel_justify).
 void app_spread_row_begin(qel_context* ctx, float gap, uint32_t justify);

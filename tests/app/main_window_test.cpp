@@ -2,7 +2,8 @@
 // settings column for each source with its column roles, stepping through rows, the zoom and its
 // badge following the window, the status row, and the open and save dialogs; choosing by keys
 // alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
-// in the least window; pictures of the sample shop in light and dark.
+// in the least window; the header's reason and the status row whole and in place at the least
+// and the first size; pictures of the sample shop in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1258,5 +1259,37 @@ TEST(AppWindow, ALongReasonInTheHeaderIsReadableWhole)
         w.state->print_sheet_open = 1;
         w.settle(30);
         EXPECT_EQ(shown_whole(), 2) << "the header's text and the alert's";
+    }
+}
+
+// The line under the preview keeps its room as a row's line comes and goes, so that the preview
+// stays where it is while stepping; with no line about a row it shows the sheet's summary again.
+TEST(AppWindow, ThePreviewStaysPutAsARowsLineComesAndGoes)
+{
+    const std::string path = app_scratch_csv("lines.csv", "Name,Price,Barcode\nTea 1,4.50,4006381333931\n"
+                                                          "Tea 2,4.50,4.00638E+12\n,4.50,4006381333931\n"
+                                                          "Tea 4,4.50,4006381333931\n");
+    const char* const lines[] = {"", "Row 2: the barcode 4.00638E+12 in column Barcode is a number the spreadsheet "
+                                     "shortened; format the column as text and save the sheet again.",
+                                 "Row 3: no name in column Name.", ""};
+    for (const auto& size : least_and_default) {
+        SCOPED_TRACE(std::to_string((int)size.width) + " x " + std::to_string((int)size.height));
+        window_rig w({"--layout", "barcode"});
+        qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, 1);
+        w.settle();
+        w.answer = path;
+        w.click_text("Open CSV\u2026");
+        w.settle(6);
+        EXPECT_EQ(status(w), "4 rows, 3 columns");
+        const qel_rect preview = w.rig.h.rect(w.id("preview"));
+        for (int step = 0; step < 7; step++) {
+            const int32_t row = step < 4 ? step : 6 - step;
+            if (step > 0) w.click_text(step < 4 ? "\u203A" : "\u2039");
+            ASSERT_EQ(w.state->row, row);
+            EXPECT_TRUE(w.shows(lines[row][0] ? lines[row] : "4 rows, 3 columns")) << "row " << row + 1;
+            const qel_rect now = w.rig.h.rect(w.id("preview"));
+            EXPECT_EQ(now.y, preview.y) << "row " << row + 1;
+            EXPECT_EQ(now.h, preview.h) << "row " << row + 1;
+        }
     }
 }

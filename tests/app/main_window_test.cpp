@@ -1269,9 +1269,9 @@ TEST(AppWindow, ThePreviewStaysPutAsARowsLineComesAndGoes)
     const std::string path = app_scratch_csv("lines.csv", "Name,Price,Barcode\nTea 1,4.50,4006381333931\n"
                                                           "Tea 2,4.50,4.00638E+12\n,4.50,4006381333931\n"
                                                           "Tea 4,4.50,4006381333931\n");
-    const char* const lines[] = {"", "Row 2: the barcode 4.00638E+12 in column Barcode is a number the spreadsheet "
-                                     "shortened; format the column as text and save the sheet again.",
-                                 "Row 3: no name in column Name.", ""};
+    const char* const shortened = "Row 2: the barcode 4.00638E+12 in column Barcode is a number the spreadsheet "
+                                  "shortened; format the column as text and save the sheet again.";
+    const char* const lines[] = {"", shortened, "Row 3: no name in column Name.", ""};
     for (const auto& size : least_and_default) {
         SCOPED_TRACE(std::to_string((int)size.width) + " x " + std::to_string((int)size.height));
         window_rig w({"--layout", "barcode"});

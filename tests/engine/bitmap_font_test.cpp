@@ -198,7 +198,7 @@ TEST(BitmapFont, EveryCharacterTheFontLacksIsNamedOnce)
         {"\xC3\xA7\xC3\xBA\xC3\xA3", 0, 19, "\"\xC3\xA7\", \"\xC3\xBA\" or \"\xC3\xA3\"", 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.words);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.words)));  // escaped: not every case is UTF-8
         char words[80];
         ASSERT_LE(c.room, sizeof words);
         EXPECT_EQ(bitmap_font_missing_words(c.text, c.most, words, c.room), c.named);

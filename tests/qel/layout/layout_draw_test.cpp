@@ -220,7 +220,16 @@ TEST(LayoutDraw, WrappedTextKeepsItsMostLinesEndingWithAnEllipsis)
         int32_t glyphs = c.cut ? 1 : 0;  // the ellipsis
         for (int32_t i = 0; i < n->line_count; i++)
             for (int32_t b = n->lines[i].start; b < n->lines[i].end; b++) glyphs += text[(size_t)b] != ' ';
+        // The lines before the last are the text's own; the last is as wide as what it draws.
+        std::vector<qel_text_line> whole(40);
+        qel_text_wrap(h.ctx, QEL_FONT_BODY, 14, text.c_str(), -1, n->rect.w + 0.5f, whole.data(), 40);
+        for (int32_t i = 0; i + 1 < n->line_count; i++) {
+            EXPECT_EQ(n->lines[i].start, whole[(size_t)i].start) << i;
+            EXPECT_EQ(n->lines[i].end, whole[(size_t)i].end) << i;
+        }
         const qel_text_line& last = n->lines[n->line_count - 1];
+        const float words = qel_text_width(h.ctx, QEL_FONT_BODY, 14, text.c_str() + last.start, last.end - last.start, 0);
+        EXPECT_FLOAT_EQ(last.width, words + (c.cut ? qel_text_width(h.ctx, QEL_FONT_BODY, 14, QEL_ELLIPSIS, -1, 0) : 0));
         if (c.cut) {
             EXPECT_EQ(text[(size_t)last.end], ' ') << "the last line ends where a word ends";
         }

@@ -98,7 +98,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
     if (state->source == APP_SOURCE_FILE && state->loaded && state->table.columns > 0) quantity_choice(ctx, state);
     app_caption_row(ctx, "Labels", labels_text(ctx, state, &count));
-    char why[256];
+    char why[APP_STATUS_SIZE];
     if (!app_print_gate(state, why, sizeof why)) {
         qel_alert_opts o = {};
         o.text = qel_arena_sprintf(ctx, "%s", why);

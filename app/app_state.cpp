@@ -35,6 +35,11 @@ void app_sentence(char* out, size_t capacity, const char* words)
     if (out[0] >= 'a' && out[0] <= 'z') out[0] = (char)(out[0] - 'a' + 'A');
 }
 
+const char* app_plural(int64_t n)
+{
+    return n == 1 ? "" : "s";
+}
+
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void status_format(app_state* state, uint32_t kind, const char* format,
                                                             va_list args)
 {
@@ -66,6 +71,21 @@ void app_status_error(app_state* state, const char* format, ...)
 void app_status_clear(app_state* state)
 {
     app_status_set(state, APP_STATUS_INFO, "%s", "");
+}
+
+void app_status_summary(app_state* state, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    status_format(state, APP_STATUS_INFO, format, args);
+    va_end(args);
+    app_copy_text(state->summary, sizeof state->summary, state->status_text);
+}
+
+const char* app_status_shown(const app_state* state)
+{
+    if (state->status_text[0]) return state->status_text;
+    return state->source == APP_SOURCE_FILE && state->loaded ? state->summary : "";
 }
 
 const char* app_path_file_name(const char* path)

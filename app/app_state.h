@@ -97,6 +97,8 @@ struct app_state {
     uint8_t problem_dialog_open;
     problem_report report;  // the last problem report
     char status_text[APP_STATUS_SIZE];  // empty: no status line
+    char summary[128];                  // the file source's sheet in a line, shown while no
+                                        // other line stands
     uint32_t status_kind;               // app_status_kind
     uint8_t status_fault;               // app_status_fault; any new line is about none
     int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
@@ -117,6 +119,14 @@ struct app_state {
 // No status line.
 void app_status_clear(app_state* state);
 
+// Formats the sheet's summary into the status line, as information, and keeps it as the line the
+// status rests on while no other line stands, in the file source.
+[[gnu::format(ENGINE_PRINTF, 2, 3)]] void app_status_summary(app_state* state, const char* format, ...);
+
+// The line under the preview: the status line, else in the file source with a sheet loaded its
+// summary; "" when there is neither.
+const char* app_status_shown(const app_state* state);
+
 // --- Text in fixed fields ---
 
 // Copies text into a field of capacity bytes, cut at a whole UTF-8 character to fit.
@@ -124,6 +134,9 @@ void app_copy_text(char* field, size_t capacity, const char* text);
 
 // The engine's words as a sentence: its first letter a capital and a full stop after it.
 void app_sentence(char* out, size_t capacity, const char* words);
+
+// The ending of a count's noun: "" for one, "s" for any other count.
+const char* app_plural(int64_t n);
 
 // The part of a path after its last folder separator, of either kind.
 const char* app_path_file_name(const char* path);

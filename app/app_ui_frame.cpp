@@ -17,8 +17,9 @@
 
 namespace {
 
-// The settings column's name, by which it scrolls.
+// The settings column's name, by which it scrolls, its width and the room inside its edges.
 const char* const settings_name = "settings";
+const float settings_width = 320, settings_padding = 16;
 
 // --- Header ---
 
@@ -40,7 +41,8 @@ const float header_padding = 16;
 
 // Why Print is off, where the eye looks for it: in a room of its own between the title and the
 // buttons, as tall as the header, so that a reason of any length, or none, moves no button. A
-// reason longer than the room is cut.
+// reason longer than the lines the room holds ends where a word ends with "…", and shows whole as
+// a tooltip and in the print sheet's alert; no line is drawn cut by the room.
 void header_reason(qel_context* ctx, const char* why, float height)
 {
     qel_style s = {};
@@ -55,6 +57,7 @@ void header_reason(qel_context* ctx, const char* why, float height)
         qel_text_opts o = {};
         o.color = qel_color_token(QEL_COLOR_TEXT_SECONDARY);
         o.align = 4;  // its end by the buttons
+        o.max_height = height;
         qel_text_ex(ctx, why, &o);
     }
     qel_container_end(ctx);
@@ -72,7 +75,7 @@ void header(qel_context* ctx, app_state* state)
     qel_row_begin(ctx, &s);
     qel_heading(ctx, "Tagmoor", 4);
     app_small_badge(ctx, APP_VERSION, 0, false);
-    char why[256];
+    char why[APP_STATUS_SIZE];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
     header_reason(ctx, cannot_print ? why : "", height);
     if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(ctx, state);
@@ -114,11 +117,28 @@ void file_facts(qel_context* ctx, const app_state* state)
     app_column_begin(ctx, 4);
     if (state->loaded) {
         qel_textf(ctx, "%s", state->shown_name);
-        qel_textf(ctx, "%d rows", state->table.rows);
+        qel_textf(ctx, "%d row%s", state->table.rows, app_plural(state->table.rows));
     } else {
         qel_text_muted(ctx, "No file yet");
     }
     qel_container_end(ctx);
+}
+
+// The note under a typed field: every character of its text that the label font lacks, named as
+// the label's own lines name them, as many as the one line kept for the note holds and the rest
+// counted; null when the font has them all.
+const char* lacking_note(qel_context* ctx, const char* text)
+{
+    const qel_theme* theme = qel_theme_block_get(ctx);
+    const float size = theme->text_small * theme->ui_scale, line = settings_width - 2 * settings_padding;
+    char words[192];
+    int named = bitmap_font_missing_words(text, 0, words, sizeof words);
+    const char* note = named ? qel_arena_sprintf(ctx, "The label font has no %s.", words) : nullptr;
+    while (named > 1 && qel_text_width(ctx, QEL_FONT_BODY, size, note, -1, 0) > line) {
+        named = bitmap_font_missing_words(text, named - 1, words, sizeof words);
+        note = qel_arena_sprintf(ctx, "The label font has no %s.", words);
+    }
+    return note;
 }
 
 void typed_fields(qel_context* ctx, app_state* state)
@@ -145,14 +165,8 @@ void typed_fields(qel_context* ctx, app_state* state)
         char* text = (char*)state + fields[i].offset;
         // Flagged as it is typed, not first when printing. Its line has its room while there is
         // none, so that nothing below moves under the pointer as it comes and goes.
-        char lacking[5], words[64];
-        if (bitmap_font_first_missing(text, lacking)) {
-            // A character that cannot be seen is named, as the label's own lines name it.
-            bitmap_font_character_words(lacking, words, sizeof words);
-            o.error = qel_arena_sprintf(ctx, "The label font has no %s.", words);
-        } else {
-            o.help = " ";
-        }
+        o.error = lacking_note(ctx, text);
+        if (!o.error) o.help = " ";
         changed |= (qel_input_text(ctx, fields[i].id, text, (int32_t)fields[i].capacity, &o) & QEL_INPUT_CHANGED) != 0;
     }
     qel_container_end(ctx);
@@ -231,7 +245,7 @@ void column_role(qel_context* ctx, const app_state* state, const label_model* mo
 
 void columns(qel_context* ctx, const app_state* state)
 {
-    qel_textf(ctx, "%d columns", state->table.columns);
+    qel_textf(ctx, "%d column%s", state->table.columns, app_plural(state->table.columns));
     label_model model;
     const bool roles = app_build_label_model(state, &model);
     for (int32_t c = 0; c < state->table.columns && c < 6; c++) {
@@ -246,9 +260,9 @@ void settings(qel_context* ctx, app_state* state)
 {
     qel_style s = {};
     s.name = settings_name;
-    s.width = {QEL_SIZE_FIXED, 320};
+    s.width = {QEL_SIZE_FIXED, settings_width};
     s.height = app_grow;
-    s.padding = 16;
+    s.padding = settings_padding;
     s.gap = 16;
     s.fill = qel_color_token(QEL_COLOR_SUBTLE);
     // A small window scrolls the column rather than pushing the status line out of sight.
@@ -392,15 +406,27 @@ void toolbar(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
+// The line under the preview, in room for two lines kept whether or not it shows, so that the
+// preview stays where it is as a row's line comes and goes; between other lines it shows the
+// sheet's summary.
 void status_row(qel_context* ctx, const app_state* state)
 {
-    if (!state->status_text[0]) return;
-    app_centred_row_begin(ctx, 8);
-    if (state->status_kind == APP_STATUS_ERROR) {
+    qel_text_opts o = {};
+    o.color = qel_color_token(QEL_COLOR_TEXT_SECONDARY);
+    o.line_height = 1.45f;
+    const qel_theme* theme = qel_theme_block_get(ctx);
+    qel_style s = {};
+    s.width = app_grow;
+    s.min_h = 2 * theme->text_body * theme->ui_scale * o.line_height;
+    s.gap = 8;
+    s.align = QEL_ALIGN_START;
+    qel_row_begin(ctx, &s);
+    if (state->status_text[0] && state->status_kind == APP_STATUS_ERROR) {
         app_small_badge(ctx, "problem", QEL_SEMANTIC_DANGER, false);
         app_keep_width(ctx);  // a long line wraps; the badge stays whole
     }
-    qel_text_muted(ctx, state->status_text);
+    const char* line = app_status_shown(state);
+    if (line[0]) qel_text_ex(ctx, line, &o);
     qel_container_end(ctx);
 }
 

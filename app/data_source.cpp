@@ -81,7 +81,7 @@ void app_load_sample_csv(app_state* state)
     drop_current_table(state);
     take_table(state, &sample);
     app_copy_text(state->shown_name, sizeof state->shown_name, sample_name);
-    app_status_set(state, APP_STATUS_INFO, "%d sample rows. Open your CSV to replace them.", state->table.rows);
+    app_status_summary(state, "%d sample rows. Open your CSV to replace them.", state->table.rows);
 }
 
 bool app_open_csv(app_state* state, const char* path)
@@ -109,7 +109,8 @@ bool app_read_csv(app_state* state, const char* path, char* why, size_t why_size
     app_copy_text(state->path, sizeof state->path, path);
     app_copy_text(state->shown_name, sizeof state->shown_name, app_path_file_name(path));
     state->row = 0;
-    app_status_set(state, APP_STATUS_INFO, "%d rows, %d columns", state->table.rows, state->table.columns);
+    app_status_summary(state, "%d row%s, %d column%s", state->table.rows, app_plural(state->table.rows),
+                       state->table.columns, app_plural(state->table.columns));
     return true;
 }
 

@@ -126,7 +126,8 @@ bool choose_row(app_state* state, const char* text, char* msg, size_t msg_size)
     long long row = -1;
     read_whole(text, &row);
     if (row < 0 || row >= rows) {
-        engine_message(msg, msg_size, "tagmoor-app: --row %s is outside the %d data rows\n", text, rows);
+        engine_message(msg, msg_size, "tagmoor-app: --row %s is outside the %d data row%s\n", text, rows,
+                       app_plural(rows));
         return false;
     }
     app_preview_forget(state);

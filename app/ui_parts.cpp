@@ -29,15 +29,6 @@ void app_column_begin(qel_context* ctx, float gap)
     qel_column_begin(ctx, &s);
 }
 
-void app_centred_row_begin(qel_context* ctx, float gap)
-{
-    qel_style s = {};
-    s.width = app_grow;
-    s.gap = gap;
-    s.align = QEL_ALIGN_CENTER;
-    qel_row_begin(ctx, &s);
-}
-
 void app_spread_row_begin(qel_context* ctx, float gap, uint32_t justify)
 {
     qel_style s = {};
@@ -93,9 +84,4 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text)
     qel_text_muted(ctx, caption);
     qel_textf(ctx, "%s", text);
     qel_container_end(ctx);
-}
-
-const char* app_plural(int64_t n)
-{
-    return n == 1 ? "" : "s";
 }

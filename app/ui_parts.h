@@ -1,5 +1,5 @@
 // The window's small recurring pieces: containers of the usual shapes, small buttons and badges,
-// caption rows and plural endings, shared by the main window and its sheets. Which pieces go
+// caption rows, shared by the main window and its sheets. Which pieces go
 // where is theirs.
 #pragma once
 
@@ -15,8 +15,6 @@ extern const qel_size app_grow;  // a share of 1 of the free space
 
 // A column growing in width with the gap.
 void app_column_begin(qel_context* ctx, float gap);
-// A row growing in width with the gap, its children centred across.
-void app_centred_row_begin(qel_context* ctx, float gap);
 // A row growing in width with the gap and its children spread to both ends (justify: a
 // qel_justify).
 void app_spread_row_begin(qel_context* ctx, float gap, uint32_t justify);
@@ -41,8 +39,3 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text);
 
 // Asks the chooser that app_set_file_chooser installed (user is not read); false without one.
 bool app_ui_choose_file(void* user, const qel_file_dialog_spec* dialog, char* path, size_t capacity);
-
-// --- Words ---
-
-// "" for one, "s" for any other count.
-const char* app_plural(int64_t n);

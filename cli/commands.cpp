@@ -150,7 +150,7 @@ int32_t preview_row(const cli_options& o)
 // false with why.
 bool row_of_the_job(const cli_options& o, const csv_table& table, int32_t row, char* why, size_t size)
 {
-    if (row >= table.rows) snprintf(why, size, "row %d is outside the %d data rows", row, table.rows);
+    if (row >= table.rows) snprintf(why, size, "row %d is outside the %d data row%s", row, table.rows, plural(table.rows));
     else if (o.rows_given && (row < o.rows_first || row - o.rows_first >= o.rows_count))
         snprintf(why, size, "row %d is not among the rows --rows %d:%d prints", row, o.rows_first, o.rows_count);
     else return true;
@@ -213,18 +213,25 @@ void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char
     l->job_faults += fault && row < 0;
 }
 
+// That every row that prints renders, then the rest of the line: one row is one.
+void all_render(int32_t rows, const char* rest)
+{
+    if (rows == 1) printf("1 row renders%s\n", rest);
+    else printf("all %d rows render%s\n", rows, rest);
+}
+
 // The verdict's last line: how many of the rows that print cannot, and whether the job as a whole
 // cannot.
 void check_summary(const job_verdict& v, int32_t job_faults)
 {
     const int32_t rows = v.printing_rows;
     if (v.failing_rows > 0)
-        printf("%d of %d rows cannot print as laid out%s\n", v.failing_rows, rows,
+        printf("%d of %d row%s cannot print as laid out%s\n", v.failing_rows, rows, plural(rows),
                job_faults ? ", and the job as a whole cannot print" : "");
     else if (v.stop == VERDICT_PRINTS)
-        printf("all %d rows render\n", rows);
+        all_render(rows, "");
     else if (v.rows_walked && rows > 0)
-        printf("all %d rows render, but the job as a whole cannot print\n", rows);
+        all_render(rows, ", but the job as a whole cannot print");
     else
         printf("the job as a whole cannot print\n");
 }
@@ -245,7 +252,8 @@ void check_counts(const cli_options& o, const job_verdict& v)
 // as job would give it.
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    cli_line(stdout, "", "%s: %d columns, %d rows", o.csv, table.columns, table.rows);
+    cli_line(stdout, "", "%s: %d column%s, %d row%s", o.csv, table.columns, plural(table.columns), table.rows,
+             plural(table.rows));
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
         const char* kind = e.kind == LABEL_BARCODE ? "barcode" : "text";

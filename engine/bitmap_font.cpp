@@ -120,19 +120,6 @@ int bitmap_font_missing_count(const char* text)
     return missing;
 }
 
-bool bitmap_font_first_missing(const char* text, char out[5])
-{
-    for (const char* c = text ? text : ""; *c; c++) {
-        if (font_shows((unsigned char)*c)) continue;
-        const size_t length = engine_utf8_length(c);
-        const size_t n = length > 0 ? length : 1;
-        memcpy(out, c, n);
-        out[n] = '\0';
-        return true;
-    }
-    return false;
-}
-
 namespace {
 
 // The characters that cannot be seen, by Unicode 14's general categories Cc, Zs, Zl, Zp and Cf,
@@ -240,6 +227,91 @@ const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_siz
         return c;
     }
     return nullptr;
+}
+
+namespace {
+
+// The different characters of a text that the font lacks, each as its bytes (zero-padded), in
+// the order they first come; more than fit are not counted.
+struct font_lacking {
+    uint32_t characters[BITMAP_FONT_LACKING_COUNTED];
+    int count;
+    bool uncounted;
+};
+
+void font_find_lacking(const char* text, font_lacking* out)
+{
+    out->count = 0;
+    out->uncounted = false;
+    for (const char* c = text ? text : ""; *c;) {
+        if (font_shows((unsigned char)*c)) {
+            c++;
+            continue;
+        }
+        const size_t length = engine_utf8_length(c);
+        uint32_t character = 0;
+        memcpy(&character, c, length > 0 ? length : 1);
+        c += length > 0 ? length : 1;
+        if (std::find(out->characters, out->characters + out->count, character) != out->characters + out->count)
+            continue;
+        if (out->count == BITMAP_FONT_LACKING_COUNTED) out->uncounted = true;
+        else out->characters[out->count++] = character;
+    }
+}
+
+void font_lacking_words(uint32_t character, char* out, size_t out_size)
+{
+    char bytes[5] = {};
+    memcpy(bytes, &character, 4);
+    bitmap_font_character_words(bytes, out, out_size);
+}
+
+// What follows the first `named` characters of the list: "" when they are all, else how many
+// more.
+void font_lacking_rest(const font_lacking* lacking, int named, char* out, size_t out_size)
+{
+    if (lacking->uncounted) snprintf(out, out_size, " and many more");
+    else if (named < lacking->count) snprintf(out, out_size, " and %d more", lacking->count - named);
+    else out[0] = '\0';
+}
+
+// The bytes of the list naming the first `named` characters: their words, ", " between them, or
+// " or " before the last of a whole list, and the rest.
+size_t font_lacking_length(const font_lacking* lacking, int named, const size_t* lengths)
+{
+    char rest[32];
+    font_lacking_rest(lacking, named, rest, sizeof rest);
+    size_t length = strlen(rest) + 2 * (size_t)(named - 1) + (named > 1 && !rest[0] ? 2 : 0);
+    for (int i = 0; i < named; i++) length += lengths[i];
+    return length;
+}
+
+}  // namespace
+
+int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_size)
+{
+    engine_message_clear(out, out_size);
+    font_lacking lacking;
+    font_find_lacking(text, &lacking);
+    if (lacking.count == 0 || out_size == 0) return 0;
+    const int named_most = most >= 1 && most < lacking.count ? most : lacking.count;
+    size_t lengths[BITMAP_FONT_LACKING_COUNTED];
+    int named = 1;
+    for (int n = 1; n <= named_most; n++) {
+        char words[64];
+        font_lacking_words(lacking.characters[n - 1], words, sizeof words);
+        lengths[n - 1] = strlen(words);
+        if (font_lacking_length(&lacking, n, lengths) < out_size) named = n;
+    }
+    size_t used = 0;
+    for (int i = 0; i < named && used < out_size; i++) {
+        const char* between = i == 0 ? "" : i == named - 1 && named == lacking.count && !lacking.uncounted ? " or " : ", ";
+        char words[64];
+        font_lacking_words(lacking.characters[i], words, sizeof words);
+        used += (size_t)snprintf(out + used, out_size - used, "%s%s", between, words);
+    }
+    if (used < out_size) font_lacking_rest(&lacking, named, out + used, out_size - used);
+    return named;
 }
 
 const bitmap_glyph* bitmap_font_glyph(int px, unsigned char c)

@@ -53,17 +53,23 @@ int bitmap_font_size_to_fit(const char* text, int px, int least, int64_t width);
 // byte of a multi-byte UTF-8 character counts. NULL gives 0.
 int bitmap_font_missing_count(const char* text);
 
-// The first character of text that the font cannot show (as bitmap_font_missing_count counts
-// them), whole as UTF-8 in out with its terminator (a byte alone when it starts no character);
-// false when the font shows every one.
-bool bitmap_font_first_missing(const char* text, char out[5]);
-
-// How a message names a character (at least one byte, as bitmap_font_first_missing gives it),
-// into out: one that cannot be seen, of Unicode's general categories Zs, Zl, Zp (spaces and
-// separators), Cf (format characters) and Cc (controls), by its name and code, "no-break space
-// (U+00A0)", "format character (U+2066)"; any other, and a byte that starts no UTF-8 character,
-// in quotes as it is, "\"é\"". Cut to out_size.
+// How a message names a character (at least one byte, as the font's missing characters are
+// counted: a whole UTF-8 character, or a byte alone when it starts none), into out: one that
+// cannot be seen, of Unicode's general categories Zs, Zl, Zp (spaces and separators), Cf (format
+// characters) and Cc (controls), by its name and code, "no-break space (U+00A0)", "format
+// character (U+2066)"; any other, and a byte that starts no UTF-8 character, in quotes as it is,
+// "\"é\"". Cut to out_size.
 void bitmap_font_character_words(const char* character, char* out, size_t out_size);
+
+// Every character of text that the font cannot show, each once in the order it first comes,
+// named as bitmap_font_character_words names it, into out as one list: "\"ç\"", "\"ç\" or \"ú\"",
+// "\"ç\", \"ú\" or no-break space (U+00A0)". At most `most` of them are named (every one when most
+// is below 1), and no more than fit out_size whole; the rest are counted after them, "\"ç\", \"ú\"
+// and 3 more", or past BITMAP_FONT_LACKING_COUNTED different ones, "and many more". Returns
+// how many it named (at least 1, the first cut to out_size when even it does not fit); 0, with
+// out "", when the font shows every character.
+enum { BITMAP_FONT_LACKING_COUNTED = 256 };
+int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_size);
 
 // The first character of text that a message would hide: one that cannot be seen past ASCII and
 // the controls, which escaping shows (engine_message_escape), such as a no-break space or a

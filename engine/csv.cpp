@@ -702,8 +702,8 @@ engine_error csv_read_rows(csv_reader* rd, const csv_survey* survey, csv_table* 
     }
     if (rows > room) {
         engine_message(msg, msg_size,
-                       "%lld rows of %d columns with their header are more than the %d cells a table may hold",
-                       (long long)rows, table->columns, (int)CSV_MAX_CELLS);
+                       "%lld rows of %d column%s with their header are more than the %d cells a table may hold",
+                       (long long)rows, table->columns, table->columns == 1 ? "" : "s", (int)CSV_MAX_CELLS);
         return ERR_RANGE;
     }
     rows++;  // a blank last line is read into a row before it is dropped

@@ -3,6 +3,7 @@
 #include "label_explain.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "barcode.h"
 #include "bitmap_font.h"
@@ -114,11 +115,13 @@ void explain_barcode(const label_model* model, const csv_table* table, const lab
 void explain_text(const label_model* model, const csv_table* table, const label_element* e, const char* text,
                   engine_error error, const char* shown, const char* source, char* msg, size_t msg_size)
 {
-    char lacking[5], words[64];
-    if (error == ERR_NO_GLYPH && bitmap_font_first_missing(text, lacking)) {
-        bitmap_font_character_words(lacking, words, sizeof words);
-        return engine_message(msg, msg_size, "the label font has no %s%s", words, source);
-    }
+    static const char lacks[] = "the label font has no ";
+    // The list names what the message has room for whole, and counts the rest.
+    const size_t fixed = sizeof lacks - 1 + strlen(source);
+    char words[256];
+    if (error == ERR_NO_GLYPH && msg_size > fixed &&
+        bitmap_font_missing_words(text, 0, words, msg_size - fixed < sizeof words ? msg_size - fixed : sizeof words))
+        return engine_message(msg, msg_size, "%s%s%s", lacks, words, source);
     const int least = bitmap_font_size_for_mm(e->min_size_mm > 0 ? e->min_size_mm : e->size_mm, model->dpi);
     const int32_t box = label_mm_to_dots(e->width_mm, model->dpi);
     const int32_t width = box >= 1 ? box : label_width_dots(model);

@@ -11,9 +11,11 @@
 
 // Writes into msg why the element, given its printed text, fails with `error` (as the layout of
 // row rendering gives it), naming the column that the text comes from, or the field for a typed
-// table (csv_table_one_label: "in the Name field", "no barcode typed"); a character that cannot
-// be seen is named by its name and code (bitmap_font_character_words):
+// table (csv_table_one_label: "in the Name field", "no barcode typed"); every character of the
+// text that the font lacks is named once, a character that cannot be seen by its name and code,
+// as many as msg has room for whole and the rest counted (bitmap_font_missing_words):
 //   the label font has no "é" in column Name
+//   the label font has no "ç" or "ú" in column Name
 //   the label font has no no-break space (U+00A0) in column Price
 //   the price 1234.56 in column Price is too wide for this label
 //   the barcode cell in column Barcode is empty

@@ -186,7 +186,8 @@ bool refuse_run(verdict_walk* w)
     // A run of no rows at the start of a sheet without rows asks for nothing past its end.
     if (r->first_row < r->table->rows || (r->row_count == 0 && r->first_row == 0)) return false;
     char why[96];
-    snprintf(why, sizeof why, "row %d is outside the %d data rows", r->first_row, r->table->rows);
+    snprintf(why, sizeof why, "row %d is outside the %d data row%s", r->first_row, r->table->rows,
+             r->table->rows == 1 ? "" : "s");
     found(w, -1, VERDICT_RUN, true, why);
     return true;
 }

@@ -244,7 +244,7 @@ static std::string accented_sheet()
 TEST(AppActions, ARowTheFontCannotDrawIsNamed)
 {
     const std::string expected =
-        "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\" in column Name.";
+        "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\", \"\xC3\xBB\" or \"\xC3\xA9\" in column Name.";
     app_temporary_folders env(scratch_dir().c_str(), nullptr, nullptr);
     for (int action = 0; action < 3; action++) {
         SCOPED_TRACE(action);

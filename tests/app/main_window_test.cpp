@@ -2,7 +2,8 @@
 // settings column for each source with its column roles, stepping through rows, the zoom and its
 // badge following the window, the status row, and the open and save dialogs; choosing by keys
 // alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
-// in the least window; pictures of the sample shop in light and dark.
+// in the least window; the header's reason and the status row whole and in place at the least
+// and the first size; pictures of the sample shop in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +150,17 @@ TEST(AppWindow, OpenAndSaveGoThroughTheChosenPaths)
     std::string bytes;
     ASSERT_TRUE(scratch_read(saved, &bytes));
     EXPECT_EQ(status(w), "Saved 3 labels (" + std::to_string(bytes.size()) + " bytes of zpl) to " + saved);
+}
+
+// One row is one row, one column one column, wherever the window counts them.
+TEST(AppWindow, OneRowAndOneColumnAreCountedSingular)
+{
+    window_rig w({"--layout", "name"});
+    w.answer = app_scratch_csv("names.csv", "Name\nTea\n");
+    w.click_text("Open CSV\u2026");
+    EXPECT_EQ(status(w), "1 row, 1 column");
+    EXPECT_TRUE(w.shows("1 row"));
+    EXPECT_TRUE(w.shows("1 column"));
 }
 
 // Save job never writes over the spreadsheet the window reads, under any spelling of its path:
@@ -714,6 +726,29 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     w.rig.h.type("\xC2\xA0");
     w.settle();
     EXPECT_TRUE(w.shows("The label font has no no-break space (U+00A0)."));
+
+    // Every one the font lacks is named, each once; a name full of them names what the note's
+    // one line holds and counts the rest, and the field below stays.
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type("A\xC3\xA7\xC3\xBA" "car \xC3\xA7");
+    w.settle();
+    EXPECT_TRUE(w.shows("The label font has no \"\xC3\xA7\" or \"\xC3\xBA\"."));
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type("\xC3\xA0\xC3\xA1\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB"
+                  "\xC3\xAC\xC3\xAD\xC3\xAE\xC3\xAF\xC2\xA0\xE2\x80\x8B");
+    w.settle();
+    const qel_node* note = nullptr;
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx) && !note; i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0) note = n;
+    }
+    ASSERT_TRUE(note);
+    const std::string said = note->text;
+    EXPECT_EQ(said.rfind("The label font has no \"\xC3\xA0\", \"\xC3\xA1\", ", 0), 0u) << said;
+    EXPECT_NE(said.find(" more."), std::string::npos) << said;
+    EXPECT_EQ(note->line_count, 1) << said;
+    EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
 }
 
 // A row the label font cannot print turns Print off before it is tried, and the header says which;
@@ -781,6 +816,8 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         const char* reason;
     } cases[] = {
         {"Cr\xC3\xA8me,4.50,4006381333931", "price", "the label font has no \"\xC3\xA8\" in column Name"},
+        {"A\xC3\xA7\xC3\xBA" "car \xC3\xA7,4.50,4006381333931", "price",
+         "the label font has no \"\xC3\xA7\" or \"\xC3\xBA\" in column Name"},
         {"Tea,12345678901234.56,4006381333931", "price",
          "the price 12345678901234.56 in column Price is too wide for this label"},
         {"Tea,4.50,", "barcode", "the barcode cell in column Barcode is empty"},
@@ -1207,6 +1244,117 @@ TEST(AppWindow, ToolbarKeepsEveryTextWholeInTheLeastWindow)
                 }
                 EXPECT_GE(texts, 7);
             }
+        }
+    }
+}
+
+namespace {
+
+// The two sizes the window is tried at: its least and its first.
+const struct {
+    float width, height;
+} least_and_default[] = {{900, 620}, {1120, 760}};
+
+// Whether the node lies within the rectangle (half a unit of the layout's rounding aside).
+::testing::AssertionResult within(const qel_node* n, qel_rect clip)
+{
+    const qel_rect r = n->rect;
+    if (r.x >= clip.x - 0.5f && r.y >= clip.y - 0.5f && r.x + r.w <= clip.x + clip.w + 0.5f &&
+        r.y + r.h <= clip.y + clip.h + 0.5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::string(n->text ? n->text : "", (size_t)n->text_length) << " at "
+                                         << r.x << "," << r.y << " " << r.w << "x" << r.h << " leaves " << clip.x
+                                         << "," << clip.y << " " << clip.w << "x" << clip.h;
+}
+
+}  // namespace
+
+// A reason longer than the header holds is drawn in whole lines within the header, ending where a
+// word ends with an ellipsis, and shows whole, every word of it, as a tooltip; the print sheet's
+// alert holds it whole too.
+TEST(AppWindow, ALongReasonInTheHeaderIsReadableWhole)
+{
+    std::string csv = "Name,Price,Barcode\n";
+    for (int i = 1; i <= 5; i++) csv += "Tea " + std::to_string(i) + (i == 2 ? ",4.50,4006381333931\n" : ",4.50,4.00638E+12\n");
+    const std::string path = app_scratch_csv("shortened.csv", csv);
+    for (const auto& size : least_and_default) {
+        SCOPED_TRACE(std::to_string((int)size.width) + " x " + std::to_string((int)size.height));
+        window_rig w({"--demo", path.c_str(), "--layout", "barcode"});
+        qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, 1);
+        w.settle(6);
+        const std::string reason = header_reason(w);
+        char whole_reason[2048];
+        ASSERT_FALSE(app_print_gate(w.state, whole_reason, sizeof whole_reason));
+        EXPECT_EQ(reason, whole_reason) << "the reason is whole";
+        ASSERT_GT(reason.size(), 255u);
+
+        // Every text of the header lies within it, the reason's lines within its room.
+        qel_context* ctx = w.rig.h.ctx;
+        const qel_node* room = node_with_id(ctx, w.id("header-reason"));
+        ASSERT_TRUE(room);
+        const qel_node* text = inspect_node(ctx, room->first_child);
+        const qel_node* header = inspect_node(ctx, room->parent);
+        for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+            const qel_node* n = inspect_node(ctx, i);
+            bool inside = false;
+            for (const qel_node* p = n; p && !inside; p = inspect_node(ctx, p->parent)) inside = p == header;
+            if (inside && (n->flags & QEL_NODE_TEXT)) {
+                EXPECT_TRUE(within(n, header->rect));
+            }
+        }
+        EXPECT_TRUE(within(text, room->rect));
+        EXPECT_LE((float)text->line_count * text->font_size * text->line_height, room->rect.h);
+        ASSERT_TRUE(text->flags & QEL_NODE_TEXT_CUT) << "ends with an ellipsis";
+        const qel_text_line& last = text->lines[text->line_count - 1];
+        EXPECT_EQ(reason[(size_t)last.end], ' ') << "where a word ends";
+
+        // The rest is a tooltip away, the whole reason; the print sheet's alert holds it whole.
+        auto shown_whole = [&] {
+            int32_t whole = 0;
+            for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+                const qel_node* n = inspect_node(ctx, i);
+                whole += (n->flags & QEL_NODE_TEXT) && n->text && reason == std::string(n->text, (size_t)n->text_length);
+            }
+            return whole;
+        };
+        w.rig.h.move(text->rect.x + text->rect.w / 2, text->rect.y + text->rect.h / 2);
+        w.settle(60);
+        EXPECT_EQ(shown_whole(), 2) << "the header's text and the tooltip's";
+        w.rig.h.move(-1e6f, -1e6f);
+        w.state->print_sheet_open = 1;
+        w.settle(30);
+        EXPECT_EQ(shown_whole(), 2) << "the header's text and the alert's";
+    }
+}
+
+// The line under the preview keeps its room as a row's line comes and goes, so that the preview
+// stays where it is while stepping; with no line about a row it shows the sheet's summary again.
+TEST(AppWindow, ThePreviewStaysPutAsARowsLineComesAndGoes)
+{
+    const std::string path = app_scratch_csv("lines.csv", "Name,Price,Barcode\nTea 1,4.50,4006381333931\n"
+                                                          "Tea 2,4.50,4.00638E+12\n,4.50,4006381333931\n"
+                                                          "Tea 4,4.50,4006381333931\n");
+    const char* const shortened = "Row 2: the barcode 4.00638E+12 in column Barcode is a number the spreadsheet "
+                                  "shortened; format the column as text and save the sheet again.";
+    const char* const lines[] = {"", shortened, "Row 3: no name in column Name.", ""};
+    for (const auto& size : least_and_default) {
+        SCOPED_TRACE(std::to_string((int)size.width) + " x " + std::to_string((int)size.height));
+        window_rig w({"--layout", "barcode"});
+        qel_ctx_set_display(w.rig.h.ctx, size.width, size.height, 1);
+        w.settle();
+        w.answer = path;
+        w.click_text("Open CSV\u2026");
+        w.settle(6);
+        EXPECT_EQ(status(w), "4 rows, 3 columns");
+        const qel_rect preview = w.rig.h.rect(w.id("preview"));
+        for (int step = 0; step < 7; step++) {
+            const int32_t row = step < 4 ? step : 6 - step;
+            if (step > 0) w.click_text(step < 4 ? "\u203A" : "\u2039");
+            ASSERT_EQ(w.state->row, row);
+            EXPECT_TRUE(w.shows(lines[row][0] ? lines[row] : "4 rows, 3 columns")) << "row " << row + 1;
+            const qel_rect now = w.rig.h.rect(w.id("preview"));
+            EXPECT_EQ(now.y, preview.y) << "row " << row + 1;
+            EXPECT_EQ(now.h, preview.h) << "row " << row + 1;
         }
     }
 }

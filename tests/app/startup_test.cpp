@@ -236,6 +236,7 @@ TEST(AppCommandLine, StockAndTemplateById)
 TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
 {
     const std::string three = app_scratch_csv("three.csv", "Name,Price\nA,1\nB,2\nC,3\n");
+    const std::string one = app_scratch_csv("one.csv", "Name,Price\nA,1\n");
     const std::string empty = app_scratch_csv("header-only.csv", "Name,Price\n");
     // A sheet named that cannot be read, rather than the sample in its place; nor does a row of
     // the sample stand for one of it.
@@ -265,6 +266,7 @@ TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
         {{"--row", "99999999999"}, "--row 99999999999 is outside the 20 data rows"},
         {{"--row", "4294967296"}, "--row 4294967296 is outside the 20 data rows"},
         {{"--demo", three.c_str(), "--row", "3"}, "--row 3 is outside the 3 data rows"},
+        {{"--demo", one.c_str(), "--row", "1"}, "--row 1 is outside the 1 data row"},
         {{"--demo", empty.c_str(), "--row", "0"}, "--row 0 is outside the 0 data rows"},
     };
     for (const auto& c : cases) {

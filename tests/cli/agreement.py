@@ -220,8 +220,8 @@ def sheet_counts(listing):
     """The sheet's rows, those that cannot print and those that print or cannot (not skipped), as
     check's listing counts them."""
     text = listing.decode(errors="replace")
-    rows = re.search(r"^sheet\.csv: \d+ columns, (\d+) rows", text, re.M)
-    failing = re.search(r"^(\d+) of (\d+) rows cannot print", text, re.M)
+    rows = re.search(r"^sheet\.csv: \d+ columns?, (\d+) rows?", text, re.M)
+    failing = re.search(r"^(\d+) of (\d+) rows? cannot print", text, re.M)
     return (int(rows.group(1)) if rows else None), *(tuple(map(int, failing.groups())) if failing else (0, 0))
 
 

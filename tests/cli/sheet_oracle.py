@@ -275,7 +275,7 @@ def compare_check(p, code, out, error):
     if (int(said.group(1)) if said else 0) != p["empty"]:
         problems.append(f"check skips {said.group(1) if said else 0} empty rows, expected {p['empty']}")
     printing = p["rows"] - p["empty"] - p["zero"]
-    summary = re.search(r"^(?:(\d+) of (\d+) rows cannot print|all (\d+) rows render)", text, re.M)
+    summary = re.search(r"^(?:(\d+) of (\d+) rows? cannot print|(?:all )?(\d+) rows? renders?)", text, re.M)
     seen = summary and (int(summary.group(1) or 0), int(summary.group(2) or summary.group(3)))
     # With no row that prints, the summary says only that the job cannot print.
     if seen != (len(p["failing"]), printing) and (summary or printing > 0):

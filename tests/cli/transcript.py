@@ -121,7 +121,7 @@ FIXTURES = {
 LONG = ("the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock: its symbol is 50.3 mm long with its "
         "quiet zones, and this stock has room for 45.5 mm")
 # Why bad.csv's rows cannot print: the first's name, the second's barcode as an EAN-13.
-ACCENT = "the label font has no \"\u00e9\" in column Name"
+ACCENT = "the label font has no \"\u00e9\" or \"\u00e8\" in column Name"
 SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
 BAD_ROWS = f"  row 0: {ACCENT}\n  row 1: {SHORT_EAN}\n"
 
@@ -424,24 +424,24 @@ CASES = [
      err(no_column("nocode.csv", "price", '"Item", "Cost"'))),
     # check and preview refuse it as job does.
     ("check --csv nocode.csv --layout barcode", 3,
-     checked("nocode.csv: 2 columns, 1 rows", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
+     checked("nocode.csv: 2 columns, 1 row", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
              NOCODE_BARCODE),
      err(NOCODE_BARCODE)),
     ("check --csv nocols.csv", 3,
-     checked("nocols.csv: 2 columns, 1 rows", ["text     <- column Product", 'text     literal "{Price}"'],
+     checked("nocols.csv: 2 columns, 1 row", ["text     <- column Product", 'text     literal "{Price}"'],
              NOCOLS_PRICE),
      err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
      err(NOCOLS_PRICE)),
     # Blanks around a header are no part of it.
     ("check --csv spaced.csv", 0,
-     "spaced.csv: 3 columns, 1 rows\n  text     <- column Name \n  text     <- column Price \nall 1 rows render\n", ""),
+     "spaced.csv: 3 columns, 1 row\n  text     <- column Name \n  text     <- column Price \n1 row renders\n", ""),
     ("preview --csv preis.csv --out p.png", 3, "",
      err(PREIS_PRICE)),
     ("job --csv preis.csv --out p.zpl", 3, "",
      err(PREIS_PRICE)),
     ("check --csv preis.csv", 3,
-     checked("preis.csv: 3 columns, 1 rows", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
+     checked("preis.csv: 3 columns, 1 row", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
      err(PREIS_PRICE)),
     # Headers that hide a character say which.
     ("job --csv hidden.csv --out h.zpl", 3, "",
@@ -553,11 +553,11 @@ CASES = [
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
     ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
-     checked("ctl.csv: 4 columns, 1 rows", ["text     <- column Name", 'barcode  literal "{Barcode}"'], CTL_BARCODE),
+     checked("ctl.csv: 4 columns, 1 row", ["text     <- column Name", 'barcode  literal "{Barcode}"'], CTL_BARCODE),
      err(CTL_BARCODE)),
     ("check --csv ctl.csv --layout name --quantity-column Qty", 3,
-     "ctl.csv: 4 columns, 1 rows\n  text     <- column Name\n"
-     + r'  row 0: the quantity "2\x1b[2J" in column Qty is not a number' + "\n1 of 1 rows cannot print as laid out\n",
+     "ctl.csv: 4 columns, 1 row\n  text     <- column Name\n"
+     + r'  row 0: the quantity "2\x1b[2J" in column Qty is not a number' + "\n1 of 1 row cannot print as laid out\n",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
 
     # barcode.
@@ -853,6 +853,8 @@ SHEETS = {
     "shifted-right.csv": b"Name,Price,Barcode\n,,,Tea\nMug,2.00,4006381333931,,\n",
     "cases.csv": b"Name,Price,price\nTea,1.00,2.00\n",
     "names.csv": b"NAME,Price,name\nTea,1.00,Coffee\n",
+    # One column of one row, a name with two letters the font lacks, one of them twice.
+    "acucar.csv": "Name\nA\u00e7\u00facar \u00e7\n".encode(),
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -862,6 +864,7 @@ UNCLOSED = err("unclosed.csv: the quote that opens on line 2 is never closed, so
 SHORTENED = ("the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the column as text "
              "and save the sheet again")
 BLANKS = "note: 2 rows skipped (every cell empty)\n"
+ACUCAR = "the label font has no \"\u00e7\" or \"\u00fa\" in column Name"
 SHEET_CASES = [
     ("check --csv unclosed.csv", 2, "", UNCLOSED),
     ("job --csv unclosed.csv --out u.zpl", 2, "", UNCLOSED),
@@ -881,8 +884,8 @@ SHEET_CASES = [
      {"c.png": png(406, 203)}),
     # A barcode the spreadsheet shortened, in every symbology and language.
     ("check --csv sci.csv --layout barcode", 3,
-     "sci.csv: 3 columns, 1 rows\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
-     + "\n1 of 1 rows cannot print as laid out\n", err("row 0: " + SHORTENED)),
+     "sci.csv: 3 columns, 1 row\n  text     <- column Name\n  barcode  <- column EAN\n  row 0: " + SHORTENED
+     + "\n1 of 1 row cannot print as laid out\n", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --out s.zpl", 3, "", err("row 0: " + SHORTENED)),
     ("job --csv sci.csv --layout barcode --sym ean13 --printer tsc-da210 --out s.tspl", 3, "", err("row 0: " + SHORTENED)),
     ("preview --csv sci.csv --layout barcode --sym upca", 3, "", err("row 0: " + SHORTENED)),
@@ -908,7 +911,7 @@ SHEET_CASES = [
      err("there is nothing to print: every row is skipped (2 of quantity 0)")),
     ("check --csv one-label.csv --quantity-column Qty", 0,
      "one-label.csv: 3 columns, 2 rows\n" + ALL_RENDER + "  quantity: 1 label from 2 rows, 1 skipped\n"
-     "all 1 rows render\n", ""),
+     "1 row renders\n", ""),
     ("job --csv zeros.csv --quantity-column Qty --out kept.zpl", 3, "",
      err("there is nothing to print: every row is skipped (2 of quantity 0)")),
     ("preview --csv shop.csv --copies 500 --out p.png", 3, re.compile(r".* -> p\.png\n"), err(LIMIT.format(6000)),
@@ -933,8 +936,8 @@ SHEET_CASES = [
      "all 2 rows render\n", ""),
     ("job --csv blank-cells.csv --out b.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> b\.zpl\n"), BLANKS,
      {"b.zpl": b"^XA"}),
-    ("check --csv nbsp.csv", 3, "nbsp.csv: 2 columns, 1 rows\n" + SHEETS_WITH
-     + "  row 0: the label font has no no-break space (U+00A0) in column Price\n1 of 1 rows cannot print as laid out\n",
+    ("check --csv nbsp.csv", 3, "nbsp.csv: 2 columns, 1 row\n" + SHEETS_WITH
+     + "  row 0: the label font has no no-break space (U+00A0) in column Price\n1 of 1 row cannot print as laid out\n",
      err("row 0: the label font has no no-break space (U+00A0) in column Price")),
     ("check --csv codes.csv --layout barcode --size a4-3x8", 3,
      "codes.csv: 2 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n  row 1: the barcode "
@@ -954,13 +957,16 @@ SHEET_CASES = [
     # A row shifted right is not drawn: its words would land under the wrong headers.
     ("preview --csv shifted-right.csv --layout barcode --out r.png", 3, "",
      err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
-    ("check --csv cases.csv", 0, "cases.csv: 3 columns, 1 rows\n" + SHEETS_WITH + "all 1 rows render\n", ""),
+    ("check --csv cases.csv", 0, "cases.csv: 3 columns, 1 row\n" + SHEETS_WITH + "1 row renders\n", ""),
     ("job --csv cases.csv --out c.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> c\.zpl\n"), "",
      {"c.zpl": b"^XA"}),
     ("check --csv names.csv", 0,
-     "names.csv: 3 columns, 1 rows\n  text     <- column NAME\n  text     <- column Price\nall 1 rows render\n", ""),
+     "names.csv: 3 columns, 1 row\n  text     <- column NAME\n  text     <- column Price\n1 row renders\n", ""),
     ("check --csv marks.csv", 0,
-     "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
+     "marks.csv: 2 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n1 row renders\n", ""),
+    ("check --csv acucar.csv --layout name", 3,
+     "acucar.csv: 1 column, 1 row\n  text     <- column Name\n  row 0: " + ACUCAR + "\n1 of 1 row cannot print as laid out\n",
+     err("row 0: " + ACUCAR)),
 ]
 
 # check agrees with job over these sheets too.

@@ -152,6 +152,76 @@ TEST(BitmapFont, CharactersAreNamedForMessages)
     EXPECT_STREQ(cut, "no-brea");
 }
 
+namespace {
+
+// n different characters the font lacks, from U+4E00 on.
+std::string lacking_characters(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; i++) {
+        const unsigned code = 0x4E00u + (unsigned)i;
+        text += (char)(0xE0 | code >> 12);
+        text += (char)(0x80 | (code >> 6 & 0x3F));
+        text += (char)(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+}  // namespace
+
+// Every character the font lacks is named, each once in the order it first comes, so that a
+// sheet is mended in one round; a list longer than its room names what fits whole and counts
+// the rest.
+TEST(BitmapFont, EveryCharacterTheFontLacksIsNamedOnce)
+{
+    const struct {
+        const char* text;
+        int most;
+        size_t room;
+        const char* words;
+        int named;
+    } cases[] = {
+        {"A\xC3\xA7\xC3\xBA" "car", 0, 64, "\"\xC3\xA7\" or \"\xC3\xBA\"", 2},
+        {"Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xC3\xA8", 0, 64,
+         "\"\xC3\xA8\", \"\xC3\xBB\" or \"\xC3\xA9\"", 3},
+        {"Caf\xC3\xA9", 0, 64, "\"\xC3\xA9\"", 1},
+        {"1\xC2\xA0" "299 \xC3\xA7\xC2\xA0\xFF\xFF", 0, 80,
+         "no-break space (U+00A0), \"\xC3\xA7\" or \"\xFF\"", 3},
+        {"Tea, 50 g", 0, 64, "", 0},
+        {nullptr, 0, 64, "", 0},
+        // At most as many as asked for.
+        {"A\xC3\xA7\xC3\xBA" "car", 1, 64, "\"\xC3\xA7\" and 1 more", 1},
+        {"A\xC3\xA7\xC3\xBA" "car", 2, 64, "\"\xC3\xA7\" or \"\xC3\xBA\"", 2},
+        // The whole list in its room exactly (its bytes and the terminator), and one byte short.
+        {"A\xC3\xA7\xC3\xBA" "car", 0, 13, "\"\xC3\xA7\" or \"\xC3\xBA\"", 2},
+        {"\xC3\xA7\xC3\xBA\xC3\xA3", 0, 18, "\"\xC3\xA7\" and 2 more", 1},
+        {"\xC3\xA7\xC3\xBA\xC3\xA3", 0, 19, "\"\xC3\xA7\", \"\xC3\xBA\" or \"\xC3\xA3\"", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.words)));  // escaped: not every case is UTF-8
+        char words[80];
+        ASSERT_LE(c.room, sizeof words);
+        EXPECT_EQ(bitmap_font_missing_words(c.text, c.most, words, c.room), c.named);
+        EXPECT_STREQ(words, c.words);
+    }
+
+    // A cell of nothing else: what fits whole, and how many more; past the different characters
+    // counted, "many".
+    const struct {
+        int characters;
+        const char* rest;
+    } full[] = {{BITMAP_FONT_LACKING_COUNTED, " and 230 more"}, {BITMAP_FONT_LACKING_COUNTED + 1, " and many more"}};
+    for (const auto& f : full) {
+        const std::string text = lacking_characters(f.characters) + lacking_characters(3);
+        char words[200];
+        EXPECT_EQ(bitmap_font_missing_words(text.c_str(), 0, words, sizeof words), 26);
+        const std::string said = words;
+        EXPECT_EQ(said.substr(0, 12), "\"\xE4\xB8\x80\", \"\xE4\xB8\x81\"");
+        EXPECT_EQ(said.substr(said.size() - strlen(f.rest)), f.rest);
+        EXPECT_LT(said.size(), sizeof words);
+    }
+}
+
 // What a message would hide is named with where it stands; what escaping shows (the controls up
 // to U+009F) and every visible character hide nothing.
 TEST(BitmapFont, UnseenWordsSayWhereAndWhat)

@@ -871,11 +871,17 @@ TEST(Render, TypedLabelsNameTheirFields)
     }
 }
 
-// A character the font lacks that cannot be seen, such as the no-break space a spreadsheet
-// groups a price's thousands with, is named, so that it does not read as the space the font has.
-TEST(Render, CharactersThatCannotBeSeenAreNamed)
+// Every character of a cell that the font lacks is named once, so that the shop mends the cell in
+// one round; one that cannot be seen, such as the no-break space a spreadsheet groups a price's
+// thousands with, by its name, so that it does not read as the space the font has. A cell of
+// nothing else gives a whole line within the message's room, naming what fits and counting the rest.
+TEST(Render, CharactersTheFontLacksAreNamed)
 {
-    const std::string csv = "Name;Price\nMaslo;1\xC2\xA0" "299,00\nMaslo\xE2\x80\x8B;1\nCaf\xC3\xA9;1\n";
+    std::string many;
+    for (unsigned code = 0x4E00; code < 0x4E00 + 60; code++)
+        many += {(char)(0xE0 | code >> 12), (char)(0x80 | (code >> 6 & 0x3F)), (char)(0x80 | (code & 0x3F))};
+    const std::string csv = "Name;Price\nMaslo;1\xC2\xA0" "299,00\nMaslo\xE2\x80\x8B;1\nCaf\xC3\xA9;1\n"
+                            "A\xC3\xA7\xC3\xBA" "car \xC3\xA7;1\n" + many + ";1\n";
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
     label_model m;
@@ -885,12 +891,17 @@ TEST(Render, CharactersThatCannotBeSeenAreNamed)
         "the label font has no no-break space (U+00A0) in column Price",
         "the label font has no zero-width space (U+200B) in column Name",
         "the label font has no \"\xC3\xA9\" in column Name",
+        "the label font has no \"\xC3\xA7\" or \"\xC3\xBA\" in column Name",
     };
-    for (int32_t row = 0; row < t.rows; row++) {
-        char why[256];
+    char why[256];
+    for (int32_t row = 0; row < 4; row++) {
         EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_NO_GLYPH);
         EXPECT_STREQ(why, said[row]);
     }
+    EXPECT_EQ(label_explain_row(&m, &t, 4, why, sizeof why), ERR_NO_GLYPH);
+    const std::string whole = why;
+    EXPECT_EQ(whole.rfind("the label font has no \"\xE4\xB8\x80\", \"\xE4\xB8\x81\", ", 0), 0u) << whole;
+    EXPECT_EQ(whole.substr(whole.size() - 27), " and 31 more in column Name") << whole;
     csv_table_clear(&t);
 }
 

@@ -97,7 +97,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN, "no column is named \"Qty\""},
         {"Name,Price,Qty\nTea,4.50,1\n", "price", &by_hidden_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
          "no column is named \"Qty\xC2\xA0\"; the name ends with a no-break space (U+00A0)"},
-        {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data rows"},
+        {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data row"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
         // Blanks around a header are no part of it.

@@ -82,6 +82,7 @@ enum qel_node_flags : uint32_t {
     QEL_NODE_LINE_START = 0x10000,
     QEL_NODE_NO_SHRINK = 0x20000,  // its minimum width is its preferred width
     QEL_NODE_MIN_FLOOR = 0x40000,  // its minimum width is its min width
+    QEL_NODE_TEXT_CUT = 0x80000,   // a wrapped text past its max_lines: its last line ends in "…"
 };
 
 struct qel_node;
@@ -118,6 +119,8 @@ struct qel_node {
     uint32_t font;
     float font_size;
     float line_height;      // factor of the font size
+    int32_t max_lines;      // of a wrapped text: > 0, at most this many, the last ending where a word
+                            // ends with "…" when more would follow
     uint8_t content_align;  // 0 none, 1 centre, 2 right, 3 left, 4 end
     qel_color text_color, fill, border;
     float border_width;

@@ -7,6 +7,8 @@
 
 // --- Records ---
 
+#define QEL_ELLIPSIS "\xE2\x80\xA6"  // what a cut text ends with
+
 // One line of wrapped text: bytes [start, end); the blanks at a break belong to neither line.
 struct qel_text_line {
     int32_t start;
@@ -58,6 +60,13 @@ float qel_text_max_word_width(qel_context* ctx, int32_t handle, float size, cons
 // returns the full line count.
 int32_t qel_text_wrap(qel_context* ctx, int32_t handle, float size, const char* text, int32_t length, float max_width,
                       qel_text_line* lines, int32_t max_lines);
+
+// The end of the longest start of text that ends where a word ends (before a blank, or at the
+// text's end) and, with "…" after it, is no wider than max_width; when not even the first word
+// fits so, as many whole characters as fit (0 when none does). *width, when given, gets what is
+// drawn: that start and the ellipsis.
+int32_t qel_text_ellipsis_end(qel_context* ctx, int32_t handle, float size, const char* text, int32_t length,
+                              float max_width, uint8_t tabular_digits, float* width);
 
 // --- Drawing ---
 

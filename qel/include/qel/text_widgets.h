@@ -22,6 +22,9 @@ struct qel_text_opts {
     qel_size width;       // kind fit: not given
     float line_height;    // > 0: a factor of the size replacing 1.45
     uint32_t direction_mode;  // 0 inherit, 1 left-to-right, 2 right-to-left
+    float max_height;  // > 0: wrapped text keeps the whole lines this height holds (as laid out,
+                       // not scaled; one at least), the last ending where a word ends with "…"
+                       // when more would follow, and then shows whole as a tooltip
 };
 
 // --- Text ---

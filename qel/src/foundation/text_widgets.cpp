@@ -10,6 +10,7 @@
 #include "qel/arena.h"
 #include "qel/font.h"
 #include "qel/id.h"
+#include "qel/text.h"
 #include "qel/text_units.h"
 #include "qel/theme.h"
 #include "qel/tooltip.h"
@@ -46,8 +47,9 @@ static bool empty(const char* text)
 
 // --- Text ---
 
-// A single line cut by its parent shows its whole text as a tooltip while the pointer rests on it.
-static void cut_line_tooltip(qel_context* ctx, int32_t index, const char* text)
+// A text cut, a single line by its parent or wrapped text past its most lines, shows its whole
+// text as a tooltip while the pointer rests on it.
+static void cut_text_tooltip(qel_context* ctx, int32_t index, const char* text)
 {
     if (empty(text)) return;
     uint32_t id = qel_id(ctx, text) ^ ((uint32_t)index * 0x9E3779B1u);
@@ -57,8 +59,14 @@ static void cut_line_tooltip(qel_context* ctx, int32_t index, const char* text)
     qel_vec2 p = qel_mouse_pos(ctx);
     bool inside = p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
     if (!(r.w > 0) || qel_mouse_down(ctx, 0) || !inside) return;
-    float full = qel_text_width_measured(ctx, n->font, n->font_size, text, -1, (n->flags & QEL_NODE_TABULAR) != 0);
-    if (full > r.w + 0.5f) qel_tooltip_for(ctx, id, text);
+    bool cut;
+    if (n->max_lines > 0) {
+        cut = qel_text_wrap(ctx, (int32_t)n->font, n->font_size, text, -1, r.w + 0.5f, nullptr, 0) > n->max_lines;
+    } else {
+        float full = qel_text_width_measured(ctx, n->font, n->font_size, text, -1, (n->flags & QEL_NODE_TABULAR) != 0);
+        cut = full > r.w + 0.5f;
+    }
+    if (cut) qel_tooltip_for(ctx, id, text);
 }
 
 void qel_text_ex(qel_context* ctx, const char* text, const qel_text_opts* options)
@@ -74,7 +82,12 @@ void qel_text_ex(qel_context* ctx, const char* text, const qel_text_opts* option
     if (o->tabular) n->flags |= QEL_NODE_TABULAR;
     if (o->width.kind != QEL_SIZE_FIT) n->width = o->width;
     else if (o->align != 0 && o->align != 3) n->align_self = QEL_ALIGN_STRETCH;
-    if (o->single_line) cut_line_tooltip(ctx, index, text);
+    // A hair below whole lines still holds them: the height may be their sum, rounded.
+    if (!o->single_line && o->max_height > 0) {
+        const int32_t lines = (int32_t)(o->max_height / (size * n->line_height) + 0.001f);
+        n->max_lines = lines > 1 ? lines : 1;
+    }
+    if (o->single_line || n->max_lines > 0) cut_text_tooltip(ctx, index, text);
 }
 
 void qel_textf(qel_context* ctx, const char* format, ...)

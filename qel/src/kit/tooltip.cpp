@@ -22,7 +22,7 @@ static const float ITEM_DELAY = 0.55f, EXPLICIT_DELAY = 0.7f, RECENT = 0.4f;
 static const char SEPARATOR[] = "  \xC2\xB7  ";  // two spaces, U+00B7, two spaces
 
 struct tooltip_state {
-    char text[256];
+    char text[1024];  // a cut paragraph shows whole
     uint32_t target, shown;
     float visibility[2], offset_x[2], offset_y[2];
     double last_visible;  // 0: never visible

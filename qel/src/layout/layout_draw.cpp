@@ -139,8 +139,13 @@ static void draw_text_node(qel_context* ctx, const qel_node* n)
     if (n->flags & QEL_NODE_WRAP_TEXT) {
         for (int32_t i = 0; i < n->line_count; i++) {
             const qel_text_line& line = n->lines[i];
-            qel_draw_text(ctx, font, n->font_size, aligned_x(n, line.width), top + (float)i * box, color,
-                          n->text + line.start, line.end - line.start, tabular);
+            const float x = aligned_x(n, line.width), y = top + (float)i * box;
+            qel_draw_text(ctx, font, n->font_size, x, y, color, n->text + line.start, line.end - line.start, tabular);
+            // The last line of a cut text is as wide as its words and the ellipsis after them.
+            if (i == n->line_count - 1 && (n->flags & QEL_NODE_TEXT_CUT)) {
+                const float ellipsis = qel_text_width(ctx, font, n->font_size, QEL_ELLIPSIS, -1, 0);
+                qel_draw_text(ctx, font, n->font_size, x + line.width - ellipsis, y, color, QEL_ELLIPSIS, -1, 0);
+            }
         }
         return;
     }

@@ -431,10 +431,20 @@ static int32_t wrap_text(qel_context* ctx, qel_node* n)
     qel_text_line* lines = (qel_text_line*)qel_arena_alloc(ctx, FIRST_LINE_TABLE * sizeof(qel_text_line));
     int32_t count = qel_text_wrap(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length, width, lines,
                                   FIRST_LINE_TABLE);
+    // Past its most lines, a text keeps them and ends the last where a word ends, with "…".
+    const bool cut = n->max_lines > 0 && count > n->max_lines;
+    if (cut) count = n->max_lines;
     if (count > FIRST_LINE_TABLE) {
         lines = (qel_text_line*)qel_arena_alloc(ctx, (size_t)count * sizeof(qel_text_line));
         qel_text_wrap(ctx, (int32_t)n->font, n->font_size, n->text, n->text_length, width, lines, count);
     }
+    if (cut) {
+        qel_text_line& last = lines[count - 1];
+        last.end = last.start + qel_text_ellipsis_end(ctx, (int32_t)n->font, n->font_size, n->text + last.start,
+                                                      last.end - last.start, width,
+                                                      (n->flags & QEL_NODE_TABULAR) != 0, &last.width);
+    }
+    n->flags = cut ? n->flags | QEL_NODE_TEXT_CUT : n->flags & ~QEL_NODE_TEXT_CUT;
     n->lines = lines;
     n->line_count = count;
     return count;

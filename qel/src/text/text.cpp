@@ -13,7 +13,7 @@ namespace {
 enum { LOCAL_LINES = 96 };
 
 const float LINE_FACTOR = 1.45f;
-const char ELLIPSIS[] = "\xE2\x80\xA6";
+const char ELLIPSIS[] = QEL_ELLIPSIS;
 
 int32_t qel_text_length(const char* text, int32_t length)
 {
@@ -274,6 +274,26 @@ int32_t qel_text_wrap(qel_context* ctx, int32_t handle, float size, const char* 
     qel_text_wrap_refine(ctx, font, size, text, length, max_width, local, n);
     if (lines) std::copy(local, local + std::min(n, std::max(max_lines, 0)), lines);
     return n;
+}
+
+int32_t qel_text_ellipsis_end(qel_context* ctx, int32_t handle, float size, const char* text, int32_t length,
+                              float max_width, uint8_t tabular_digits, float* width)
+{
+    length = text ? qel_text_length(text, length) : 0;
+    const int32_t font = qel_font_resolve(ctx, handle);
+    const float ellipsis = qel_text_width_font(ctx, font, size, ELLIPSIS, 3, 0), room = max_width - ellipsis;
+    int32_t word = 0, characters = 0;
+    float word_pen = 0, characters_pen = 0;
+    qel_glyph_iter it;
+    qel_glyph_iter_init(&it, ctx, font, size, text, length, tabular_digits);
+    while (qel_glyph_iter_next(&it) && it.pen_x <= room + 0.01f) {
+        if (qel_is_blank(it.code_point)) continue;
+        characters = it.byte_end;
+        characters_pen = it.pen_x;
+        if (it.byte_end == length || qel_is_blank((uint8_t)text[it.byte_end])) word = it.byte_end, word_pen = it.pen_x;
+    }
+    if (width) *width = (word > 0 ? word_pen : characters_pen) + ellipsis;
+    return word > 0 ? word : characters;
 }
 
 void qel_draw_text(qel_context* ctx, int32_t handle, float size, float x, float y, qel_color color, const char* text,

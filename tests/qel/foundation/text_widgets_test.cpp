@@ -138,6 +138,29 @@ TEST(TextWidgets, AlignedTextStretchesUnlessAWidthIsGiven)
     }
 }
 
+// A text given a height keeps the whole lines it holds, one at least: exactly two lines hold two.
+TEST(TextWidgets, AHeightHoldsItsWholeLines)
+{
+    const float line = 13 * UI * 1.45f;
+    const struct {
+        float height;
+        int32_t lines;
+    } cases[] = {{2 * line, 2}, {2 * line - 0.1f, 1}, {2.9f * line, 2}, {1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        widget_rig rig;
+        qel_theme_block_get(rig.h.ctx)->ui_scale = UI;
+        rig.h.ui = [&c](qel_context* ctx) {
+            qel_text_opts o = {};
+            o.max_height = c.height;
+            qel_text_ex(ctx, "Tea##lines", &o);
+        };
+        rig.h.run();
+        const qel_node* n = node_with_text(rig.h.ctx, "Tea##lines");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->max_lines, c.lines) << c.height;
+    }
+}
+
 TEST(TextWidgets, LinkAsAUserDrivesIt)
 {
     widget_rig rig(400, 300, QEL_THEME_LIGHT, false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/core.h"
@@ -183,6 +184,68 @@ TEST(LayoutDraw, TextIsAlignedInItsNode)
         }
         EXPECT_EQ(right > 380, c.at_right) << (int)c.content_align << " " << (int)c.direction_mode;
         EXPECT_EQ(left < 20, !c.at_right);
+    }
+}
+
+// A wrapped text past its most lines keeps them, the last ending where a word ends with an
+// ellipsis, every glyph within its node; one within them is drawn as it is.
+TEST(LayoutDraw, WrappedTextKeepsItsMostLinesEndingWithAnEllipsis)
+{
+    const std::string text = "Row 2 of 30 cannot print: the barcode cell in column Barcode is empty, and the "
+                             "rows after it are counted";
+    const struct {
+        int32_t most;
+        uint8_t content_align;
+        bool cut;
+    } cases[] = {{2, 0, true}, {2, 4, true}, {1, 0, true}, {0, 0, false}, {20, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.most) + " lines, align " + std::to_string(c.content_align));
+        qel_headless h;
+        int32_t index = -1;
+        h.ui = [&](qel_context* ctx) {
+            qel_style s = {};
+            s.width = fixed(200);
+            qel_column_begin(ctx, &s);
+            index = qel_node_text(ctx, text.c_str(), -1, QEL_FONT_BODY, 14, RED, true);
+            qel_node_at(ctx, index)->max_lines = c.most;
+            qel_node_at(ctx, index)->content_align = c.content_align;
+            qel_container_end(ctx);
+        };
+        h.run();
+        const qel_node* n = qel_node_at(h.ctx, index);
+        EXPECT_EQ((n->flags & QEL_NODE_TEXT_CUT) != 0, c.cut);
+        if (c.cut) EXPECT_EQ(n->line_count, c.most);
+        else EXPECT_GT(n->line_count, 2);
+        EXPECT_FLOAT_EQ(n->rect.h, (float)n->line_count * 14 * 1.45f);
+        int32_t glyphs = c.cut ? 1 : 0;  // the ellipsis
+        for (int32_t i = 0; i < n->line_count; i++)
+            for (int32_t b = n->lines[i].start; b < n->lines[i].end; b++) glyphs += text[(size_t)b] != ' ';
+        // The lines before the last are the text's own; the last is as wide as what it draws.
+        std::vector<qel_text_line> whole(40);
+        qel_text_wrap(h.ctx, QEL_FONT_BODY, 14, text.c_str(), -1, n->rect.w + 0.5f, whole.data(), 40);
+        for (int32_t i = 0; i + 1 < n->line_count; i++) {
+            EXPECT_EQ(n->lines[i].start, whole[(size_t)i].start) << i;
+            EXPECT_EQ(n->lines[i].end, whole[(size_t)i].end) << i;
+        }
+        const qel_text_line& last = n->lines[n->line_count - 1];
+        const float words = qel_text_width(h.ctx, QEL_FONT_BODY, 14, text.c_str() + last.start, last.end - last.start, 0);
+        EXPECT_FLOAT_EQ(last.width, words + (c.cut ? qel_text_width(h.ctx, QEL_FONT_BODY, 14, QEL_ELLIPSIS, -1, 0) : 0));
+        if (c.cut) {
+            EXPECT_EQ(text[(size_t)last.end], ' ') << "the last line ends where a word ends";
+        }
+        EXPECT_LE(last.width, n->rect.w + 0.5f);
+        const qel_draw_data& d = h.draw_data();
+        EXPECT_EQ(d.vertex_count, (uint32_t)glyphs * 4);
+        float right = 0, bottom = 0;
+        for (uint32_t i = 0; i < d.vertex_count; i++) {
+            right = std::max(right, d.vertices[i].pos[0]);
+            bottom = std::max(bottom, d.vertices[i].pos[1]);
+        }
+        EXPECT_LE(right, n->rect.x + n->rect.w + 0.5f);
+        EXPECT_LE(bottom, n->rect.y + n->rect.h);
+        if (c.content_align == 4) {
+            EXPECT_GT(right, n->rect.x + n->rect.w - 2) << "the ellipsis ends at the end";
+        }
     }
 }
 

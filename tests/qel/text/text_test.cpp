@@ -225,6 +225,30 @@ TEST_F(TextTest, EllipsisFitsTheWidth)
     EXPECT_EQ(ctx->draw.vertex_count, from);
 }
 
+// The end of a text cut with an ellipsis: after the last whole word that fits with it, at the
+// width exactly and a hair short of it; within a word only when no word fits.
+TEST_F(TextTest, EllipsisEndIsWhereAWordEnds)
+{
+    const char* text = "Darjeeling second  flush";
+    const float dots = width(QEL_ELLIPSIS);
+    const struct {
+        float max_width;
+        int32_t end;
+    } cases[] = {
+        {width("Darjeeling second") + dots, 17},
+        {width("Darjeeling second") + dots - 0.1f, 10},
+        {width("Darjeeling second  flush") + dots, 24},
+        {width("Darjeeling") + dots - 0.1f, 9},  // "Darjeelin", whole characters
+        {dots - 0.1f, 0},
+    };
+    for (const auto& c : cases) {
+        float drawn = -1;
+        EXPECT_EQ(qel_text_ellipsis_end(ctx, QEL_FONT_BODY, 16, text, -1, c.max_width, 0, &drawn), c.end) << c.max_width;
+        EXPECT_FLOAT_EQ(drawn, width(std::string(text, (size_t)c.end).c_str()) + dots) << c.max_width;
+    }
+    EXPECT_EQ(qel_text_ellipsis_end(ctx, QEL_FONT_BODY, 16, nullptr, -1, 100, 0, nullptr), 0);
+}
+
 TEST_F(TextTest, DrawingAtAPointDrawsTheRunThere)
 {
     uint32_t from = ctx->draw.vertex_count;

@@ -154,12 +154,14 @@ FILE* stream_file(file_stream stream)
     return stream == FILE_STREAM_OUTPUT ? stdout : stderr;
 }
 
-// Sends the standard stream to the file, as a shell's >> does.
-saved_stream send_stream(file_stream stream, const std::string& path)
+// Sends the standard stream to the file, as a shell's >> does, or with `append` 0 as its > does
+// once the stream has written up to the file's end, at a position the shell shares.
+saved_stream send_stream(file_stream stream, const std::string& path, int append = O_APPEND)
 {
     fflush(stream_file(stream));
     saved_stream saved = dup((int)stream);
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    int fd = open(path.c_str(), O_WRONLY | append);
+    lseek(fd, 0, SEEK_END);
     dup2(fd, (int)stream);
     close(fd);
     return saved;
@@ -355,6 +357,28 @@ TEST(FileWriting, AStandardStreamIsAppendedToUnderALock)
     EXPECT_EQ(file_standard_stream(path.c_str()), FILE_STREAM_NONE);
 }
 
+// A standard stream's file keeps none of a writing that fails: it is cut back to the length it
+// had when the writing began, before the lock ends.
+TEST(FileWriting, AStandardStreamIsCutBackWhenItsWritingFails)
+{
+    const std::string folder = fresh_folder("cut");
+    const std::string path = folder + "/all.zpl";
+    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        const saved_stream saved = send_stream(stream, path);
+        file_writing w;
+        const bool begun = file_write_begin(&w, path.c_str());
+        const bool written = begun && fputs("half a job\n", w.f) >= 0;
+        const bool ended = begun && file_write_end(&w, false);
+        const bool released = !locked_elsewhere(path);
+        restore_stream(stream, saved);
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(released);
+        EXPECT_EQ(contents(path), "before\n");
+    }
+}
+
 // A closed stream is told from an open one: its number would go to the next file opened.
 TEST(FileNaming, ClosedStandardStreamsAreSeen)
 {
@@ -505,6 +529,30 @@ TEST(FileWriting, UnnamedTemporaryDiesWithItsWriter)
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not write through an unnamed file";
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
     EXPECT_EQ(contents(path), "old job");
+}
+
+// An interruption cuts the stream's file back as a failure does; where the stream's position is
+// shared (a shell's > rather than >>) it goes back too, so that what is written there next, the
+// run's own line when both streams go to the file, follows the old bytes without a gap.
+TEST(FileWriting, AnInterruptionCutsAStandardStreamBack)
+{
+    const std::string folder = fresh_folder("cut by a signal");
+    const std::string path = folder + "/all.zpl";
+    for (int append : {O_APPEND, 0}) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        const saved_stream saved = send_stream(FILE_STREAM_OUTPUT, path, append);
+        file_writing w;
+        const bool begun = file_write_begin(&w, path.c_str());
+        const bool written = begun && fputs("half a job\n", w.f) >= 0;
+        file_write_interrupted();
+        const std::string left = contents(path);
+        const bool said = write(1, "said\n", 5) == 5;
+        if (begun) file_write_end(&w, true);
+        restore_stream(FILE_STREAM_OUTPUT, saved);
+        EXPECT_TRUE(written && said);
+        EXPECT_EQ(left, "before\n");
+        EXPECT_EQ(contents(path), "before\nsaid\n") << (append ? ">>" : ">");
+    }
 }
 
 // A write that falls short (here under a file-size limit) reports the failure with the

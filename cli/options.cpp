@@ -111,6 +111,11 @@ bool cli_streams_open()
     return false;
 }
 
+const char* cli_write_reason(int reason)
+{
+    return reason == EPIPE ? "the program reading it closed it" : strerror(reason);
+}
+
 bool cli_output_written()
 {
     errno = 0;
@@ -118,7 +123,7 @@ bool cli_output_written()
     const int reason = errno;
     if (flushed && !ferror(stdout)) return !ferror(stderr);
     // A failed line earlier in the run left no reason of its own.
-    cli_error("cannot write the standard output%s%s", reason ? ": " : "", reason ? strerror(reason) : "");
+    cli_error("cannot write the standard output%s%s", reason ? ": " : "", reason ? cli_write_reason(reason) : "");
     return false;
 }
 

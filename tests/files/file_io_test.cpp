@@ -331,52 +331,34 @@ TEST(FileWriting, OrphanedTemporariesAreClearedAway)
 
 // A standard stream sent to a file, named by that file, is appended to where it appends, under a
 // lock held for the whole writing, so that runs appending to one file at once follow one
-// another whole; nothing is written beside it. Nothing is checked while a stream is away.
+// another whole; nothing is written beside it. A writing that fails is cut back off the file
+// before the lock ends. Nothing is checked while a stream is away.
 TEST(FileWriting, AStandardStreamIsAppendedToUnderALock)
 {
     const std::string folder = fresh_folder("streams");
     const std::string path = folder + "/all.zpl";
     for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
-        ASSERT_TRUE(scratch_write(path, "before\n"));
-        const saved_stream saved = send_stream(stream, path);
-        const file_stream named = file_standard_stream(path.c_str());
-        file_writing w;
-        const bool begun = file_write_begin(&w, path.c_str());
-        const bool held = begun && locked_elsewhere(path);
-        const bool written = begun && fputs("job\n", w.f) >= 0;
-        const bool ended = begun && file_write_end(&w, written);
-        const bool released = !locked_elsewhere(path);
-        restore_stream(stream, saved);
-        EXPECT_EQ(named, stream);
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(held) << "the writing took no lock";
-        EXPECT_TRUE(released) << "the lock outlived the writing";
-        EXPECT_EQ(contents(path), "before\njob\n");
-        EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+        for (bool complete : {true, false}) {
+            ASSERT_TRUE(scratch_write(path, "before\n"));
+            const saved_stream saved = send_stream(stream, path);
+            const file_stream named = file_standard_stream(path.c_str());
+            file_writing w;
+            const bool begun = file_write_begin(&w, path.c_str());
+            const bool held = begun && locked_elsewhere(path);
+            const bool written = begun && fputs("job\n", w.f) >= 0;
+            const bool ended = begun && file_write_end(&w, written && complete);
+            const bool released = !locked_elsewhere(path);
+            restore_stream(stream, saved);
+            EXPECT_EQ(named, stream);
+            EXPECT_TRUE(written);
+            EXPECT_EQ(ended, complete);
+            EXPECT_TRUE(held) << "the writing took no lock";
+            EXPECT_TRUE(released) << "the lock outlived the writing";
+            EXPECT_EQ(contents(path), complete ? "before\njob\n" : "before\n");
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+        }
     }
     EXPECT_EQ(file_standard_stream(path.c_str()), FILE_STREAM_NONE);
-}
-
-// A standard stream's file keeps none of a writing that fails: it is cut back to the length it
-// had when the writing began, before the lock ends.
-TEST(FileWriting, AStandardStreamIsCutBackWhenItsWritingFails)
-{
-    const std::string folder = fresh_folder("cut");
-    const std::string path = folder + "/all.zpl";
-    for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
-        ASSERT_TRUE(scratch_write(path, "before\n"));
-        const saved_stream saved = send_stream(stream, path);
-        file_writing w;
-        const bool begun = file_write_begin(&w, path.c_str());
-        const bool written = begun && fputs("half a job\n", w.f) >= 0;
-        const bool ended = begun && file_write_end(&w, false);
-        const bool released = !locked_elsewhere(path);
-        restore_stream(stream, saved);
-        EXPECT_TRUE(written);
-        EXPECT_FALSE(ended);
-        EXPECT_TRUE(released);
-        EXPECT_EQ(contents(path), "before\n");
-    }
 }
 
 // A closed stream is told from an open one: its number would go to the next file opened.

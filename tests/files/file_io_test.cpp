@@ -513,27 +513,40 @@ TEST(FileWriting, UnnamedTemporaryDiesWithItsWriter)
     EXPECT_EQ(contents(path), "old job");
 }
 
-// An interruption cuts the stream's file back as a failure does; where the stream's position is
-// shared (a shell's > rather than >>) it goes back too, so that what is written there next, the
-// run's own line when both streams go to the file, follows the old bytes without a gap.
+// An interruption cuts the stream's file back as a failure does, but only while its writing goes
+// on: not after it ended, when its descriptor may be another file's, nor for another file whose
+// writing failed. Where the stream's position is shared (a shell's > rather than >>) it goes back
+// too, so that what is written there next, the run's own line when both streams go to the file,
+// follows the old bytes without a gap.
 TEST(FileWriting, AnInterruptionCutsAStandardStreamBack)
 {
     const std::string folder = fresh_folder("cut by a signal");
-    const std::string path = folder + "/all.zpl";
+    const std::string path = folder + "/all.zpl", other = folder + "/other.txt";
     for (int append : {O_APPEND, 0}) {
         ASSERT_TRUE(scratch_write(path, "before\n"));
         const saved_stream saved = send_stream(FILE_STREAM_OUTPUT, path, append);
-        file_writing w;
-        const bool begun = file_write_begin(&w, path.c_str());
-        const bool written = begun && fputs("half a job\n", w.f) >= 0;
+        file_writing done, w, device;
+        bool begun = file_write_begin(&done, path.c_str()) && fputs("job\n", done.f) >= 0 && file_write_end(&done, true);
+        FILE* after = fopen(other.c_str(), "wb");
+        begun = begun && after && fputs("other\n", after) >= 0 && fflush(after) == 0;
+        file_write_interrupted();
+        if (after) fclose(after);
+        const std::string ended = contents(path);
+        begun = begun && file_write_begin(&w, path.c_str()) && fputs("half a job\n", w.f) >= 0 &&
+                file_write_begin(&device, null_device);
+        if (begun) file_write_end(&device, false);
+        const std::string beside = contents(path);
         file_write_interrupted();
         const std::string left = contents(path);
         const bool said = write(1, "said\n", 5) == 5;
         if (begun) file_write_end(&w, true);
         restore_stream(FILE_STREAM_OUTPUT, saved);
-        EXPECT_TRUE(written && said);
-        EXPECT_EQ(left, "before\n");
-        EXPECT_EQ(contents(path), "before\nsaid\n") << (append ? ">>" : ">");
+        EXPECT_TRUE(begun && said);
+        EXPECT_EQ(ended, "before\njob\n");
+        EXPECT_EQ(contents(other), "other\n");
+        EXPECT_EQ(beside, "before\njob\nhalf a job\n");
+        EXPECT_EQ(left, "before\njob\n");
+        EXPECT_EQ(contents(path), "before\njob\nsaid\n") << (append ? ">>" : ">");
     }
 }
 

@@ -241,32 +241,50 @@ MOMENTS = (("as it starts", lambda length: 1), ("halfway", lambda length: length
            ("as it ends", lambda length: length))
 
 
+def stop(pid):
+    """Stops the process and waits until it has stopped, when no write of it is under way; false
+    once it has ended."""
+    try:
+        os.kill(pid, signal.SIGSTOP)
+        while True:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            if state in "TtZX":
+                return state in "Tt"
+    except OSError:
+        return False
+
+
 def interrupt_appending(args, folder, signal_number, grown):
-    """Appends the big job and, once the file has grown by `grown` bytes, stops the writer, sends it
-    the signal and lets it go on: the run and how much the file had grown as it stopped."""
+    """Appends the big job, stops the writer once the file has grown by `grown` bytes, then lets
+    it go on and sends it the signal: the run, and how much the file had grown (None when the
+    writer ended first). Once the job has begun, the writer runs a moment at a time, so that it is
+    stopped near the moment however busy the machine. (Wine takes a signal that waited while its
+    process was stopped too late to be of use.)"""
     renew_appended(folder)
     path = os.path.join(folder, "all.bin")
     run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, start_new_session=True)
     pid = None
     while run.poll() is None and pid is None:
         pid = writer(args, run)
-    while run.poll() is None and os.path.getsize(path) < len(OLD_JOB) + grown:
+    while run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
         pass
-    try:
-        os.kill(pid, signal.SIGSTOP)
-        stopped = os.path.getsize(path) - len(OLD_JOB)
-        os.kill(pid, signal_number)
+    held = pid is not None and stop(pid)
+    while held and os.path.getsize(path) - len(OLD_JOB) < grown:
         os.kill(pid, signal.SIGCONT)
-    except (ProcessLookupError, TypeError):
-        stopped = None
+        held = stop(pid)
+    stopped = os.path.getsize(path) - len(OLD_JOB) if held else None
+    if held:
+        os.kill(pid, signal.SIGCONT)
+        os.kill(pid, signal_number)
     run.wait()
     return run, stopped
 
 
 def check_append_interrupted(args, folder, job, signal_number):
     """A job appended to a file and interrupted as it starts, halfway and as it ends leaves the
-    file as it was, or followed by the whole job. A moment the job has passed before the writer is
-    stopped is tried again, so that the signal comes inside the job."""
+    file as it was, or followed by the whole job. A moment the writer passed (its last step ran
+    to the job's end) is tried again, so that the signal comes inside the job."""
     name = signal.Signals(signal_number).name
     failures = []
     for moment, grown in MOMENTS:
@@ -290,14 +308,17 @@ def check_append_interrupted(args, folder, job, signal_number):
 
 def check_reader_gone(args, folder):
     """A reader that leaves early ends the run with 2 and one line that says so: one that reads
-    100 bytes of a big job and closes the pipe, and one gone before a command writes."""
+    100 bytes of a big job and closes the pipe, and one gone before a command writes, also when the
+    output failed first as a line of the run's own was said (no print system answers here)."""
     said = "tagmoor: cannot write {}: the program reading it closed it\n"
     job = said.format("/dev/stdout")
     listing = said.format("the standard output")
+    scheduler = os.path.join(folder, "no-scheduler.sock")
     cases = [(["job"] + BIG + ["--out", "/dev/stdout"], 100, job),
              (["print"] + BIG + ["--dry-run", "/dev/stdout"], 100, job),
              (["preview", "--csv", "rows.csv", "--out", "/dev/stdout"], 0, job),
-             (["barcode", "ABC", "--out", "/dev/stdout"], 0, 'Code128 ABC: 88 modules, human readable "ABC"\n' + job)]
+             (["barcode", "ABC", "--out", "/dev/stdout"], 0, 'Code128 ABC: 88 modules, human readable "ABC"\n' + job),
+             (["printers"], 0, f"tagmoor: the print system cannot be reached at {scheduler}\n" + listing)]
     cases += [(words, 0, listing) for words in (["sizes"], ["layouts"], ["version"], ["--help"],
                                                   ["check", "--csv", "rows.csv"])]
     failures = []
@@ -307,7 +328,7 @@ def check_reader_gone(args, folder):
             if not read:
                 os.close(reading)
             run = subprocess.Popen([args.tool] + words, cwd=folder, stdout=writing, stderr=err,
-                                   env=dict(os.environ, LC_ALL="C.UTF-8"))
+                                   env=dict(os.environ, LC_ALL="C.UTF-8", CUPS_SERVER=scheduler))
             os.close(writing)
             if read:
                 got = b""

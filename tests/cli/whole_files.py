@@ -241,11 +241,21 @@ MOMENTS = (("as it starts", lambda length: 1), ("halfway", lambda length: length
            ("as it ends", lambda length: length))
 
 
+def send(pid, signal_number):
+    """Sends the signal; false once the process has gone."""
+    try:
+        os.kill(pid, signal_number)
+        return True
+    except ProcessLookupError:
+        return False
+
+
 def stop(pid):
     """Stops the process and waits until it has stopped, when no write of it is under way; false
     once it has ended."""
+    if not send(pid, signal.SIGSTOP):
+        return False
     try:
-        os.kill(pid, signal.SIGSTOP)
         while True:
             with open(f"/proc/{pid}/stat") as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
@@ -256,14 +266,16 @@ def stop(pid):
 
 
 def interrupt_appending(args, folder, signal_number, grown):
-    """Appends the big job, stops the writer once the file has grown by `grown` bytes, then lets
-    it go on and sends it the signal: the run, and how much the file had grown (None when the
-    writer ended first). Once the job has begun, the writer runs a moment at a time, so that it is
-    stopped near the moment however busy the machine. (Wine takes a signal that waited while its
-    process was stopped too late to be of use.)"""
+    """Appends the big job, stops the writer once the file has grown by `grown` bytes and sends it
+    the signal as it goes on: the run, and how much the file had grown (None when the writer ended
+    first). Once the job has begun, the writer runs a moment at a time, and at the lowest
+    priority, so that it is stopped near the moment however busy the machine. The signal waits
+    while the writer is stopped, so that it comes before another byte; Wine takes such a signal
+    too late to be of use, so there it is sent once the writer goes on."""
     renew_appended(folder)
     path = os.path.join(folder, "all.bin")
-    run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, start_new_session=True)
+    run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, start_new_session=True,
+                          preexec_fn=lambda: os.nice(19))
     pid = None
     while run.poll() is None and pid is None:
         pid = writer(args, run)
@@ -271,12 +283,10 @@ def interrupt_appending(args, folder, signal_number, grown):
         pass
     held = pid is not None and stop(pid)
     while held and os.path.getsize(path) - len(OLD_JOB) < grown:
-        os.kill(pid, signal.SIGCONT)
-        held = stop(pid)
+        held = send(pid, signal.SIGCONT) and stop(pid)
     stopped = os.path.getsize(path) - len(OLD_JOB) if held else None
-    if held:
-        os.kill(pid, signal.SIGCONT)
-        os.kill(pid, signal_number)
+    for number in ([signal.SIGCONT, signal_number] if args.emulator else [signal_number, signal.SIGCONT]):
+        held = held and send(pid, number)
     run.wait()
     return run, stopped
 
@@ -354,15 +364,15 @@ def main():
         failures += check_concurrent(args, folder) + check_failed_write(args, folder)
         failures += check_append_past_limit(args, folder)
         # Wine ends a program at SIGTERM and SIGHUP as a kill would; SIGINT is the console's Ctrl+C.
-        stops = [signal.SIGINT] if args.emulator else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+        signals = [signal.SIGINT] if args.emulator else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
         job = reference(args, folder, BIG, "big.tspl")
-        failures += [f for stop in stops for f in check_append_interrupted(args, folder, job, stop)]
+        failures += [f for number in signals for f in check_append_interrupted(args, folder, job, number)]
         # Windows has no name for the standard output, and its command prompt refuses a second >>
         # to a file a run holds open; the lock itself is the files' test's, under Wine too. A pipe
         # from Wine's programs stays open while its wineserver runs.
         if not args.emulator:
             failures += check_appended(args, folder) + check_reader_gone(args, folder)
-    oracle.finish(failures, len(kills) + 3 + len(stops) + 2 * (not args.emulator))
+    oracle.finish(failures, len(kills) + 3 + len(signals) + 2 * (not args.emulator))
 
 
 if __name__ == "__main__":

@@ -13,31 +13,6 @@
 
 namespace {
 
-// What the print sheet counted: the labels past the job's limit too, of the sheet's rows.
-struct label_count {
-    int64_t labels;
-    int32_t rows, skipped, once, empty;
-};
-
-void count_labels(app_state* state, label_count* count)
-{
-    *count = {};
-    if (state->source == APP_SOURCE_ONE_LABEL) {
-        count->labels = 1;
-        return;
-    }
-    const app_verdict* v = app_keep_verdict(state);
-    if (!state->loaded || !v->model_built || v->verdict.quantity_rows > 0) return;
-    const quantity_count& c = v->verdict.count;
-    *count = {c.labels, state->table.rows, c.skipped, c.printed_once, c.empty};
-}
-
-// The labels a print sends: 0 past the job's limit.
-int32_t printed_total(const label_count* count)
-{
-    return count->labels <= QUANTITY_MAX_PER_JOB ? (int32_t)count->labels : 0;
-}
-
 const char* stock_text(qel_context* ctx, const stock_def* stock)
 {
     return qel_arena_sprintf(ctx, "%s, %.1f \u00D7 %.1f mm", stock->description, (double)stock->width_mm,
@@ -71,26 +46,26 @@ void quantity_choice(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
-const char* labels_text(qel_context* ctx, const app_state* state, const label_count* count)
+const char* labels_text(qel_context* ctx, const app_state* state, const app_label_count* count)
 {
     if (state->source == APP_SOURCE_ONE_LABEL) return "1, the one you typed";
     const int64_t labels = count->labels;
     if (labels < 1) return "none";
     const int32_t rows = count->rows;
     const char* counted = qel_arena_sprintf(ctx, "%lld from %d row%s", (long long)labels, rows, app_plural(rows));
-    if (labels <= QUANTITY_MAX_PER_JOB) return counted;
+    if (!count->past_limit) return counted;
     return qel_arena_sprintf(ctx, "%s; %d is the limit", counted, (int)QUANTITY_MAX_PER_JOB);
 }
 
-const char* print_label(qel_context* ctx, const label_count* count)
+const char* print_label(qel_context* ctx, app_state* state, const app_label_count* count)
 {
-    const int32_t total = printed_total(count);
+    const int32_t total = app_label_total(state);
     if (total < 1) return "Print###print-job";
     if (total == count->rows) return qel_arena_sprintf(ctx, "Print %d###print-job", total);
     return qel_arena_sprintf(ctx, "Print %d labels###print-job", total);
 }
 
-void sheet_footer(qel_context* ctx, app_state* state, const label_count* count)
+void sheet_footer(qel_context* ctx, app_state* state, const app_label_count* count)
 {
     qel_divider(ctx);
     app_spread_row_begin(ctx, 8, QEL_JUSTIFY_END);
@@ -101,7 +76,7 @@ void sheet_footer(qel_context* ctx, app_state* state, const label_count* count)
     if (app_small_button(ctx, "Cancel", QEL_BUTTON_AUTO, false)) state->print_sheet_open = 0;
     const bool cannot_print = !app_can_print(state);
     if (state->queue_count > 0) {
-        if (app_small_button(ctx, print_label(ctx, count), QEL_BUTTON_PRIMARY, cannot_print)) app_print(state);
+        if (app_small_button(ctx, print_label(ctx, state, count), QEL_BUTTON_PRIMARY, cannot_print)) app_print(state);
     } else if (app_small_button(ctx, "Save job\u2026###save-job", QEL_BUTTON_PRIMARY, cannot_print)) {
         state->print_sheet_open = 0;
         app_save_job(state, app_ui_choose_file, nullptr);
@@ -111,8 +86,8 @@ void sheet_footer(qel_context* ctx, app_state* state, const label_count* count)
 
 void print_sheet_body(qel_context* ctx, app_state* state)
 {
-    label_count count;
-    count_labels(state, &count);
+    app_label_count count;
+    app_count_labels(state, &count);
     const stock_def* stock = catalog_stock_at(state->stock);
     const bool queue = state->queue_count > 0 && state->queue < (uint32_t)state->queue_count;
     app_column_begin(ctx, 10);

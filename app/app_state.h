@@ -37,7 +37,7 @@ enum app_status_kind : uint32_t {
 enum app_status_fault : uint8_t {
     APP_FAULT_NONE = 0,
     APP_FAULT_PREVIEW = 1,  // the preview could not show the current row
-    APP_FAULT_STOCK = 2,    // the stock is wider than the printer takes
+    APP_FAULT_STOCK = 2,    // no label model is made of the stock, printer and template
     APP_FAULT_ROW = 3,      // a row of the job cannot print: status_fault_row
     APP_FAULT_JOB = 4,      // an action's job cannot be sent: the verdict refuses it
 };

@@ -31,6 +31,10 @@ void app_load_sample_csv(app_state* state);
 // everything as it was and says why; false then.
 bool app_open_csv(app_state* state, const char* path);
 
+// The same, but a file that cannot be read leaves the status line too, with why in why (the
+// reader's words); false then.
+bool app_read_csv(app_state* state, const char* path, char* why, size_t why_size);
+
 // The one-label table from the typed fields as the current table, at row 0.
 void app_rebuild_one_label_table(app_state* state);
 
@@ -46,12 +50,11 @@ void app_one_label_fields(const app_state* state, bool shown[APP_FIELD_COUNT]);
 // --- Labels ---
 
 // The label model of the chosen stock, printer and template over the current table's header.
-// False when a choice is missing, the stock is wider than the printer prints, or the template
-// cannot be built.
+// False when a choice is missing or the template cannot be built. Whether the printer takes the
+// label is the job's verdict (job_checks.h).
 bool app_build_label_model(const app_state* state, label_model* model);
 
-// The job settings of the current source: the quantity column's header in the file source.
-// The options borrow the state's strings.
+// The job settings of the current source: in the file source, the quantity column by its index.
 void app_make_job_options(job_options* options, const app_state* state);
 
 // True when a barcode of the model would print nothing for the row of the current table.

@@ -61,20 +61,39 @@ const app_verdict* app_keep_verdict(app_state* state)
 
 // --- The window's words ---
 
-// The first header names the template tries for a role, as a shop writes them in its header
-// ("Price, Retail, Amount"), so that it knows what to call its column.
-static void role_names(const char* role, char* out, size_t out_size)
+// What a sentence calls a catalog row: a stock by its description before the first comma ("A4
+// sheet"), a printer by its model, without the maker before it or the resolution after it
+// ("LabelWriter 450").
+static void short_name(const char* description, bool model, char* out, size_t out_size)
 {
-    enum { NAMES_SHOWN = 3 };
-    const char* const* names = layout_role_synonyms(role);
-    out[0] = '\0';
-    for (int i = 0; names && names[i] && i < NAMES_SHOWN; i++) {
-        char name[64];
-        snprintf(name, sizeof name, "%s", names[i]);
-        if (name[0] >= 'a' && name[0] <= 'z') name[0] = (char)(name[0] - 'a' + 'A');
-        const size_t used = strlen(out);
-        snprintf(out + used, out_size - used, "%s%s", i ? ", " : "", name);
-    }
+    const char* start = description;
+    const char* end = strstr(description, model ? " (" : ",");
+    if (!end) end = description + strlen(description);
+    const char* space = model ? (const char*)memchr(description, ' ', (size_t)(end - description)) : nullptr;
+    if (space) start = space + 1;
+    snprintf(out, out_size, "%.*s", (int)(end - start), start);
+}
+
+// A width of the catalogs as a sentence gives it: "63.5 mm", "62 mm".
+static void width_text(float mm, char* out, size_t out_size)
+{
+    snprintf(out, out_size, "%.1f", (double)mm);
+    const size_t n = strlen(out);
+    if (n > 2 && strcmp(out + n - 2, ".0") == 0) out[n - 2] = '\0';
+}
+
+// The stock and the printer by their catalogs' short names, with their widths.
+static void stock_words(const app_state* state, char* msg, size_t msg_size)
+{
+    const stock_def* stock = catalog_stock_at(state->stock);
+    const printer_def* printer = catalog_printer_at(state->printer);
+    char stock_name[128], printer_name[128], stock_width[32], printer_width[32];
+    short_name(stock->description, false, stock_name, sizeof stock_name);
+    short_name(printer->description, true, printer_name, sizeof printer_name);
+    width_text(stock->width_mm, stock_width, sizeof stock_width);
+    width_text(printer->max_width_mm, printer_width, sizeof printer_width);
+    engine_message(msg, msg_size, "%s (%s mm) is wider than the %s takes (%s mm).", stock_name, stock_width,
+                   printer_name, printer_width);
 }
 
 // Rows that cannot print, counted among the rows that print: the first named with why, and the
@@ -84,8 +103,9 @@ static void rows_words(const app_state* state, const app_verdict* v, char* msg, 
     enum { NAMES_ROOM = 400 };
     const job_verdict& j = v->verdict;
     if (state->source == APP_SOURCE_ONE_LABEL) return engine_message(msg, msg_size, "This label cannot print: %s.", j.why);
+    // The row among the sheet's rows, as the stepper counts them.
     if (j.failing_rows == 1)
-        return engine_message(msg, msg_size, "Row %d of %d cannot print: %s.", j.row + 1, j.printing_rows, j.why);
+        return engine_message(msg, msg_size, "Row %d of %d cannot print: %s.", j.row + 1, state->table.rows, j.why);
     char names[NAMES_ROOM] = "";
     size_t used = 0;
     int32_t named = 0;
@@ -107,14 +127,17 @@ static void verdict_words(const app_state* state, const app_verdict* v, char* ms
 {
     const job_verdict& j = v->verdict;
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
-    char names[128];
+    char names[256];
     switch (j.stop) {
     case VERDICT_COLUMNS:
-        role_names(j.role, names, sizeof names);
+        // Every name the template takes, so that the shop knows what to call its column.
+        layout_role_names(j.role, names, sizeof names);
         return engine_message(msg, msg_size,
-                              "No column of %s holds the %s: the template looks for a header named %s, \u2026",
-                              state->shown_name, j.role, names);
+                              "No column of %s holds the %s: the template looks for a header named %s. Rename the "
+                              "sheet's %s column to one of them and it prints.",
+                              state->shown_name, j.role, names, j.role);
     case VERDICT_PRINTER:
+        if (j.wider_than_printer) return stock_words(state, msg, msg_size);
         return engine_message(msg, msg_size, "The printer cannot take this label: %s.", j.why);
     case VERDICT_LIMIT:
         // The window prints a sheet whole: a shorter sheet is the way to a job within the limit.
@@ -136,7 +159,6 @@ bool app_print_gate(app_state* state, char* msg, size_t msg_size)
         engine_message(msg, msg_size, "Open a CSV first.");
         return false;
     }
-    if (!app_check_stock(state, msg, msg_size)) return false;
     const app_verdict* v = app_keep_verdict(state);
     if (!v->model_built) {
         engine_message(msg, msg_size, "This stock does not fit this printer.");
@@ -161,8 +183,7 @@ bool app_can_print(app_state* state)
 
 bool app_print_sheet_mends(app_state* state)
 {
-    if (state->source != APP_SOURCE_FILE || state->quantity_column < 0 || !app_check_stock(state, nullptr, 0))
-        return false;
+    if (state->source != APP_SOURCE_FILE || state->quantity_column < 0) return false;
     const app_verdict* v = app_keep_verdict(state);
     const job_verdict& j = v->verdict;
     const bool quantities = j.stop == VERDICT_LIMIT || j.stop == VERDICT_NOTHING ||
@@ -170,14 +191,26 @@ bool app_print_sheet_mends(app_state* state)
     return v->model_built && quantities;
 }
 
+void app_count_labels(app_state* state, app_label_count* count)
+{
+    *count = {};
+    if (!state->loaded) return;
+    // Typed or still to be typed, the one label is one: it is not a sheet's row to skip.
+    if (state->source == APP_SOURCE_ONE_LABEL) {
+        count->labels = 1;
+        return;
+    }
+    const app_verdict* v = app_keep_verdict(state);
+    if (!v->model_built || v->verdict.quantity_rows > 0) return;
+    const job_verdict& j = v->verdict;
+    *count = {j.count.labels, j.past_limit, state->table.rows, j.count.skipped, j.count.printed_once, j.count.empty};
+}
+
 int32_t app_label_total(app_state* state)
 {
-    if (!state->loaded) return 0;
-    // Typed or still to be typed, the one label is one: it is not a sheet's row to skip.
-    if (state->source == APP_SOURCE_ONE_LABEL) return 1;
-    const app_verdict* v = app_keep_verdict(state);
-    const int64_t labels = v->model_built ? v->verdict.count.labels : 0;
-    return labels <= QUANTITY_MAX_PER_JOB ? (int32_t)labels : 0;
+    app_label_count count;
+    app_count_labels(state, &count);
+    return count.past_limit ? 0 : (int32_t)count.labels;
 }
 
 int32_t app_job_labels(app_state* state, const char* lead)
@@ -195,41 +228,4 @@ int32_t app_job_labels(app_state* state, const char* lead)
     state->status_fault_row = v->verdict.row;
     state->row = v->verdict.row;
     return 0;
-}
-
-// What a sentence calls a catalog row: a stock by its description before the first comma ("A4
-// sheet"), a printer by its model, without the maker before it or the resolution after it
-// ("LabelWriter 450").
-static void short_name(const char* description, bool model, char* out, size_t out_size)
-{
-    const char* start = description;
-    const char* end = strstr(description, model ? " (" : ",");
-    if (!end) end = description + strlen(description);
-    const char* space = model ? (const char*)memchr(description, ' ', (size_t)(end - description)) : nullptr;
-    if (space) start = space + 1;
-    snprintf(out, out_size, "%.*s", (int)(end - start), start);
-}
-
-// A width of the catalogs as a sentence gives it: "63.5 mm", "62 mm".
-static void width_text(float mm, char* out, size_t out_size)
-{
-    snprintf(out, out_size, "%.1f", (double)mm);
-    const size_t n = strlen(out);
-    if (n > 2 && strcmp(out + n - 2, ".0") == 0) out[n - 2] = '\0';
-}
-
-bool app_check_stock(const app_state* state, char* msg, size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    const stock_def* stock = catalog_stock_at(state->stock);
-    const printer_def* printer = catalog_printer_at(state->printer);
-    if (!stock || !printer || stock->width_mm <= printer->max_width_mm) return true;
-    char stock_name[128], printer_name[128], stock_width[32], printer_width[32];
-    short_name(stock->description, false, stock_name, sizeof stock_name);
-    short_name(printer->description, true, printer_name, sizeof printer_name);
-    width_text(stock->width_mm, stock_width, sizeof stock_width);
-    width_text(printer->max_width_mm, printer_width, sizeof printer_width);
-    engine_message(msg, msg_size, "%s (%s mm) is wider than the %s takes (%s mm).", stock_name, stock_width,
-                   printer_name, printer_width);
-    return false;
 }

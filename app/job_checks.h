@@ -22,8 +22,8 @@ void app_job_request(const app_state* state, const label_model* model, job_optio
 const app_verdict* app_keep_verdict(app_state* state);
 
 // Whether the current source can print, else why not in the window's words in msg (may be null):
-// a table is loaded, the printer is wide enough for the stock, and the verdict is to print; in the
-// one-label source, something is typed and every barcode the label prints has a value.
+// a table is loaded and the verdict is to print; in the one-label source, something is typed and
+// every barcode the label prints has a value.
 bool app_print_gate(app_state* state, char* msg, size_t msg_size);
 
 // The gate without its words.
@@ -33,14 +33,19 @@ bool app_can_print(app_state* state);
 // that column is chosen, is then the way to a job that prints.
 bool app_print_sheet_mends(app_state* state);
 
-// The labels the header's Print offers: 1 in the one-label source, else the verdict's count while
-// it is within the job's limit; 0 when there is none.
+// The labels of the current job as the header and the print sheet count them, from the verdict:
+// none while a row's quantity cannot be counted; the sheet's rows and what its rows left out.
+struct app_label_count {
+    int64_t labels;
+    bool past_limit;  // more than one job takes
+    int32_t rows, skipped, once, empty;
+};
+void app_count_labels(app_state* state, app_label_count* count);
+
+// The labels a print sends: 1 in the one-label source, else the count while it is within the
+// job's limit; 0 when there is none.
 int32_t app_label_total(app_state* state);
 
 // The labels of the job an action sends when the verdict is to print; else 0 after saying why in
 // the status line, after lead, with the row stepper on the first row that cannot print.
 int32_t app_job_labels(app_state* state, const char* lead);
-
-// False with the reason in msg (may be null) when the stock is wider than the printer takes,
-// naming both by the catalogs' short names and with their widths.
-bool app_check_stock(const app_state* state, char* msg, size_t msg_size);

@@ -82,38 +82,29 @@ static void say_of_row(app_state* state, uint32_t kind, const char* why)
     else say(state, kind, "Row %d: %s.", state->row + 1, why);
 }
 
-// Why the current row did not render (with e): what the cell holds and which column, and which
-// row as the row stepper counts them.
-static void say_why_not(app_state* state, const label_model* model, engine_error e)
+// What the job makes of the row shown, as its verdict has it (rv), and why its label is not drawn
+// when it is not (e): skipped, unable to print for its cells or its quantity, or printing without
+// something of the sheet's. A typed label without its barcode asks for it.
+static void say_what_the_job_makes(app_state* state, const label_model* model, const row_verdict* rv, engine_error e)
 {
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
     if (one_label && e == ERR_INVALID && model->element_count > 0 && app_barcode_missing(state, model, state->row))
         return say(state, APP_STATUS_INFO, "Type the barcode to see this label.");
-    char why[256];
-    if (label_explain_row(model, &state->table, state->row, why, sizeof why) == ERR_OK)
-        snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
-    if (one_label) say(state, APP_STATUS_ERROR, "This label cannot be laid out: %s.", why);
-    else say(state, APP_STATUS_ERROR, "Row %d: %s.", state->row + 1, why);
+    if (rv->state == ROW_EMPTY && !one_label)
+        return say(state, APP_STATUS_INFO, "Row %d is skipped: every cell is empty.", state->row + 1);
+    if (rv->state == ROW_ZERO) return say(state, APP_STATUS_INFO, "Row %d is skipped: its quantity is 0.", state->row + 1);
+    if (rv->state == ROW_FAILS) return say_of_row(state, APP_STATUS_ERROR, rv->why);
+    if (e != ERR_OK) return say_of_row(state, APP_STATUS_ERROR, engine_error_text(e));  // memory ran out
+    if (rv->note[0]) say_of_row(state, APP_STATUS_INFO, rv->note);
 }
 
-// What the job makes of the row shown, drawn as it is: skipped, unable to print for its quantity
-// or its cells, or printing without something of the sheet's.
-static void say_what_the_job_makes(app_state* state, const label_model* model)
+// The verdict on a row of the current table.
+static void row_of_the_job(app_state* state, const label_model* model, int32_t row, row_verdict* rv)
 {
     job_options options;
     job_request request;
     app_job_request(state, model, &options, &request);
-    row_verdict row;
-    verdict_row(&request, state->row, &row);
-    const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
-    if (row.state == ROW_EMPTY && !one_label)
-        say(state, APP_STATUS_INFO, "Row %d is skipped: every cell is empty.", state->row + 1);
-    else if (row.state == ROW_ZERO)
-        say(state, APP_STATUS_INFO, "Row %d is skipped: its quantity is 0.", state->row + 1);
-    else if (row.state == ROW_FAILS)
-        say_of_row(state, APP_STATUS_ERROR, row.why);
-    else if (row.note[0])
-        say_of_row(state, APP_STATUS_INFO, row.note);
+    verdict_row(&request, row, rv);
 }
 
 // Clears a status line about a fault that is gone now that the choices or the table have
@@ -124,11 +115,8 @@ static void clear_mended_fault(app_state* state, const label_model* model)
     bool gone = state->status_fault == APP_FAULT_PREVIEW || state->status_fault == APP_FAULT_STOCK;
     if (state->status_fault == APP_FAULT_JOB) gone = app_can_print(state);
     if (state->status_fault == APP_FAULT_ROW) {
-        job_options options;
-        job_request request;
-        app_job_request(state, model, &options, &request);
         row_verdict row;
-        verdict_row(&request, state->status_fault_row, &row);
+        row_of_the_job(state, model, state->status_fault_row, &row);
         gone = row.state != ROW_FAILS;
     }
     if (gone) app_status_clear(state);
@@ -150,23 +138,28 @@ static bool render(app_state* state)
         say(state, APP_STATUS_ERROR, "This stock does not fit this printer.");
         return false;
     }
-    // A sheet's label is never drawn with a template's placeholder in it.
-    char why[APP_STATUS_SIZE];
-    if (state->loaded && app_keep_verdict(state)->verdict.stop == VERDICT_COLUMNS) {
+    // A sheet's label is never drawn with a template's placeholder in it, nor wider than the
+    // printer takes.
+    const job_verdict* job = state->loaded ? &app_keep_verdict(state)->verdict : nullptr;
+    if (job && (job->stop == VERDICT_COLUMNS || job->wider_than_printer)) {
+        char why[APP_STATUS_SIZE];
         app_print_gate(state, why, sizeof why);
         say(state, APP_STATUS_ERROR, "%s", why);
         return false;
     }
-    engine_error e = rows ? label_render_row(&model, &state->table, state->row, &state->raster)
-                          : label_render_literal(&model, &state->raster);
-    state->raster_valid = e == ERR_OK;
-    if (!state->raster_valid) {
-        if (rows) say_why_not(state, &model, e);
-        return false;
+    if (!rows) {
+        state->raster_valid = label_render_literal(&model, &state->raster) == ERR_OK;
+        return state->raster_valid;
     }
-    clear_mended_fault(state, &model);
-    if (rows) say_what_the_job_makes(state, &model);
-    return true;
+    // The row's words are its verdict's, asked before it is drawn: a row longer than the header
+    // is not drawn at all, its cells being under the wrong headers.
+    row_verdict rv;
+    row_of_the_job(state, &model, state->row, &rv);
+    engine_error e = rv.cells_shifted ? ERR_INVALID : label_render_row(&model, &state->table, state->row, &state->raster);
+    state->raster_valid = e == ERR_OK;
+    if (state->raster_valid) clear_mended_fault(state, &model);
+    say_what_the_job_makes(state, &model, &rv, e);
+    return state->raster_valid;
 }
 
 // The raster's size on screen at 1:1 times the scale, in whole pixels, at least 1.

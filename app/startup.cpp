@@ -87,6 +87,14 @@ int take_value(app_command_line* line, const char* word, const char* value, char
     return -1;
 }
 
+// Whether the word is an option that takes a value.
+bool takes_a_value(const char* word)
+{
+    for (const auto& option : text_options)
+        if (strcmp(word, option.word) == 0) return true;
+    return strcmp(word, "--zoom") == 0 || strcmp(word, "--row") == 0;
+}
+
 // Sets *index to the catalog row whose id is `id`; false, leaving it, when the catalog lacks
 // the id. No id asks for nothing.
 bool choose_by_id(uint32_t* index, const char* id, uint32_t count, const char* (*id_at)(uint32_t))
@@ -185,13 +193,16 @@ int app_command_line_read(int argc, char** argv, app_command_line* line, char* m
     for (int i = 1; i < argc; i++) {
         const char* word = argv[i];
         if (take_flag(line, word)) continue;
-        // Checked before the word is looked up: an unknown last word needs a value too.
-        if (i + 1 == argc) {
-            engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
+        // The program takes no word but its options and their values, and says so as the console
+        // tool does.
+        if (word[0] != '-') {
+            engine_message(msg, msg_size, "tagmoor-app: one word too many: %s\n", word);
             return APP_EXIT_USAGE;
         }
-        const int taken = take_value(line, word, argv[++i], msg, msg_size);
+        const bool last = i + 1 == argc;
+        const int taken = last ? (takes_a_value(word) ? 0 : -1) : take_value(line, word, argv[++i], msg, msg_size);
         if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s\n", word);
+        else if (taken == 0 && last) engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
         if (taken <= 0) return APP_EXIT_USAGE;
     }
     return APP_EXIT_OK;
@@ -205,9 +216,15 @@ int app_command_line_apply(app_state* state, const app_command_line* line, char*
         !choose_asked(&state->layout, line->layout, catalog_layout_count(), catalog_layout_id, "layout", msg,
                       msg_size))
         return APP_EXIT_USAGE;
-    if (line->demo) app_open_csv(state, line->demo);
+    // A sheet named that cannot be read is a word the program does not take, as the console
+    // tool says it; the sample would stand in for it unnoticed.
+    char why[256];
+    if (line->demo && !app_read_csv(state, line->demo, why, sizeof why)) {
+        engine_message(msg, msg_size, "tagmoor-app: %s: %s\n", line->demo, why);
+        return APP_EXIT_USAGE;
+    }
     state->zoom = line->zoom;
-    // Of the sheet loaded now: the sample's when --demo could not be read.
+    // Of the sheet loaded now.
     if (line->row && !choose_row(state, line->row, msg, msg_size)) return APP_EXIT_USAGE;
     // The report is of what is loaded now, before the typed fields take over.
     if (line->report) app_report_problem(state);
@@ -255,7 +272,13 @@ int app_start_unlisted(int argc, char** argv, app_state** out)
     int code = app_command_line_read(argc, argv, &line, msg, sizeof msg);
     if (code == APP_EXIT_OK) code = app_command_line_apply(state, &line, msg, sizeof msg);
     if (code != APP_EXIT_OK) {
-        app_show_start_error(msg);
+        // One line, as the console tool writes its own: the words it quotes are shown escaped.
+        const size_t length = strlen(msg);
+        if (length > 0 && msg[length - 1] == '\n') msg[length - 1] = '\0';
+        char shown[4 * sizeof msg + 2];
+        const size_t n = engine_message_escape(shown, sizeof shown - 1, msg);
+        snprintf(shown + n, sizeof shown - n, "\n");
+        app_show_start_error(shown);
         app_state_free(state);
         return code;
     }

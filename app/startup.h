@@ -37,7 +37,7 @@ struct app_command_line {
 
 // Allocates the state and does every step before the window: 0 with *out the state, else the
 // exit code (1 without memory, 2 for a bad command line after its line is shown by
-// app_show_start_error) with nothing left allocated.
+// app_show_start_error, on one line with what it quotes escaped) with nothing left allocated.
 int app_start(int argc, char** argv, app_state** out);
 
 // The same but for the print queues, which the program lists once its first frame is on the
@@ -60,14 +60,16 @@ void app_window_config(qel_app_config* config);
 
 // --- The command line ---
 
-// Reads the words from argv[1] on. 0, or 2 with the line for the error stream in msg: an
-// option as the last word "needs a value", a word that takes one but is no option is unknown,
-// and --zoom and --row take whole numbers written out (an optional sign and decimal digits),
-// --zoom only 0 to 3. A repeated option keeps its last value.
+// Reads the words from argv[1] on. 0, or 2 with the line for the error stream in msg, worded as
+// the console tool words it: a word that is no option's value is "one word too many", a word
+// that begins with a dash and is no option is an "unknown option", an option as the last word
+// "needs a value", and --zoom and --row take whole numbers written out (an optional sign and
+// decimal digits), --zoom only 0 to 3. A repeated option keeps its last value.
 int app_command_line_read(int argc, char** argv, app_command_line* line, char* msg, size_t msg_size);
 
 // Applies what was read, in the program's order: stock, template, zoom, spreadsheet, row,
 // report, typed fields and last the one-label source. 0, or 2 with the line in msg, and the
 // state then half made, when the catalog has no such stock or template (checked before the
-// spreadsheet is read) or the row is none of the data rows of the spreadsheet then loaded.
+// spreadsheet is read), the spreadsheet named cannot be read ("shop.csv: " and the reader's
+// words) or the row is none of the data rows of the spreadsheet then loaded.
 int app_command_line_apply(app_state* state, const app_command_line* line, char* msg, size_t msg_size);

@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "engine/barcode.h"
+#include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/image_file.h"
 #include "engine/quantity.h"
@@ -78,9 +79,13 @@ void verdict_line(const cli_options& o, uint32_t lang, const job_verdict& v, int
         snprintf(line, size, "row %d: %s", row, why);
     else if (stop == VERDICT_RUN && o.rows_given)
         snprintf(line, size, "--rows %d:%d: %s", o.rows_first, o.rows_count, why);
+    else if (stop == VERDICT_PRINTER && v.wider_than_printer)
+        snprintf(line, size, "%s", why);  // the printer's, whatever its language
+    else if (stop == VERDICT_PRINTER && v.wider_line_takes)
+        snprintf(line, size, "%s: %s; --media with a width above %d mm gives %d-byte lines", printer_lang_name(lang),
+                 why, (int)BROTHER_QL_WIDE_MEDIA_MM, (int)BROTHER_QL_MAX_LINE_BYTES);
     else if (stop == VERDICT_PRINTER)
-        snprintf(line, size, "%s: %s%s", printer_lang_name(lang), why,
-                 v.wider_line_takes ? "; --media with a width above 102 mm gives 162-byte lines" : "");
+        snprintf(line, size, "%s: %s", printer_lang_name(lang), why);
     else
         snprintf(line, size, "%s", why);
 }
@@ -94,7 +99,7 @@ int verdict_exit(const job_verdict& v)
 // Says the verdict's refusal as every command says it; its exit code.
 int refused(const cli_options& o, uint32_t lang, const job_verdict& v)
 {
-    char line[768];
+    char line[sizeof job_verdict::why + 128];
     verdict_line(o, lang, v, v.row, v.stop, v.why, line, sizeof line);
     cli_error("%s", line);
     return verdict_exit(v);
@@ -120,45 +125,69 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
 {
     const char* path = o.out ? o.out : "label.png";
     if (writes_over_input(o, path)) return CLI_BAD_INPUT;
+    const int32_t scale = r.width < 400 ? 2 : 1;
     errno = 0;
-    engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, r.width < 400 ? 2 : 1);
+    engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, scale);
+    if (e == ERR_RANGE) {
+        cli_error("cannot write %s: a picture of %lldx%lld pixels is too large for a PNG; a .pbm file takes it", path,
+                  (long long)r.width * scale, (long long)r.height * scale);
+        return CLI_BAD_INPUT;
+    }
     if (e != ERR_OK) return write_failed(path, e);
-    fprintf(lines_beside(path), "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s\n",
-            model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
-            (long long)raster_count_ink(&r), path);
+    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s",
+             model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
+             (long long)raster_count_ink(&r), path);
     return CLI_OK;
 }
 
-// The row drawn as the job prints it, and the job's verdict: a preview ends as the job would,
-// though it may still draw the label of a job that cannot print. A row the job skips prints no
-// label, so none is drawn.
+// The row a preview shows: --row, else the first of the run --rows gives.
+int32_t preview_row(const cli_options& o)
+{
+    return o.row_given || !o.rows_given ? o.row : o.rows_first;
+}
+
+// Whether a preview shows a row of the job: one of the sheet's rows, within the run of rows; else
+// false with why.
+bool row_of_the_job(const cli_options& o, const csv_table& table, int32_t row, char* why, size_t size)
+{
+    if (row >= table.rows) snprintf(why, size, "row %d is outside the %d data rows", row, table.rows);
+    else if (o.rows_given && (row < o.rows_first || row - o.rows_first >= o.rows_count))
+        snprintf(why, size, "row %d is not among the rows --rows %d:%d prints", row, o.rows_first, o.rows_count);
+    else return true;
+    return false;
+}
+
+// Draws the row when the job prints it and its label is the job's, then ends as the job ends. No
+// label is drawn with a placeholder where a column's text belongs, wider than the printer takes,
+// for a row the job skips, for a row longer than the header (its cells are in the wrong columns),
+// or for one that cannot be laid out; a row whose quantity alone is at fault is drawn.
 int preview(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    if (o.row < 0 || o.row >= table.rows) {
-        cli_error("row %d is outside the %d data rows", o.row, table.rows);
-        return CLI_BAD_INPUT;
-    }
     cli_job job;
     job_of(o, table, model, lang, &job);
     job_verdict v;
     verdict_decide(&job.request, &v, nullptr, nullptr);
-    // A label is never drawn with a placeholder where a column's text belongs.
-    if (v.stop == VERDICT_COLUMNS) return refused(o, lang, v);
-    row_verdict rv;
-    verdict_row(&job.request, o.row, &rv);
-    if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO) {
-        fprintf(cli_error_stream(), "note: row %d prints no label (%s)\n", o.row,
-                rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
-        return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
-    }
-    raster r = {};
-    engine_error e = label_render_row(&model, &table, o.row, &r);
-    if (e != ERR_OK) {
+    const int32_t row = preview_row(o);
+    if (v.stop == VERDICT_COLUMNS || v.wider_than_printer) return refused(o, lang, v);
+    // A row the job does not hold is the options' fault only when the job itself prints.
+    char why[128];
+    if (!row_of_the_job(o, table, row, why, sizeof why)) {
         if (v.stop != VERDICT_PRINTS) return refused(o, lang, v);
-        char why[256];
-        if (label_explain_row(&model, &table, o.row, why, sizeof why) == ERR_OK)
-            snprintf(why, sizeof why, "%s", engine_error_text(e));  // memory ran out
-        cli_error("row %d: %s", o.row, why);
+        cli_error("%s", why);
+        return CLI_BAD_INPUT;
+    }
+    row_verdict rv;
+    verdict_row(&job.request, row, &rv);
+    if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO)
+        fprintf(cli_error_stream(), "note: row %d prints no label (%s)\n", row,
+                rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
+    if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO || rv.cells_shifted)
+        return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
+    raster r = {};
+    engine_error e = label_render_row(&model, &table, row, &r);
+    if (e != ERR_OK && v.stop != VERDICT_PRINTS) return refused(o, lang, v);
+    if (e != ERR_OK) {
+        cli_error("row %d: %s", row, engine_error_text(e));  // memory ran out: the verdict laid it out
         return CLI_BAD_DATA;
     }
     int code = write_preview(o, model, r);
@@ -178,7 +207,7 @@ struct check_listing {
 void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char* why)
 {
     check_listing* l = (check_listing*)user;
-    char line[768];
+    char line[sizeof job_verdict::why + 128];
     verdict_line(*l->o, l->lang, *l->verdict, row, stop, why, line, sizeof line);
     cli_line(stdout, "  ", "%s", line);
     l->job_faults += fault && row < 0;
@@ -261,8 +290,8 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     engine_error e = job_write_file(o.out, &job.request, &v, &length);
     int code = job_made(o, lang, v, e, o.out);
     if (code != CLI_OK) return code;
-    fprintf(lines_beside(o.out), "%s job: %lld label%s, %zu bytes -> %s%s\n", printer_lang_name(lang),
-            (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
+    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s", printer_lang_name(lang),
+             (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
     return CLI_OK;
 }
 
@@ -294,8 +323,8 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
     }
     int code = job_made(o, lang, v, e, o.queue);
     if (code != CLI_OK) return code;
-    printf("sent %lld label%s (%zu bytes of %s) to %s\n", (long long)v.count.labels, plural(v.count.labels), length,
-           printer_lang_name(lang), o.queue);
+    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s", (long long)v.count.labels,
+             plural(v.count.labels), length, printer_lang_name(lang), o.queue);
     if (spool_queue_paused(o.queue))
         cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
     return CLI_OK;
@@ -323,7 +352,7 @@ int barcode_image(const cli_options& o, uint32_t symbology, const barcode_symbol
     e = png_write_raster(&r, o.out, 2);
     raster_free(&r);
     if (e != ERR_OK) return write_failed(o.out, e);
-    fprintf(lines_beside(o.out), "wrote %s\n", o.out);
+    cli_line(lines_beside(o.out), "", "wrote %s", o.out);
     return CLI_OK;
 }
 
@@ -402,28 +431,24 @@ int run_on_model(const cli_options& o, model_command command)
     return code;
 }
 
-// Each command either works on a loaded table and its model, or on the options alone, and takes
-// as many values as it uses.
+int version(const cli_options&)
+{
+    printf("tagmoor %s\n", engine_version());
+    return CLI_OK;
+}
+
+// Each command either works on a loaded table and its model, or on the options alone; which
+// words each takes is the command line's rule (cli_parse_options).
 const struct {
     const char* name;
     model_command on_model;
     int (*on_options)(const cli_options&);
-    int values;
 } commands[] = {
-    {"preview", preview, nullptr, 0},
-    {"job", job, nullptr, 0},
-    {"print", print, nullptr, 0},
-    {"check", check, nullptr, 0},
-    {"barcode", nullptr, barcode, 1},
-    {"sizes", nullptr, sizes, 0},
-    {"printers", nullptr, printers, 0},
-    {"layouts", nullptr, layouts, 0},
+    {"preview", preview, nullptr},   {"job", job, nullptr},           {"print", print, nullptr},
+    {"check", check, nullptr},       {"barcode", nullptr, barcode},   {"sizes", nullptr, sizes},
+    {"printers", nullptr, printers}, {"layouts", nullptr, layouts},   {"version", nullptr, version},
+    {"--version", nullptr, version}, {"-V", nullptr, version},
 };
-
-bool is_one_of(const char* word, const char* a, const char* b, const char* c)
-{
-    return strcmp(word, a) == 0 || strcmp(word, b) == 0 || strcmp(word, c) == 0;
-}
 
 int run_command(int argc, char** argv)
 {
@@ -436,14 +461,10 @@ int run_command(int argc, char** argv)
         cli_print_usage(stdout);
         return CLI_OK;
     }
-    if (is_one_of(word, "version", "--version", "-V")) {
-        printf("tagmoor %s\n", engine_version());
-        return CLI_OK;
-    }
     for (const auto& command : commands) {
         if (strcmp(word, command.name) != 0) continue;
         cli_options options;
-        int parsed = cli_parse_options(argc, argv, command.values, &options);
+        int parsed = cli_parse_options(argc, argv, &options);
         if (parsed > 0) {
             cli_lines_beside(options.out);
             return command.on_model ? run_on_model(options, command.on_model) : command.on_options(options);

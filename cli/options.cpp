@@ -271,6 +271,7 @@ int option_apply(cli_options* o, const char* word, const char* value)
             return 0;
         }
         o->*option.field = (int32_t)number;
+        o->row_given |= option.field == &cli_options::row;
         return 1;
     }
     if (strcmp(word, "--module") == 0) {
@@ -303,15 +304,42 @@ int option_apply(cli_options* o, const char* word, const char* value)
     return -1;
 }
 
-bool is_option(const char* word)
+// The commands that take words, as bits of the rule below; every other command takes none.
+enum : uint8_t { PREVIEW = 1, JOB = 2, PRINT = 4, CHECK = 8, BARCODE = 16 };
+
+const struct {
+    const char* name;
+    uint8_t bit;
+    int values;
+} command_words[] = {
+    {"preview", PREVIEW, 0}, {"job", JOB, 0}, {"print", PRINT, 0}, {"check", CHECK, 0},
+    {"barcode", BARCODE, CLI_MAX_POSITIONAL},
+};
+
+// Which commands take each option. The options of the model and the job, its run of rows among
+// them, shape every command that lays a row out and judges its job (a preview ends as the job
+// would); barcode draws its one symbol at a resolution, and --module does not apply to it.
+const uint8_t judging = PREVIEW | JOB | PRINT | CHECK;
+const struct {
+    const char* name;
+    uint8_t commands;
+} option_rule[] = {
+    {"--csv", judging},           {"--out", PREVIEW | JOB | BARCODE},
+    {"--queue", PRINT},           {"--dry-run", PRINT},
+    {"--row", PREVIEW},           {"--rows", judging},
+    {"--size", judging},          {"--layout", judging},
+    {"--printer", judging},       {"--proto", judging},
+    {"--dpi", judging | BARCODE}, {"--module", judging},
+    {"--sym", judging | BARCODE}, {"--media", judging},
+    {"--copies", judging},        {"--quantity-column", judging},
+};
+
+// The commands that take the option as bits; -1 when the word is no option.
+int option_commands(const char* word)
 {
-    for (const auto& option : text_options)
-        if (strcmp(word, option.name) == 0) return true;
-    for (const auto& option : number_options)
-        if (strcmp(word, option.name) == 0) return true;
-    for (const char* name : {"--module", "--media", "--rows", "--dry-run"})
-        if (strcmp(word, name) == 0) return true;
-    return false;
+    for (const auto& option : option_rule)
+        if (strcmp(word, option.name) == 0) return option.commands;
+    return -1;
 }
 
 // Names the word that stops the command line, before the caller shows the usage: a value past
@@ -319,7 +347,7 @@ bool is_option(const char* word)
 int stop_at(const char* word, bool value)
 {
     if (value) cli_error("one word too many: %s", word);
-    else if (is_option(word)) cli_error("%s needs a value", word);
+    else if (option_commands(word) >= 0) cli_error("%s needs a value", word);
     else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)", word);
     else cli_error("unknown option %s", word);
     return 0;
@@ -327,18 +355,30 @@ int stop_at(const char* word, bool value)
 
 }  // namespace
 
-int cli_parse_options(int argc, char** argv, int values, cli_options* options)
+int cli_parse_options(int argc, char** argv, cli_options* options)
 {
     *options = {};
     options->size = "2x1";
     options->layout = "price";
+    const char* command = argc > 1 ? argv[1] : "";
+    uint8_t bit = 0;
+    int values = 0;
+    for (const auto& c : command_words) {
+        if (strcmp(command, c.name) != 0) continue;
+        bit = c.bit;
+        values = c.values;
+    }
     bool only_values = false;
-    if (values > CLI_MAX_POSITIONAL) values = CLI_MAX_POSITIONAL;
     for (int i = 2; i < argc; i++) {
         const char* word = argv[i];
         if (!only_values && strcmp(word, "--") == 0) {
             only_values = true;
             continue;
+        }
+        const int takers = only_values ? -1 : option_commands(word);
+        if (takers >= 0 && !(takers & bit)) {
+            cli_error("%s does not take %s", command, word);
+            return 0;
         }
         int applied = !only_values && i + 1 < argc ? option_apply(options, word, argv[i + 1]) : -1;
         if (applied == 0) return -1;
@@ -376,7 +416,7 @@ job_options cli_job_options(const cli_options* options)
     if (options->media && read_pair(options->media, 'x', &width, &length) > 0) {
         job.media_width_mm = (int32_t)width;
         job.media_length_mm = (int32_t)length;
-        job.line_bytes = width > 102 ? 162 : 90;
+        job.line_bytes = brother_ql_line_bytes_for_media((int32_t)width);
     }
     return job;
 }
@@ -396,24 +436,26 @@ int cli_load_csv(const cli_options* options, csv_table* table)
 
 namespace {
 
-// The barcodes take --module and --sym, which are checked only when there is a barcode. A width
-// under one dot would draw no bars.
+// The barcodes take --module and --sym, which are checked whether or not the template prints a
+// barcode. A width under one dot would draw no bars.
 int apply_barcode_options(const cli_options* options, label_model* model)
 {
     double module_mm = 0;
     const bool given = options->module && !typed_as_zero(options->module) && read_decimal(options->module, &module_mm);
+    if (given && label_mm_to_dots((float)module_mm, model->dpi) < 1) {
+        cli_error("--module %s is under one dot at %d dpi", options->module, model->dpi);
+        return 0;
+    }
+    uint32_t symbology = 0;
+    if (options->sym && !cli_symbology_parse(options->sym, &symbology)) {
+        cli_error("unknown symbology %s", options->sym);
+        return 0;
+    }
     for (int32_t i = 0; i < model->element_count; i++) {
         label_element* e = &model->elements[i];
         if (e->kind != LABEL_BARCODE) continue;
-        if (given && label_mm_to_dots((float)module_mm, model->dpi) < 1) {
-            cli_error("--module %s is under one dot at %d dpi", options->module, model->dpi);
-            return 0;
-        }
         if (given) e->module_mm = (float)module_mm;
-        if (options->sym && !cli_symbology_parse(options->sym, &e->symbology)) {
-            cli_error("unknown symbology %s", options->sym);
-            return 0;
-        }
+        if (options->sym) e->symbology = symbology;
     }
     return 1;
 }
@@ -444,11 +486,6 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
     // Without a printer, a language whose printers share one resolution prints at it.
     if (!options->printer && printer_lang_dpi(lang) != 0) printer.dpi = printer_lang_dpi(lang);
     int32_t dpi = options->dpi >= 1 ? options->dpi : (int32_t)printer.dpi;
-    // Shown as they are compared: 57.15 is wider than 56.9.
-    if (stock->width_mm > printer.max_width_mm) {
-        cli_error("%g mm label is wider than the %g mm this printer takes", stock->width_mm, printer.max_width_mm);
-        return 0;
-    }
     label_model_init(model, stock->description, stock->width_mm, stock->height_mm, dpi);
     model->gap_mm = stock->gap_mm;
     if (layout_build(model, options->layout, table) != ERR_OK) {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "bitmap_font.h"
+
 namespace {
 
 // Bar and space widths of the Code 128 symbol values 0..105, bar first.
@@ -52,15 +54,15 @@ void put_text(barcode_symbol* s, const char* text, size_t length)
     s->text[length] = '\0';
 }
 
-// Symbol values from the start on, stopping with false once they cannot all fit.
+// Symbol values from the start on: those that fit beside the check, and how many the text needs.
 struct code128_plan_values {
     int value[CODE128_MAX_CHARS];
     int count;
-    bool push(int v)
+    int needed;
+    void push(int v)
     {
-        if (count >= CODE128_MAX_CHARS - 1) return false;  // the check still needs its place
-        value[count++] = v;
-        return true;
+        if (count < CODE128_MAX_CHARS - 1) value[count++] = v;  // the check still needs its place
+        needed++;
     }
 };
 
@@ -71,28 +73,27 @@ size_t digit_run(const char* text)
     return n;
 }
 
-bool code128_values_of(const char* text, size_t length, code128_plan_values* v)
+void code128_values_of(const char* text, size_t length, code128_plan_values* v)
 {
     bool code_c = length > 3 && length % 2 == 0 && digit_run(text) == length;
-    if (!v->push(code_c ? CODE128_START_C : CODE128_START_B)) return false;
+    v->push(code_c ? CODE128_START_C : CODE128_START_B);
     for (size_t i = 0; i < length;) {
         if (code_c) {
             if (is_digit(text[i]) && is_digit(text[i + 1])) {
-                if (!v->push((text[i] - '0') * 10 + (text[i + 1] - '0'))) return false;
+                v->push((text[i] - '0') * 10 + (text[i + 1] - '0'));
                 i += 2;
                 continue;
             }
             code_c = false;
-            if (!v->push(CODE128_CODE_B)) return false;
+            v->push(CODE128_CODE_B);
         } else if (digit_run(text + i) >= 4) {
             code_c = true;
-            if (!v->push(CODE128_CODE_C)) return false;
+            v->push(CODE128_CODE_C);
         } else {
-            if (!v->push(text[i] - 32)) return false;
+            v->push(text[i] - 32);
             i++;
         }
     }
-    return true;
 }
 
 // Module widths of the EAN/UPC left-hand odd-parity (L) digit codes; the right-hand (R) codes
@@ -170,7 +171,8 @@ engine_error code128_plan(const char* text, code128_plan_values* v)
     for (size_t i = 0; i < length; i++)
         if (text[i] < 32 || text[i] > 126) return ERR_INVALID;
     *v = {};
-    return code128_values_of(text, length, v) ? ERR_OK : ERR_RANGE;
+    code128_values_of(text, length, v);
+    return v->needed == v->count ? ERR_OK : ERR_RANGE;
 }
 
 }  // namespace
@@ -225,16 +227,26 @@ engine_error barcode_encode(uint32_t symbology, const char* text, barcode_symbol
 
 namespace {
 
-// Why Code 128 refuses a text it was given.
+// Why Code 128 refuses a text it was given: a character it cannot carry, named where a quote
+// would hide it, or more symbol characters than a symbol holds.
 void code128_explain(const char* text, char* msg, size_t msg_size)
 {
+    char hidden[80];
+    const char* unseen = bitmap_font_unseen_words(text, hidden, sizeof hidden);
     for (const char* c = text; *c; c++) {
         if (*c >= 32 && *c <= 126) continue;
         const size_t length = engine_utf8_length(c);
-        engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1), c);
+        if (c == unseen) engine_message(msg, msg_size, "it %s, which Code 128 cannot carry", hidden);
+        else
+            engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1),
+                           c);
         return;
     }
-    engine_message(msg, msg_size, "it is longer than a Code 128 symbol holds");
+    code128_plan_values v;
+    code128_plan(text, &v);
+    engine_message(msg, msg_size,
+                   "it needs %d symbol characters, start and check included; a Code 128 symbol holds at most %d",
+                   v.needed + 1, (int)CODE128_MAX_CHARS);
 }
 
 // Why EAN-13 (n 13) or UPC-A (n 12) refuses a text it was given.
@@ -243,7 +255,9 @@ void retail_explain(const char* text, int n, const char* name, char* msg, size_t
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; i++) {
         if (is_digit(text[i])) continue;
-        engine_message(msg, msg_size, "it is not all digits, as %s needs", name);
+        char hidden[80];
+        const bool hides = bitmap_font_unseen_words(text, hidden, sizeof hidden);
+        engine_message(msg, msg_size, "it is not all digits, as %s needs%s%s", name, hides ? "; it " : "", hidden);
         return;
     }
     if (length != (size_t)n && length != (size_t)n - 1) {

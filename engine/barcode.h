@@ -47,9 +47,14 @@ struct barcode_symbol {
 // A failed symbol must not be drawn.
 engine_error barcode_encode(uint32_t symbology, const char* text, barcode_symbol* symbol);
 
-// Why barcode_encode refuses the text, as a clause for a message ("its check digit should be 1,
-// not 2"; "it holds "é", which Code 128 cannot carry"), or "" when it does not; msg may be
-// null. barcode_encode's result.
+// Why barcode_encode refuses the text, as a clause for a message, or "" when it does not; msg
+// may be null. A character a quote would hide is named (bitmap_font_unseen_words):
+//   its check digit should be 1, not 2
+//   it holds "é", which Code 128 cannot carry
+//   it starts with a no-break space (U+00A0), which Code 128 cannot carry
+//   it is not all digits, as EAN-13 needs; it starts with a zero-width no-break space (U+FEFF)
+//   it needs 44 symbol characters, start and check included; a Code 128 symbol holds at most 43
+// barcode_encode's result.
 engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, size_t msg_size);
 
 // Code 128 into a zeroed symbol: bytes 32..126 only, at most 43 symbol characters with start

@@ -200,22 +200,46 @@ uint32_t font_code_point(const char* character, size_t n)
     return code;
 }
 
+// The name of a character of n bytes (0: a byte that starts none) that cannot be seen; NULL for
+// one that can.
+const char* font_unseen_name(const char* character, size_t n)
+{
+    if (n == 0) return nullptr;
+    const uint32_t code = font_code_point(character, n);
+    const auto* end = font_unseen + sizeof font_unseen / sizeof font_unseen[0];
+    const auto* range = std::lower_bound(font_unseen, end, code, [](const auto& r, uint32_t c) { return r.last < c; });
+    return range != end && range->first <= code ? range->name : nullptr;
+}
+
 }  // namespace
 
 void bitmap_font_character_words(const char* character, char* out, size_t out_size)
 {
     const size_t n = engine_utf8_length(character);
-    if (n > 0) {
-        const uint32_t code = font_code_point(character, n);
-        const auto* end = font_unseen + sizeof font_unseen / sizeof font_unseen[0];
-        const auto* range =
-            std::lower_bound(font_unseen, end, code, [](const auto& r, uint32_t c) { return r.last < c; });
-        if (range != end && range->first <= code) {
-            snprintf(out, out_size, "%s (U+%04X)", range->name, (unsigned)code);
-            return;
+    const char* name = font_unseen_name(character, n);
+    if (name) snprintf(out, out_size, "%s (U+%04X)", name, (unsigned)font_code_point(character, n));
+    else snprintf(out, out_size, "\"%.*s\"", (int)(n > 0 ? n : 1), character);
+}
+
+const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size)
+{
+    engine_message_clear(out, out_size);
+    for (const char* c = text ? text : ""; *c;) {
+        const size_t n = engine_utf8_length(c);
+        // Escaping shows ASCII's controls and those up to U+009F.
+        const bool shown = n < 2 || font_code_point(c, n) < 0xA0;
+        const char* name = shown ? nullptr : font_unseen_name(c, n);
+        if (!name) {
+            c += n > 0 ? n : 1;
+            continue;
         }
+        const char* where = c == text && !c[n] ? "is" : c == text ? "starts with" : !c[n] ? "ends with" : "holds";
+        char words[64];
+        bitmap_font_character_words(c, words, sizeof words);
+        engine_message(out, out_size, "%s %s %s", where, strchr("aeiouAEIOU", name[0]) ? "an" : "a", words);
+        return c;
     }
-    snprintf(out, out_size, "\"%.*s\"", (int)(n > 0 ? n : 1), character);
+    return nullptr;
 }
 
 const bitmap_glyph* bitmap_font_glyph(int px, unsigned char c)

@@ -65,6 +65,17 @@ bool bitmap_font_first_missing(const char* text, char out[5]);
 // in quotes as it is, "\"é\"". Cut to out_size.
 void bitmap_font_character_words(const char* character, char* out, size_t out_size);
 
+// The first character of text that a message would hide: one that cannot be seen past ASCII and
+// the controls, which escaping shows (engine_message_escape), such as a no-break space or a
+// byte-order mark. Writes into out where it stands in the text and what it is, named as
+// bitmap_font_character_words names it, and returns it:
+//   starts with a zero-width no-break space (U+FEFF)
+//   ends with a no-break space (U+00A0)
+//   holds an en space (U+2002)
+//   is a no-break space (U+00A0)          (the text is that character alone)
+// NULL, with out "", when the text hides none (a NULL text too). Cut to out_size.
+const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size);
+
 // The box a line's inked dots cover when bitmap_font_draw_line draws it from pen 0 on baseline
 // 0 into a raster large enough: left and right from the pen, top and bottom from the baseline
 // (negative is above), ends exclusive; all 0 for a line without ink.

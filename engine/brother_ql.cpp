@@ -138,25 +138,28 @@ engine_error brother_ql_check(const label_model* model, const job_options* optio
     return ERR_OK;
 }
 
-engine_error brother_ql_write_job(const label_model* model, const csv_table* table, int32_t first_row,
-                                  int32_t row_count, const job_options* options, byte_sink* sink)
+engine_error brother_ql_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
+                                  const job_options* options, byte_sink* sink)
 {
-    if (!model || !table || !sink) return ERR_INVALID;
+    if (!model || !table || !plan || !sink) return ERR_INVALID;
     engine_error error = brother_ql_check(model, options, nullptr, 0);
     if (error) return error;
     brother_writer w = {model, table, brother_settings_from(options), sink, 0};
     byte_sink_write(sink, brother_start, sizeof brother_start);
-    error = job_each_row(table, first_row, row_count, options, brother_print_row, &w);
+    error = job_plan_each(plan, brother_print_row, &w);
     if (error) return error;
     byte_sink_write(sink, &brother_last_page, 1);
     return byte_sink_status(sink);
 }
 
-size_t brother_ql_job_size(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                           const job_options* options)
+int32_t brother_ql_line_bytes_for_media(int32_t media_width_mm)
 {
-    int64_t pages = job_count_labels(table, first_row, row_count, options);
-    if (pages < 0) return 0;
+    return media_width_mm > BROTHER_QL_WIDE_MEDIA_MM ? BROTHER_QL_MAX_LINE_BYTES : 90;
+}
+
+size_t brother_ql_job_size(const label_model* model, const job_plan* plan, const job_options* options)
+{
+    const int64_t pages = job_plan_labels(plan);
     const size_t page = brother_page_header +
                         (size_t)label_height_dots(model) * (3 + (size_t)brother_settings_from(options).line_bytes);
     // Every page ends with its print command, and a job without pages with the last one alone.

@@ -101,13 +101,13 @@ uint64_t csv_inside_quotes(uint64_t quotes)
 }
 
 // The first line's most frequent candidate outside quotes (every quote toggles), 64 bytes at
-// a time.
+// a time. The line ends at a CR too: a sheet of lone CRs would otherwise be counted whole.
 char csv_detect_delimiter(const char* p, const char* end)
 {
     static const char candidates[3] = {',', '\t', ';'};
     uint64_t counts[3] = {0, 0, 0}, carry = 0;
     for (const char* at = p; at < end; at += 64) {
-        const uint64_t line_end = csv_equal_bits(at, end, '\n');
+        const uint64_t line_end = csv_any_bits(at, end, '\n', '\r', '\r');
         uint64_t line = end - at < 64 ? (1ull << (end - at)) - 1 : ~0ull;
         if (line_end) line = (line_end & -line_end) - 1;
         const uint64_t inside = csv_inside_quotes(csv_equal_bits(at, end, '"') & line) ^ carry;
@@ -947,16 +947,14 @@ static char csv_lower(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c + 32) : c;
 }
 
-// Whether a and b are equal ignoring ASCII case, and with `trim` the blanks around each.
-static bool csv_equal_loosely(const char* a, const char* b, bool trim)
+// Whether a and b are equal ignoring ASCII case and the blanks around each.
+static bool csv_equal_loosely(const char* a, const char* b)
 {
     size_t na = strlen(a), nb = strlen(b);
-    if (trim) {
-        for (; csv_is_blank(*a); na--) a++;
-        for (; csv_is_blank(*b); nb--) b++;
-        while (na > 0 && csv_is_blank(a[na - 1])) na--;
-        while (nb > 0 && csv_is_blank(b[nb - 1])) nb--;
-    }
+    for (; csv_is_blank(*a); na--) a++;
+    for (; csv_is_blank(*b); nb--) b++;
+    while (na > 0 && csv_is_blank(a[na - 1])) na--;
+    while (nb > 0 && csv_is_blank(b[nb - 1])) nb--;
     if (na != nb) return false;
     for (size_t i = 0; i < na; i++)
         if (csv_lower(a[i]) != csv_lower(b[i])) return false;
@@ -967,10 +965,7 @@ int32_t csv_find_column(const csv_table* table, const char* name)
 {
     if (!table || !name || !table->header || table->columns < 1) return -1;
     for (int32_t c = 0; c < table->columns; c++)
-        if (strcmp(table->header[c], name) == 0) return c;
-    for (bool trim : {false, true})
-        for (int32_t c = 0; c < table->columns; c++)
-            if (csv_equal_loosely(table->header[c], name, trim)) return c;
+        if (csv_equal_loosely(table->header[c], name)) return c;
     return -1;
 }
 

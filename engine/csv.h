@@ -74,9 +74,9 @@ void csv_table_free(csv_table* table);
 // The text of a cell; "" outside the table or for a NULL table.
 const char* csv_cell(const csv_table* table, int32_t row, int32_t column);
 
-// The first header field equal to name, else the first equal ignoring ASCII case, else the first
-// equal ignoring ASCII case and the spaces and TABs around either ("Name, Price" has " Price");
-// else -1.
+// The first header field equal to name ignoring ASCII case and the spaces and TABs around either
+// ("Name, Price" has " Price"), whichever way it is spelt: a sheet's first such column is the one
+// every lookup takes. -1 for none.
 int32_t csv_find_column(const csv_table* table, const char* name);
 
 // Whether a text holds nothing but spaces and TABs, the empty text included: a cell of blanks is

@@ -157,13 +157,12 @@ engine_error dymo_check(const label_model* model, const job_options*, char* msg,
     return ERR_OK;
 }
 
-engine_error dymo_write_job(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+engine_error dymo_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
                             const job_options* options, byte_sink* sink)
 {
-    if (!model || !table || !sink) return ERR_INVALID;
+    if (!model || !table || !plan || !sink) return ERR_INVALID;
     engine_error error = dymo_check(model, options, nullptr, 0);
     if (error) return error;
-    if (first_row < 0 || row_count < 0) return ERR_INVALID;
 
     dymo_writer w = {model, table, (uint16_t)dymo_length(model), sink};
     uint8_t start[169];
@@ -171,6 +170,6 @@ engine_error dymo_write_job(const label_model* model, const csv_table* table, in
     // Then the set-up commands, ending with dot tab 0, graphics mode and normal density.
     memcpy(start + 156, "\x1B\x79\x1B\x51\x00\x00\x1B\x42\x00\x1B\x69\x1B\x65", 13);
     byte_sink_write(sink, start, sizeof start);
-    error = job_each_row(table, first_row, row_count, options, dymo_print_row, &w);
+    error = job_plan_each(plan, dymo_print_row, &w);
     return error ? error : byte_sink_status(sink);
 }

@@ -8,19 +8,19 @@
 #include "brother_ql.h"
 #include "catalog.h"
 #include "dymo.h"
-#include "quantity.h"
 #include "raster.h"
 #include "render.h"
 #include "tspl.h"
+#include "verdict.h"
 #include "zpl.h"
 
 namespace {
 
-typedef engine_error (*job_writer)(const label_model*, const csv_table*, int32_t, int32_t, const job_options*,
+typedef engine_error (*job_writer)(const label_model*, const csv_table*, const job_plan*, const job_options*,
                                    byte_sink*);
 typedef engine_error (*job_checker)(const label_model*, const job_options*, char*, size_t);
 // The job's size in bytes, when the language knows it ahead; 0 otherwise.
-typedef size_t (*job_sizer)(const label_model*, const csv_table*, int32_t, int32_t, const job_options*);
+typedef size_t (*job_sizer)(const label_model*, const job_plan*, const job_options*);
 
 const struct {
     job_writer write;
@@ -41,10 +41,20 @@ bool job_language_known(uint32_t language)
     return language < sizeof languages / sizeof languages[0];
 }
 
-engine_error job_count_row(void* total, int32_t, int32_t labels)
+// The plan of a job asked for by its rows: 0, 1 for arguments the job cannot have, 2 for a job
+// the verdict refuses, 3 when there is no memory for the plan, which is too large for the stack.
+// *plan is freed by the caller.
+engine_error job_plan_of(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
+                         int32_t row_count, const job_options* options, job_plan** plan)
 {
-    *(int64_t*)total += labels;
-    return ERR_OK;
+    *plan = nullptr;
+    if (!model || !table || first_row < 0 || row_count < 0 || !job_language_known(language)) return ERR_INVALID;
+    *plan = (job_plan*)malloc(sizeof **plan);
+    if (!*plan) return ERR_NOMEM;
+    const job_request request = {language, model, table, nullptr, first_row, row_count, options, 0};
+    job_verdict verdict;
+    verdict_plan(&request, &verdict, *plan);
+    return verdict.stop == VERDICT_PRINTS ? ERR_OK : ERR_RANGE;
 }
 
 }  // namespace
@@ -72,12 +82,11 @@ engine_error job_check_label_size(const label_model* model, char* msg, size_t ms
     return ERR_RANGE;
 }
 
-engine_error job_write_sink(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
-                            int32_t row_count, const job_options* options, byte_sink* sink)
+engine_error job_write_plan(uint32_t language, const label_model* model, const csv_table* table, const job_plan* plan,
+                            const job_options* options, byte_sink* sink)
 {
-    if (!model || !table || !sink || first_row < 0 || row_count < 0) return ERR_INVALID;
-    if (!job_language_known(language)) return ERR_INVALID;
-    engine_error error = languages[language].write(model, table, first_row, row_count, options, sink);
+    if (!model || !table || !plan || !sink || !job_language_known(language)) return ERR_INVALID;
+    engine_error error = languages[language].write(model, table, plan, options, sink);
     return error ? error : byte_sink_status(sink);
 }
 
@@ -85,8 +94,14 @@ engine_error job_write(uint32_t language, const label_model* model, const csv_ta
                        int32_t row_count, const job_options* options, FILE* stream)
 {
     if (!stream) return ERR_INVALID;
-    byte_sink sink = byte_sink_stream(stream);
-    return job_write_sink(language, model, table, first_row, row_count, options, &sink);
+    job_plan* plan = nullptr;
+    engine_error error = job_plan_of(language, model, table, first_row, row_count, options, &plan);
+    if (!error) {
+        byte_sink sink = byte_sink_stream(stream);
+        error = job_write_plan(language, model, table, plan, options, &sink);
+    }
+    free(plan);
+    return error;
 }
 
 engine_error job_write_plain(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
@@ -101,14 +116,16 @@ engine_error job_build(uint32_t language, const label_model* model, const csv_ta
     if (!data || !length) return ERR_INVALID;
     *data = nullptr;
     *length = 0;
+    job_plan* plan = nullptr;
+    engine_error error = job_plan_of(language, model, table, first_row, row_count, options, &plan);
     byte_buffer job = {};
-    if (model && table && first_row >= 0 && row_count >= 0 && job_language_known(language) &&
-        languages[language].size && languages[language].check(model, options, nullptr, 0) == ERR_OK) {
-        size_t size = languages[language].size(model, table, first_row, row_count, options);
-        if (size > 0 && !byte_buffer_reserve(&job, size)) return ERR_NOMEM;
+    if (!error && languages[language].size) {
+        size_t size = languages[language].size(model, plan, options);
+        if (size > 0 && !byte_buffer_reserve(&job, size)) error = ERR_NOMEM;
     }
     byte_sink sink = byte_sink_buffer(&job);
-    engine_error error = job_write_sink(language, model, table, first_row, row_count, options, &sink);
+    if (!error) error = job_write_plan(language, model, table, plan, options, &sink);
+    free(plan);
     if (error || job.length == 0) {
         byte_buffer_free(&job);
         return error;
@@ -127,23 +144,18 @@ engine_error job_build_plain(uint32_t language, const label_model* model, const 
     return job_build(language, model, table, first_row, row_count, nullptr, data, length);
 }
 
-engine_error job_each_row(const csv_table* table, int32_t first_row, int32_t row_count, const job_options* options,
-                          job_row_printer print, void* writer)
+engine_error job_plan_each(const job_plan* plan, job_row_printer print, void* writer)
 {
-    int64_t end = (int64_t)first_row + row_count;
-    if (end > table->rows) end = table->rows;
-    for (int32_t row = first_row; row < end; row++) {
-        int32_t labels = quantity_for_row(table, row, options, nullptr, 0);
-        if (labels < 0) return ERR_INVALID;
-        if (labels == 0) continue;
-        engine_error error = print(writer, row, labels);
+    for (int32_t i = 0; i < plan->count; i++) {
+        engine_error error = print(writer, plan->rows[i].row, plan->rows[i].labels);
         if (error) return error;
     }
     return ERR_OK;
 }
 
-int64_t job_count_labels(const csv_table* table, int32_t first_row, int32_t row_count, const job_options* options)
+int64_t job_plan_labels(const job_plan* plan)
 {
-    int64_t total = 0;
-    return job_each_row(table, first_row, row_count, options, job_count_row, &total) ? -1 : total;
+    int64_t labels = 0;
+    for (int32_t i = 0; i < plan->count; i++) labels += plan->rows[i].labels;
+    return labels;
 }

@@ -1,7 +1,7 @@
-// Printer jobs: the per-job settings, what each printer language takes of a label, the choice of
-// writer by printer language, and building a whole job in memory. The languages' bytes are their
-// writers' (zpl.h, tspl.h, brother_ql.h, dymo.h); whether a job prints is verdict.h's; counting
-// labels is quantity.h's; sending a job to a file or a queue is spool.h's.
+// Printer jobs: the per-job settings, what each printer language takes of a label, the plan a job
+// prints by, the choice of writer by printer language, and building a whole job in memory. The
+// languages' bytes are their writers' (zpl.h, tspl.h, brother_ql.h, dymo.h); whether a job prints,
+// and its plan, are verdict.h's; sending a job to a file or a queue is spool.h's.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,24 @@ struct job_options {
     int32_t media_length_mm;      // Brother QL: die-cut label length; below 1 is continuous tape
     int32_t line_bytes;           // Brother QL: bytes per raster line; below 1 means 90, at most 162
     int32_t feed_margin_dots;     // Brother QL: feed margin; below 1 means 35
+    bool quantity_by_index;       // the quantity column is quantity_index, not quantity_column's
+    int32_t quantity_index;       // name: a column chosen among headers that may repeat its name
+};
+
+// A job that prints holds at most 5000 labels, so as many rows.
+enum { JOB_PLAN_MAX_ROWS = 5000 };
+
+// A row of a job that prints, and its labels (1 to 500).
+struct job_plan_row {
+    int32_t row;
+    int32_t labels;
+};
+
+// What a job prints, in order: the rows that print and their labels, as the verdict on the job
+// decided them (verdict.h). The writers print exactly these; nothing else decides a row.
+struct job_plan {
+    int32_t count;
+    job_plan_row rows[JOB_PLAN_MAX_ROWS];
 };
 
 // --- Checking ---
@@ -36,30 +54,32 @@ engine_error job_check(uint32_t language, const label_model* model, const job_op
 
 // --- Jobs ---
 // A job covers the data rows first_row .. first_row + row_count - 1 (0-based; rows past the
-// table's end are left out), each printed as many times as quantity_for_row says; `language` is
-// a printer_lang.
+// table's end are left out), printed as the verdict on it plans them; `language` is a
+// printer_lang. A job that the verdict refuses is not written at all: 2, and nothing of it is made.
 
 // The extension of the language's job files, without its dot: "zpl", "tspl", "bin" (Brother
 // QL) or "dymo"; NULL for an unknown language.
 const char* job_file_extension(uint32_t language);
 
 // Writes the job to a stream open for writing bytes. 1 for a NULL model, table or stream, a
-// negative first row or row count, or an unknown language; else the writer's result, or 4 when
-// the stream did not take every byte. After a failure part of the job may be on the stream.
+// negative first row or row count, or an unknown language; 2 for a job the verdict refuses; else
+// the writer's result, or 4 when the stream did not take every byte. After a failure part of the
+// job may be on the stream.
 engine_error job_write(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
                        int32_t row_count, const job_options* options, FILE* stream);
 engine_error job_write_plain(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
                              int32_t row_count, FILE* stream);
 
-// Writes the job through a sink, as it is made: peak memory is one label's. As job_write; the
-// sink's `written` counts the job's bytes.
-engine_error job_write_sink(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
-                            int32_t row_count, const job_options* options, byte_sink* sink);
+// Writes the plan's labels through a sink, as they are made: peak memory is one label's. 1 for a
+// NULL argument or an unknown language; else as job_write. The sink's `written` counts the job's
+// bytes.
+engine_error job_write_plan(uint32_t language, const label_model* model, const csv_table* table, const job_plan* plan,
+                            const job_options* options, byte_sink* sink);
 
 // Builds the same bytes in memory, in one block allocated once where the language's job size is
 // known ahead (TSPL, Brother QL). On success *data is a heap block of *length bytes that the
-// caller releases with free(); a job without bytes gives NULL and 0. 1 for a NULL out-pointer,
-// 3 when memory runs out, else as job_write; nothing is handed out on failure.
+// caller releases with free(). 1 for a NULL out-pointer, 3 when memory runs out, else as
+// job_write; nothing is handed out on failure.
 engine_error job_build(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
                        int32_t row_count, const job_options* options, uint8_t** data, size_t* length);
 engine_error job_build_plain(uint32_t language, const label_model* model, const csv_table* table, int32_t first_row,
@@ -70,14 +90,11 @@ engine_error job_build_plain(uint32_t language, const label_model* model, const 
 // Prints one data row as `labels` labels (at least 1); 0 or a failure code.
 typedef engine_error (*job_row_printer)(void* writer, int32_t row, int32_t labels);
 
-// Walks the run of rows in order, asking quantity_for_row for each: a row of 0 labels is
-// skipped, any other goes to `print`. 1 at the first bad quantity, else the first failure of
-// `print`, else 0.
-engine_error job_each_row(const csv_table* table, int32_t first_row, int32_t row_count, const job_options* options,
-                          job_row_printer print, void* writer);
+// Hands each row of the plan, in order, to `print`: the first failure of `print`, else 0.
+engine_error job_plan_each(const job_plan* plan, job_row_printer print, void* writer);
 
 // The check every language shares: the label's raster can be made.
 engine_error job_check_label_size(const label_model* model, char* msg, size_t msg_size);
 
-// The labels of the run of rows, as job_each_row walks them; -1 at a bad quantity.
-int64_t job_count_labels(const csv_table* table, int32_t first_row, int32_t row_count, const job_options* options);
+// The labels of the plan.
+int64_t job_plan_labels(const job_plan* plan);

@@ -3,7 +3,6 @@
 #include "label_explain.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "barcode.h"
 #include "bitmap_font.h"
@@ -54,20 +53,12 @@ const char* role_of(const csv_table* table, const label_element* e)
     return role ? role : "text";
 }
 
-// The most characters of the barcode's text that lay out on this label, as the first of them:
-// 0 when not even one does. Code 128 symbols hold at most 43 characters with two digits in one,
-// so longer prefixes need no trying.
-int32_t barcode_room(const label_model* model, const label_element* e, const char* text)
+// Dots as millimetres in tenths, rounded up or down, so that a length past another never shows
+// as equal to it.
+int64_t tenths_of_mm(int64_t dots, int32_t dpi, bool up)
 {
-    char prefix[100];
-    size_t length = strlen(text);
-    for (size_t n = length - 1 < sizeof prefix - 1 ? length - 1 : sizeof prefix - 1; n > 0; n--) {
-        memcpy(prefix, text, n);
-        prefix[n] = '\0';
-        label_barcode_layout layout;
-        if (label_layout_barcode(model, e, prefix, &layout) == ERR_OK) return (int32_t)n;
-    }
-    return 0;
+    const int64_t tenths = dots * 254;
+    return up ? (tenths + dpi - 1) / dpi : tenths / dpi;
 }
 
 void explain_barcode(const label_model* model, const csv_table* table, const label_element* e, const char* text,
@@ -91,10 +82,32 @@ void explain_barcode(const label_model* model, const csv_table* table, const lab
                               model->dpi);
     if (label_mm_to_dots(e->size_mm, model->dpi) < label_mm_to_dots(2, model->dpi))
         return engine_message(msg, msg_size, "the bars of the barcode%s are under 2 mm tall", source);
-    const int32_t room = e->symbology == SYMBOLOGY_CODE128 ? barcode_room(model, e, text) : 0;
-    if (room > 0)
-        return engine_message(msg, msg_size, "the barcode %s%s is too long for this stock (it takes at most %d characters)",
-                              shown, source, room);
+    barcode_symbol symbol;
+    barcode_encode(e->symbology, text, &symbol);
+    const int32_t module = label_mm_to_dots(e->module_mm, model->dpi);
+    const int64_t length_dots = (int64_t)symbol.module_count * module;
+    const int64_t room_dots = label_barcode_room(model, e, &symbol, module);
+    const int64_t length = tenths_of_mm(length_dots, model->dpi, true);
+    const int64_t room = room_dots > 0 ? tenths_of_mm(room_dots, model->dpi, false) : 0;
+    // A width held at the dots' limit has no true length to say.
+    if (module > room_dots)
+        return engine_message(msg, msg_size,
+                              "the barcode %s%s is too long for this stock: its narrowest bar is wider than the "
+                              "%lld.%lld mm this stock has room for",
+                              shown, source, (long long)(room / 10), (long long)(room % 10));
+    if (length_dots > room_dots)
+        return engine_message(msg, msg_size,
+                              "the barcode %s%s is too long for this stock: its symbol is %lld.%lld mm long with its "
+                              "quiet zones, and this stock has room for %lld.%lld mm",
+                              shown, source, (long long)(length / 10), (long long)(length % 10), (long long)(room / 10),
+                              (long long)(room % 10));
+    // What else stops a symbol that fits its length: the number under it, or the room across it.
+    label_element bare = *e;
+    bare.human_readable = 0;
+    label_barcode_layout layout;
+    if (e->human_readable && label_layout_barcode(model, &bare, text, &layout) == ERR_OK)
+        return engine_message(msg, msg_size, "the barcode %s%s does not fit this stock with its number under it", shown,
+                              source);
     engine_message(msg, msg_size, "the barcode %s%s does not fit this stock", shown, source);
 }
 

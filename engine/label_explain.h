@@ -17,8 +17,10 @@
 //   the label font has no no-break space (U+00A0) in column Price
 //   the price 1234.56 in column Price is too wide for this label
 //   the barcode cell in column Barcode is empty
-//   the barcode 1234567890123456 in column Barcode is too long for this stock (it takes at most
-//   12 characters)
+//   the barcode 12345678901234567890123 in column Barcode is too long for this stock: its symbol
+//   is 52.4 mm long with its quiet zones, and this stock has room for 50.2 mm
+//   the barcode WWWWWWWWWWWWWWWWWWWWWWWWWWWW in column Barcode does not fit this stock with its
+//   number under it
 //   the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2
 //   the barcode 4.00638E+12 in column EAN is a number the spreadsheet shortened; format the
 //   column as text and save the sheet again

@@ -41,7 +41,7 @@ namespace {
 enum layout_role { ROLE_NAME, ROLE_PRICE, ROLE_BARCODE };
 
 const char* const name_synonyms[] = {
-    "name", "product", "item", "title", "description", "variant", "sku name",
+    "Name", "Product", "Item", "Title", "Description", "Variant", "SKU name",
     "\xE5\x90\x8D\xE7\xA7\xB0",                          // 名称
     "\xE5\x93\x81\xE5\x90\x8D",                          // 品名
     "\xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D",              // 商品名
@@ -53,7 +53,7 @@ const char* const name_synonyms[] = {
     nullptr,
 };
 const char* const price_synonyms[] = {
-    "price", "retail", "amount", "unit price", "sell price", "msrp",
+    "Price", "Retail", "Amount", "Unit price", "Sell price", "MSRP",
     "\xE4\xBB\xB7\xE6\xA0\xBC",              // 价格
     "\xE5\x94\xAE\xE4\xBB\xB7",              // 售价
     "\xE5\x8D\x95\xE4\xBB\xB7",              // 单价
@@ -64,7 +64,7 @@ const char* const price_synonyms[] = {
     nullptr,
 };
 const char* const barcode_synonyms[] = {
-    "barcode", "ean", "upc", "sku", "code", "gtin", "isbn",
+    "Barcode", "EAN", "UPC", "SKU", "Code", "GTIN", "ISBN",
     "\xE6\x9D\xA1\xE7\xA0\x81",                          // 条码
     "\xE6\x9D\xA1\xE5\xBD\xA2\xE7\xA0\x81",              // 条形码
     "\xE6\x9D\xA1\xE5\x9E\x8B\xE7\xA0\x81",              // 条型码
@@ -247,4 +247,15 @@ const char* const* layout_role_synonyms(const char* role)
     for (const auto& r : roles)
         if (role && strcmp(role, r.name) == 0) return r.synonyms;
     return nullptr;
+}
+
+void layout_role_names(const char* role, char* out, size_t out_size)
+{
+    engine_message_clear(out, out_size);
+    const char* const* names = layout_role_synonyms(role);
+    for (size_t used = 0, i = 0; names && names[i] && used < out_size; i++) {
+        const char* between = i == 0 ? "" : names[i + 1] ? ", " : " or ";
+        const int n = snprintf(out + used, out_size - used, "%s%s", between, names[i]);
+        used += n > 0 ? (size_t)n : 0;
+    }
 }

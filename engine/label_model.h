@@ -85,6 +85,11 @@ const char* layout_column_role(const csv_table* table, int32_t column);
 // column for, so that it still holds its placeholder; NULL when every role found one.
 const char* layout_missing_role(const label_model* model);
 
-// The header names a template tries, in order, for the role "name", "price" or "barcode",
-// ending with NULL; NULL for any other role.
+// The header names a template tries, in order, for the role "name", "price" or "barcode", as a
+// shop writes them ("Price", "Unit price", "MSRP"; any case finds the column), ending with NULL;
+// NULL for any other role.
 const char* const* layout_role_synonyms(const char* role);
+
+// The role's header names as a message lists them, "Price, Retail, ..., 定价 or 金额"; "" for any
+// other role. Cut to out_size.
+void layout_role_names(const char* role, char* out, size_t out_size);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bitmap_font.h"
+
 // A value stops growing past this, so that long digit runs cannot overflow it.
 static const long QUANTITY_VALUE_CAP = 1000000;
 
@@ -31,7 +33,7 @@ int32_t quantity_of_copies(int32_t copies, char* msg, size_t msg_size)
 // refused.
 static int32_t quantity_parse(const char* text, size_t length, const char* column, char* msg, size_t msg_size)
 {
-    char why[64] = "";
+    char why[96] = "";
     const bool negative = text[0] == '-';
     long value = 0;
     for (size_t i = negative ? 1 : 0; i < length && !why[0]; i++) {
@@ -40,12 +42,18 @@ static int32_t quantity_parse(const char* text, size_t length, const char* colum
         else if (c < '0' || c > '9') snprintf(why, sizeof why, "is not a number");
         else if (value <= QUANTITY_VALUE_CAP) value = value * 10 + (c - '0');
     }
-    if (!why[0] && negative) snprintf(why, sizeof why, length == 1 ? "is not a number" : "cannot be printed");
+    if (!why[0] && negative && length == 1) snprintf(why, sizeof why, "is not a number");
+    else if (!why[0] && negative)
+        snprintf(why, sizeof why, "cannot be printed: quantities are whole numbers from 0 to %d", QUANTITY_MAX_PER_ROW);
     if (!why[0] && value > QUANTITY_MAX_PER_ROW)
         snprintf(why, sizeof why, "is more than %d of one label", QUANTITY_MAX_PER_ROW);
     if (!why[0]) return (int32_t)value;
-    const int shown = (int)(length < 40 ? length : 40);
-    engine_message(msg, msg_size, "the quantity \"%.*s\" in column %s %s", shown, text, column, why);
+    // The first 40 bytes, as the cell holds them without its blanks.
+    char shown[41], hidden[80];
+    snprintf(shown, sizeof shown, "%.*s", (int)(length < sizeof shown ? length : sizeof shown - 1), text);
+    const bool hides = bitmap_font_unseen_words(shown, hidden, sizeof hidden);
+    engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s%s", shown, column, why, hides ? "; it " : "",
+                   hidden);
     return -1;
 }
 
@@ -57,19 +65,6 @@ int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bo
     const char* text = quantity_trim(csv_cell(table, row, column), &length);
     *blank = length == 0;
     return *blank ? 1 : quantity_parse(text, length, table->header[column], msg, msg_size);
-}
-
-int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
-                         size_t msg_size)
-{
-    engine_message_clear(msg, msg_size);
-    if (!table || row < 0 || row >= table->rows) return -1;
-    if (csv_row_is_empty(table, row)) return 0;
-    if (!options) return 1;
-    const int32_t column = options->quantity_column ? csv_find_column(table, options->quantity_column) : -1;
-    bool blank = false;
-    return column < 0 ? quantity_of_copies(options->copies, msg, msg_size)
-                      : quantity_of_cell(table, row, column, &blank, msg, msg_size);
 }
 
 void quantity_limit_message(int64_t labels, char* msg, size_t msg_size)

@@ -20,10 +20,12 @@ struct quantity_count {
 
 // The labels the row's cell in `column` asks for: 1 for a blank cell (*blank then true), else
 // 0 to 500, or -1 with why in msg, quoting the cell as written (its first 40 bytes, the blanks
-// around it left out) and naming its column:
+// around it left out), naming its column and a character the quote would hide
+// (bitmap_font_unseen_words):
 //   the quantity "2.5" in column Qty is not a whole number
 //   the quantity "abc" in column Qty is not a number
-//   the quantity "-2" in column Qty cannot be printed
+//   the quantity " 5" in column Qty is not a number; it starts with a no-break space (U+00A0)
+//   the quantity "-2" in column Qty cannot be printed: quantities are whole numbers from 0 to 500
 //   the quantity "501" in column Qty is more than 500 of one label
 int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bool* blank, char* msg,
                          size_t msg_size);
@@ -31,14 +33,6 @@ int32_t quantity_of_cell(const csv_table* table, int32_t row, int32_t column, bo
 // The labels a copy count gives each row: 1 for 0 or less, else itself up to 500; -1 with
 // "501 copies is more than 500 of one label" past it.
 int32_t quantity_of_copies(int32_t copies, char* msg, size_t msg_size);
-
-// The labels of data row `row` (0-based) under the options: the row's cell in the options'
-// quantity column (blank: 1), or the copy count when the options name no column or the table
-// has no such column; 0 for a row with every cell empty, whatever the count. -1 for a NULL table
-// or a row outside it (no message), and as quantity_of_cell and quantity_of_copies refuse. NULL
-// options give 1.
-int32_t quantity_for_row(const csv_table* table, int32_t row, const job_options* options, char* msg,
-                         size_t msg_size);
 
 // The words of a job past the limit, for `labels` labels.
 void quantity_limit_message(int64_t labels, char* msg, size_t msg_size);

@@ -394,6 +394,34 @@ const char* label_text_undrawn(const label_text_layout* t, const char* text, con
     return text;
 }
 
+namespace {
+
+// The symbol's bars, first to last, in modules: its quiet zones lie outside [*first, *end).
+void symbol_bars(const barcode_symbol& s, int32_t* first, int32_t* end)
+{
+    *first = 0;
+    *end = s.module_count;
+    while (*first < *end && !s.modules[*first]) (*first)++;
+    while (*end > *first && !s.modules[*end - 1]) (*end)--;
+}
+
+}  // namespace
+
+int64_t label_barcode_room(const label_model* m, const label_element* e, const barcode_symbol* symbol, int32_t module)
+{
+    const int32_t rotation = label_rotation(e->rotation_deg);
+    const bool quarter = quarter_turn(rotation);
+    const int64_t length = quarter ? label_height_dots(m) : label_width_dots(m);
+    const label_span along = barcode_span(m, e, !quarter);
+    int32_t first = 0, end = 0;
+    symbol_bars(*symbol, &first, &end);
+    // A drawing longer than its place is not aligned in it but starts where it does, so the quiet
+    // zone that lands last on the label may run past the place: a turn of 180 or 270 degrees puts
+    // the symbol's first zone last.
+    const int32_t last_zone = rotation >= 180 ? first : symbol->module_count - end;
+    return std::min(length, along.end - along.start + (int64_t)last_zone * module);
+}
+
 engine_error label_layout_barcode(const label_model* m, const label_element* e, const char* text,
                                   label_barcode_layout* out)
 {
@@ -405,11 +433,10 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     const barcode_symbol& s = b.symbol;
     b.rotation = label_rotation(e->rotation_deg);
     const bool quarter = quarter_turn(b.rotation);
-    const int64_t length = quarter ? label_height_dots(m) : label_width_dots(m);
     b.module = dots(m, e->module_mm);
     if (b.module < 1) return ERR_RANGE;
     const int64_t width = (int64_t)s.module_count * b.module;
-    if (width > length) return ERR_RANGE;
+    if (width > label_barcode_room(m, e, &s, b.module)) return ERR_RANGE;
     b.bar_height = dots(m, e->size_mm);
     if (b.bar_height < dots(m, 2)) return ERR_RANGE;
 
@@ -428,9 +455,8 @@ engine_error label_layout_barcode(const label_model* m, const label_element* e, 
     }
     if (err != ERR_OK) return err;
 
-    int32_t first = 0, end = s.module_count;
-    while (first < end && !s.modules[first]) first++;
-    while (end > first && !s.modules[end - 1]) end--;
+    int32_t first = 0, end = 0;
+    symbol_bars(s, &first, &end);
     b.bars = {first * b.module, 0, (end - first) * b.module, b.bar_height};
     // Every bar must lie in its place, along the symbol and across it (a cut symbol cannot be
     // read), guard bars included.

@@ -121,6 +121,14 @@ const char* label_text_undrawn(const label_text_layout* t, const char* text, con
 engine_error label_layout_barcode(const label_model* model, const label_element* element, const char* text,
                                   label_barcode_layout* out);
 
+// The longest drawing of the symbol, quiet zones included, in dots along it, that the element's
+// place takes with `module` dots a module: the label's length that way, and no more than the
+// bars' place and the quiet zone that lands after them, as a drawing longer than its place starts
+// where the place does. label_layout_barcode refuses (2) a symbol longer than that; one no longer
+// may still be refused for the rest.
+int64_t label_barcode_room(const label_model* model, const label_element* element, const barcode_symbol* symbol,
+                           int32_t module);
+
 // Whether a text element of the row loses words that its lines cannot hold (the row still
 // renders), with which in msg, as label_explain_cut words it for the first such element. False
 // for a row that cannot be laid out.

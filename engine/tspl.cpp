@@ -213,27 +213,27 @@ engine_error tspl_check(const label_model* model, const job_options*, char* msg,
     return job_check_label_size(model, msg, msg_size);
 }
 
-engine_error tspl_write_job(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+engine_error tspl_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
                             const job_options* options, byte_sink* sink)
 {
-    if (!model || !table || !sink) return ERR_INVALID;
+    if (!model || !table || !plan || !sink) return ERR_INVALID;
     engine_error error = tspl_check(model, options, nullptr, 0);
     if (error) return error;
     tspl_writer w = {model, table, sink, {}, 0, {}, {}};
     w.header_length = tspl_header(model, w.header, sizeof w.header);
-    error = job_each_row(table, first_row, row_count, options, tspl_print_row, &w);
+    error = job_plan_each(plan, tspl_print_row, &w);
     raster_free(&w.text);
     raster_free(&w.graphics);
     return error ? error : byte_sink_status(sink);
 }
 
-size_t tspl_job_size(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                     const job_options* options)
+size_t tspl_job_size(const label_model* model, const job_plan* plan, const job_options*)
 {
     const int32_t stride = (label_width_dots(model) + 7) / 8, height = label_height_dots(model);
     char command[256];
     tspl_size size = {tspl_header(model, command, sizeof command), 0};
     for (int mode = 0; mode <= 1; mode++)
         size.label += tspl_bitmap_command(stride, height, mode, command, sizeof command) + 2 * (size_t)stride * height + 1;
-    return job_each_row(table, first_row, row_count, options, tspl_size_row, &size) ? 0 : size.total;
+    job_plan_each(plan, tspl_size_row, &size);
+    return size.total;
 }

@@ -16,17 +16,15 @@
 // the reason in msg.
 engine_error tspl_check(const label_model* model, const job_options* options, char* msg, size_t msg_size);
 
-// Writes the job for rows first_row .. first_row + row_count - 1 (see job_write): per printing
-// row the size, gap and reference commands, both images and a print command for its count.
-// 1 for a NULL argument or a bad quantity; tspl_check's 2; a rendering pass's code; the sink's
-// code when bytes were lost.
-engine_error tspl_write_job(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+// Writes the plan's rows (see job_write_plan): per row the size, gap and reference commands,
+// both images and a print command for its count. 1 for a NULL argument; tspl_check's 2; a
+// rendering pass's code; the sink's code when bytes were lost.
+engine_error tspl_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
                             const job_options* options, byte_sink* sink);
 
 // The job's size in bytes: every label's commands and images are as long as the label's size
-// makes them, only the print count differs. 0 when a quantity is bad.
-size_t tspl_job_size(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
-                     const job_options* options);
+// makes them, only the print count differs.
+size_t tspl_job_size(const label_model* model, const job_plan* plan, const job_options* options);
 
 // Writes one BITMAP command at 0,0 with the raster's bytes as upper-case hexadecimal, rows
 // from the top, in `mode` (0 overwrite, 1 OR). 0, 1 for a NULL raster or one without bits, or

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bitmap_font.h"
 #include "brother_ql.h"
 #include "catalog.h"
 #include "render.h"
@@ -13,12 +14,14 @@ namespace {
 // What a row's findings are told to, besides its row_verdict.
 typedef void (*row_teller)(void* user, bool fault, const char* why);
 
-// The walk over a job: the request, the verdict it fills and who listens.
+// The walk over a job: the request, the verdict it fills, who listens, and the plan it makes (may
+// be NULL).
 struct verdict_walk {
     const job_request* request;
     job_verdict* out;
     verdict_listener listen;
     void* user;
+    job_plan* plan;
 };
 
 // A finding of the walk; the first fault is the verdict's.
@@ -33,12 +36,14 @@ void found(verdict_walk* w, int32_t row, uint32_t stop, bool fault, const char* 
     if (w->listen) w->listen(w->user, row, stop, fault, why);
 }
 
-// The quantity column the options name in the table: -1 when they name none, -2 when the table
-// has no such column.
+// The quantity column the options name in the table, by its name or its index: -1 when they name
+// none, -2 when the table has no such column.
 int32_t quantity_column(const job_request* r)
 {
-    if (!r->options || !r->options->quantity_column) return -1;
-    const int32_t column = csv_find_column(r->table, r->options->quantity_column);
+    const job_options* o = r->options;
+    if (o && o->quantity_by_index) return o->quantity_index >= 0 && o->quantity_index < r->table->columns ? o->quantity_index : -2;
+    if (!o || !o->quantity_column) return -1;
+    const int32_t column = csv_find_column(r->table, o->quantity_column);
     return column >= 0 ? column : -2;
 }
 
@@ -76,14 +81,11 @@ void note(row_verdict* out, const char* what, row_teller tell, void* user)
     tell(user, false, what);
 }
 
-// Lays the row out: a fault when its cells are shifted past the header or it cannot be laid out;
-// else notes on a cell the template prints that the row leaves empty and on words its lines
-// cannot hold.
+// Lays the row out: a fault when it cannot be laid out; else notes on a cell the template prints
+// that the row leaves empty and on words its lines cannot hold.
 void lay_out_row(const job_request* r, int32_t row, row_verdict* out, row_teller tell, void* user)
 {
     char why[sizeof out->why];
-    // The cells of a row longer than the header are shifted: what its layout says would mislead.
-    if (csv_explain_long_row(r->table, row, why, sizeof why)) return fault(out, why, tell, user);
     if (label_explain_row(r->model, r->table, row, why, sizeof why) != ERR_OK) return fault(out, why, tell, user);
     if (label_note_missing_cell(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
     if (label_note_cut_text(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
@@ -92,6 +94,15 @@ void lay_out_row(const job_request* r, int32_t row, row_verdict* out, row_teller
 void judge_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)
 {
     *out = {};
+    // The cells of a row longer than the header are shifted: whether it is empty, its quantity and
+    // its layout would all be read from the wrong columns.
+    char why[sizeof out->why];
+    if (csv_explain_long_row(r->table, row, why, sizeof why)) {
+        fault(out, why, tell, user);
+        out->cells_shifted = true;
+        out->state = ROW_FAILS;
+        return;
+    }
     if (csv_row_is_empty(r->table, row)) {
         out->state = ROW_EMPTY;
         return;
@@ -126,16 +137,27 @@ bool refuse_columns(verdict_walk* w)
     const job_request* r = w->request;
     const char* role = layout_missing_role(r->model);
     if (!role) return false;
-    // The headers are quoted until some 200 bytes of them are shown.
-    char headers[256] = "", why[512];
-    size_t used = 0;
+    // The headers are quoted until some 200 bytes of them are shown, and those shown that hide a
+    // character are said to, as many as some 200 bytes take whole.
+    char headers[256] = "", hidden[256] = "", words[80], names[256], why[sizeof w->out->why];
+    size_t used = 0, hidden_used = 0;
     int32_t c = 0;
     for (; c < r->table->columns && used < 200; c++) {
-        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", r->table->header[c]);
+        const char* header = r->table->header[c];
+        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
         used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
+        if (!bitmap_font_unseen_words(header, words, sizeof words)) continue;
+        n = snprintf(hidden + hidden_used, sizeof hidden - hidden_used, "%s\"%.40s\" %s",
+                     hidden_used ? " and " : ", where ", header, words);
+        if (n > 0 && hidden_used + (size_t)n < 200) hidden_used += (size_t)n;
+        hidden[hidden_used] = '\0';
     }
-    snprintf(why, sizeof why, "no column of %s holds the %s; its headers are %s%s",
-             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "");
+    layout_role_names(role, names, sizeof names);
+    snprintf(why, sizeof why,
+             "no column of %s holds the %s; its headers are %s%s%s; the template looks for a header named %s: rename "
+             "the sheet's %s column to one of them and it prints",
+             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "", hidden,
+             names, role);
     w->out->role = role;
     found(w, -1, VERDICT_COLUMNS, true, why);
     return true;
@@ -144,8 +166,16 @@ bool refuse_columns(verdict_walk* w)
 bool refuse_quantity_column(verdict_walk* w, int32_t column)
 {
     if (column != -2) return false;
-    char why[128];
-    snprintf(why, sizeof why, "no column is named \"%.60s\"", w->request->options->quantity_column);
+    const job_options* o = w->request->options;
+    char why[192], hidden[80];
+    if (o->quantity_by_index) {
+        snprintf(why, sizeof why, "the quantity column %d is not among the %d columns", o->quantity_index,
+                 w->request->table->columns);
+    } else {
+        const bool hides = bitmap_font_unseen_words(o->quantity_column, hidden, sizeof hidden);
+        snprintf(why, sizeof why, "no column is named \"%.60s\"%s%s", o->quantity_column, hides ? "; the name " : "",
+                 hidden);
+    }
     found(w, -1, VERDICT_QUANTITY_COLUMN, true, why);
     return true;
 }
@@ -158,6 +188,20 @@ bool refuse_run(verdict_walk* w)
     char why[96];
     snprintf(why, sizeof why, "row %d is outside the %d data rows", r->first_row, r->table->rows);
     found(w, -1, VERDICT_RUN, true, why);
+    return true;
+}
+
+// A label wider than the printer takes would be cut by its head.
+bool refuse_width(verdict_walk* w)
+{
+    const job_request* r = w->request;
+    if (r->printer_width_mm <= 0 || r->model->width_mm <= r->printer_width_mm) return false;
+    char why[128];
+    // Shown as they are compared: 57.15 is wider than 56.9.
+    snprintf(why, sizeof why, "the %g mm label is wider than the %g mm this printer takes", (double)r->model->width_mm,
+             (double)r->printer_width_mm);
+    w->out->wider_than_printer = true;
+    found(w, -1, VERDICT_PRINTER, true, why);
     return true;
 }
 
@@ -180,7 +224,8 @@ void refuse_printer(verdict_walk* w)
 {
     const job_request* r = w->request;
     char why[256];
-    if (refuse_media(w) || job_check(r->language, r->model, r->options, why, sizeof why) == ERR_OK) return;
+    if (refuse_width(w) || refuse_media(w) || job_check(r->language, r->model, r->options, why, sizeof why) == ERR_OK)
+        return;
     // The line length follows the media: whether the longest line would take the label.
     job_options longest = r->options ? *r->options : job_options{};
     longest.line_bytes = BROTHER_QL_MAX_LINE_BYTES;
@@ -219,6 +264,8 @@ void walk_rows(verdict_walk* w, int32_t column)
         v->quantity_rows += rv.quantity_fault;
         v->count.printed_once += rv.blank_quantity;
         v->count.labels += rv.labels;
+        if (w->plan && rv.state == ROW_PRINTS && w->plan->count < JOB_PLAN_MAX_ROWS)
+            w->plan->rows[w->plan->count++] = {row, rv.labels};
     }
 }
 
@@ -240,13 +287,15 @@ void refuse_nothing(verdict_walk* w)
     found(w, -1, VERDICT_NOTHING, true, why);
 }
 
-}  // namespace
+// Every row of a job that prints prints one label or more: the plan holds them all.
+static_assert((int)QUANTITY_MAX_PER_JOB <= (int)JOB_PLAN_MAX_ROWS);
 
-void verdict_decide(const job_request* request, job_verdict* out, verdict_listener listen, void* user)
+void decide(verdict_walk& w)
 {
+    const job_request* request = w.request;
+    job_verdict* out = w.out;
     *out = {};
     out->row = -1;
-    verdict_walk w = {request, out, listen, user};
     if (!request || !request->model || !request->table || request->first_row < 0 || request->row_count < 0) {
         found(&w, -1, VERDICT_RUN, true, "no rows to look at");
         return;
@@ -256,14 +305,31 @@ void verdict_decide(const job_request* request, job_verdict* out, verdict_listen
     refuse_printer(&w);
     const bool copies_refused = refuse_copies(&w, column);
     walk_rows(&w, column);
+    out->past_limit = out->count.labels > QUANTITY_MAX_PER_JOB;
     if (copies_refused) return;
-    if (out->count.labels > QUANTITY_MAX_PER_JOB) {
+    if (out->past_limit) {
         char why[160];
         quantity_limit_message(out->count.labels, why, sizeof why);
         found(&w, -1, VERDICT_LIMIT, true, why);
     } else if (out->count.labels == 0 && out->failing_rows == 0) {
         refuse_nothing(&w);
     }
+}
+
+}  // namespace
+
+void verdict_decide(const job_request* request, job_verdict* out, verdict_listener listen, void* user)
+{
+    verdict_walk w = {request, out, listen, user, nullptr};
+    decide(w);
+}
+
+void verdict_plan(const job_request* request, job_verdict* out, job_plan* plan)
+{
+    plan->count = 0;
+    verdict_walk w = {request, out, nullptr, nullptr, plan};
+    decide(w);
+    if (out->stop != VERDICT_PRINTS) plan->count = 0;
 }
 
 void verdict_row(const job_request* request, int32_t row, row_verdict* out)

@@ -32,7 +32,7 @@ enum verdict_stop : uint32_t {
     VERDICT_COLUMNS = 1,          // the template prints a role that no header names
     VERDICT_QUANTITY_COLUMN = 2,  // the options name a quantity column the table lacks
     VERDICT_RUN = 3,              // the run of rows starts past the table's last row
-    VERDICT_PRINTER = 4,          // the language does not take the label: its size, line or media
+    VERDICT_PRINTER = 4,          // the printer does not take the label: its width, size, line or media
     VERDICT_COPIES = 5,           // more copies than one label takes
     VERDICT_ROWS = 6,             // rows that cannot print
     VERDICT_LIMIT = 7,            // more labels than one job takes
@@ -53,8 +53,10 @@ struct row_verdict {
     int32_t labels;      // labels it prints; 0 when skipped, and when its quantity is at fault
     bool blank_quantity; // its quantity cell is blank, so it prints once
     bool quantity_fault; // its quantity cannot be counted
+    bool cells_shifted;  // it has cells past the header, so its cells are not under their headers
     char why[256];       // why it cannot print, the row not named ("" when it can): the first of its
-                         // faults (its quantity, cells past the header, its layout)
+                         // faults (cells past the header, which is then its only one; its
+                         // quantity; its layout)
     char note[256];      // what it prints without, when it prints ("" for nothing): the first of its
                          // notes (a cell the template prints left empty, words its lines cannot hold)
 };
@@ -63,15 +65,17 @@ struct row_verdict {
 // option that gave the run, or the language, which each program words as it names them.
 struct job_verdict {
     uint32_t stop;           // verdict_stop
-    char why[512];           // "" when the job prints
+    char why[1024];          // "" when the job prints
     int32_t row;             // VERDICT_ROWS: the first row that cannot print; else -1
     const char* role;        // VERDICT_COLUMNS: the role ("name", "price", "barcode") no header names
     bool wider_line_takes;   // VERDICT_PRINTER: a Brother QL line of the longest length would take the label
+    bool wider_than_printer; // VERDICT_PRINTER: the label is wider than the printer takes
     bool rows_walked;        // the rows were looked at (not after a refusal of the columns or the run)
     int32_t printing_rows;   // rows of the run that are not skipped: they print or cannot
     int32_t failing_rows;    // rows that cannot print
     int32_t quantity_rows;   // of those, rows whose quantity is at fault
     quantity_count count;    // labels of the rows that count (past the limit too) and the rows skipped
+    bool past_limit;         // those labels are more than one job takes, whatever else stops it
 };
 
 // Told each finding as the walk reaches it, in the verdict's order: refusals of the job as a whole
@@ -83,6 +87,10 @@ typedef void (*verdict_listener)(void* user, int32_t row, uint32_t stop, bool fa
 // Decides the verdict on the job; `listen` (may be NULL) hears every finding. A NULL request, model
 // or table, or a negative first row or row count, gives VERDICT_RUN with words for them.
 void verdict_decide(const job_request* request, job_verdict* out, verdict_listener listen, void* user);
+
+// Decides the verdict as verdict_decide does and hands out the plan the writers print by: the
+// rows that print, in order, with their labels, when the verdict is to print; else no row.
+void verdict_plan(const job_request* request, job_verdict* out, job_plan* plan);
 
 // What the job makes of one row of the table: skipped, printed (with its labels and any note), or
 // refused with why. The row must be inside the table.

@@ -194,12 +194,12 @@ engine_error zpl_check(const label_model* model, const job_options*, char* msg, 
     return job_check_label_size(model, msg, msg_size);
 }
 
-engine_error zpl_write_job(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+engine_error zpl_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
                            const job_options* options, byte_sink* sink)
 {
-    if (!model || !table || !sink) return ERR_INVALID;
+    if (!model || !table || !plan || !sink) return ERR_INVALID;
     engine_error error = zpl_check(model, options, nullptr, 0);
     if (error) return error;
     zpl_writer w = {model, table, sink, label_width_dots(model), label_height_dots(model)};
-    return job_each_row(table, first_row, row_count, options, zpl_print_row, &w);
+    return job_plan_each(plan, zpl_print_row, &w);
 }

@@ -15,12 +15,11 @@
 // languages cannot render it either). 0, or 2 with the reason in msg.
 engine_error zpl_check(const label_model* model, const job_options* options, char* msg, size_t msg_size);
 
-// Writes the job for rows first_row .. first_row + row_count - 1 (see job_write): one label
-// format a printing row in UTF-8, with a print quantity when its count is not 1. Every field
-// is placed from the element's layout (render.h) and refused as rendering refuses it. 1 for a
-// NULL argument or a bad quantity; zpl_check's 2; the layouts' codes. A row count below 1
-// writes nothing.
-engine_error zpl_write_job(const label_model* model, const csv_table* table, int32_t first_row, int32_t row_count,
+// Writes the plan's rows (see job_write_plan): one label format a row in UTF-8, with a print
+// quantity when its count is not 1. Every field is placed from the element's layout (render.h)
+// and refused as rendering refuses it. 1 for a NULL argument; zpl_check's 2; the layouts' codes.
+// An empty plan writes nothing.
+engine_error zpl_write_job(const label_model* model, const csv_table* table, const job_plan* plan,
                            const job_options* options, byte_sink* sink);
 
 // Writes a field's text for a field opened with ^FH\^FD: backslash, caret and tilde become

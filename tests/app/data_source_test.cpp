@@ -51,7 +51,7 @@ TEST(AppSources, QuantityColumnByItsNames)
     } cases[] = {
         {"Name,Price,Barcode", -1},
         {"Name,Count,qty", 2},  // "Qty" comes before "Count" and matches without regard to case
-        {"copies,QUANTITY,Quantity", 2},
+        {"copies,QUANTITY,Quantity", 1},  // the first header of the name, in whatever case
         {"Copies,Qty", 1},
         {"Name,\xE6\x95\xB0\xE9\x87\x8F", 1},
         {"\xE4\xBB\xBD\xE6\x95\xB0,\xE4\xBB\xB6\xE6\x95\xB0", 1},
@@ -161,7 +161,7 @@ TEST(AppSources, TypedFieldsTheTemplateReads)
         {"price", "zebra-zd230", true, true, false},
         {"barcode", "zebra-zd230", true, false, true},
         {"name", "zebra-zd230", true, false, false},
-        {"price", "brother-ql-800", true, true, true},  // the A4 stock does not fit: all three
+        {"price", "brother-ql-800", true, true, false},  // laid out, though the printer refuses it
     };
     app_fixture f({"--one", "--size", "a4-3x8"});
     for (const auto& c : cases) {
@@ -231,28 +231,36 @@ TEST(AppSources, LabelModelOfTheChoices)
     EXPECT_EQ(model.dpi, (int32_t)catalog_printer_at(f.state->printer)->dpi);
     EXPECT_EQ(model.width_mm, 63.5f);
     EXPECT_EQ(model.gap_mm, catalog_stock_at(f.state->stock)->gap_mm);
-    f.state->printer = app_printer_index("brother-ql-800");  // 62 mm: narrower than the stock
-    EXPECT_FALSE(app_build_label_model(f.state, &model));
+    // A printer narrower than the stock is the job's refusal, not the model's.
+    f.state->printer = app_printer_index("brother-ql-800");
+    EXPECT_TRUE(app_build_label_model(f.state, &model));
     f.state->printer = catalog_printer_count();
     EXPECT_FALSE(app_build_label_model(f.state, &model));
 }
 
-TEST(AppSources, JobOptionsNameTheQuantityColumnOfAFile)
+// The quantity column is the one chosen, by its index: a sheet may give two columns one name.
+TEST(AppSources, JobOptionsCountByTheQuantityColumnChosen)
 {
     app_fixture f;
-    app_open_csv(f.state, app_scratch_csv("q.csv", "Name,Menge,Anzahl\nA,1,2\n").c_str());
+    app_open_csv(f.state, app_scratch_csv("q.csv", "Name,Price,Qty,Qty\nA,1,2,10\n").c_str());
+    EXPECT_EQ(f.state->quantity_column, 2);
+    EXPECT_EQ(app_label_total(f.state), 2);
+    f.state->quantity_column = 3;
+    EXPECT_EQ(app_label_total(f.state), 10);
     job_options options;
     app_make_job_options(&options, f.state);
-    EXPECT_EQ(options.quantity_column, nullptr);
-    f.state->quantity_column = 2;
-    app_make_job_options(&options, f.state);
-    EXPECT_STREQ(options.quantity_column, "Anzahl");
+    EXPECT_TRUE(options.quantity_by_index);
+    EXPECT_EQ(options.quantity_index, 3);
     EXPECT_EQ(options.copies, 0);
-    f.state->quantity_column = 3;
-    app_make_job_options(&options, f.state);
-    EXPECT_EQ(options.quantity_column, nullptr);
-    f.state->quantity_column = 1;
-    f.state->source = APP_SOURCE_ONE_LABEL;
-    app_make_job_options(&options, f.state);
-    EXPECT_EQ(options.quantity_column, nullptr);
+    const struct {
+        int32_t column;
+        uint32_t source;
+    } none[] = {{-1, APP_SOURCE_FILE}, {4, APP_SOURCE_FILE}, {1, APP_SOURCE_ONE_LABEL}};
+    for (const auto& c : none) {
+        f.state->quantity_column = c.column;
+        f.state->source = c.source;
+        app_make_job_options(&options, f.state);
+        EXPECT_FALSE(options.quantity_by_index) << c.column;
+        EXPECT_EQ(options.quantity_column, nullptr);
+    }
 }

@@ -63,20 +63,18 @@ TEST(AppPrint, WhatStopsAPrint)
         const char* size;
         const char* printer;
         int queues;
-        const char* status;
+        std::string status;
     } cases[] = {
-        {"a stock too wide", "", "a4-3x8", "brother-ql-800", 1, "This stock is wider than the printer takes."},
+        {"a stock too wide", "", "a4-3x8", "brother-ql-800", 1, "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm)."},
         {"no queue", "", "2x1", "zebra-zd230", 0,
          "No printer queue. Choose one, or save the job and copy it to the printer."},
         {"all quantities 0", "Name,Price,Qty\nA,1.00,0\nB,1.00,0\n", "2x1", "zebra-zd230", 1,
          "There is nothing to print."},
         // What the console tool refuses too: template placeholders and the printer's own limits.
         {"no column the template knows", "Artikelnummer;Lagerort\n4711;B3\n", "2x1", "zebra-zd230", 1,
-         "No column of print.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("print.csv", "name")},
         {"a German export", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\n", "2x1", "zebra-zd230", 1,
-         "No column of print.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("print.csv", "name")},
         {"a label wider than the raster line", "", "a4-3x8", "brother-ql-1100", 1,
          "The printer cannot take this label: the label is 750 dots wide, more than the 720 of a 90-byte raster "
          "line."},
@@ -227,7 +225,7 @@ TEST(AppSave, FailuresAreSaid)
     app_fixture wide({"--size", "a4-3x8"});
     wide.state->printer = app_printer_index("brother-ql-800");
     app_save_job(wide.state, chooser::choose, &never);
-    EXPECT_EQ(app_status(wide.state), "Nothing to save yet.");
+    EXPECT_EQ(app_status(wide.state), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     EXPECT_EQ(never.asked, 0);
 }
 

@@ -196,13 +196,14 @@ TEST(AppWindow, SettingsColumnListsSixColumnsWithTheirRoles)
     EXPECT_TRUE(w.shows("barcode"));
     EXPECT_TRUE(w.shows("count"));
 
-    // A stock wider than the printer builds no label: no roles.
+    // A stock wider than the printer still lays the template out on the columns; the job says why
+    // it cannot print.
     w.state->stock = app_stock_index("a4-3x8");
     w.state->printer = app_printer_index("brother-ql-800");
     w.settle();
-    EXPECT_FALSE(w.shows("barcode"));
-    EXPECT_FALSE(w.shows("count"));
-    EXPECT_TRUE(w.shows("This stock does not fit this printer."));
+    EXPECT_TRUE(w.shows("barcode"));
+    EXPECT_TRUE(w.shows("count"));
+    EXPECT_TRUE(w.shows("A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm)."));
     EXPECT_TRUE(w.shows("problem"));
 }
 
@@ -375,23 +376,23 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
     const struct {
         const char* file;
         const char* text;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n",
-         "No column of lager.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("lager.csv", "name")},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of export.csv holds the name: the template looks for a header "
-         "named Name, Product, Item, \xE2\x80\xA6"},
+         app_no_column_words("export.csv", "name")},
         {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         "No column of europe.csv holds the price: the template looks for a header "
-         "named Price, Retail, Amount, \xE2\x80\xA6"},
+         app_no_column_words("europe.csv", "price")},
+        // A shop's own language.
+        {"loja.csv", "Produto;Pre\xC3\xA7o;C\xC3\xB3" "digo de barras;Quantidade\nCh\xC3\xA1;1,50;123;2\nCaneca;4,00;456;1\n",
+         app_no_column_words("loja.csv", "name")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = app_scratch_csv(c.file, c.text);
         window_rig w({"--demo", path.c_str()});
-        EXPECT_TRUE(w.shows(c.reason));
+        EXPECT_TRUE(w.shows(c.reason.c_str()));
         for (int row = 0; row < 2; row++) {
             EXPECT_FALSE(w.state->raster_valid) << "row " << row + 1 << " is drawn with a placeholder";
             EXPECT_EQ(status(w), c.reason);
@@ -450,7 +451,7 @@ TEST(AppWindow, RowsTheJobSkipsSayWhyAsTheStepperReachesThem)
     const std::string path =
         app_scratch_csv("skips.csv", "Name,Price,Qty\nTea,1.00,1\n,,\nMug,2.00,0\nCr\xC3\xA8me,3.00,1\n");
     window_rig w({"--demo", path.c_str()});
-    EXPECT_EQ(header_reason(w), "Row 4 of 2 cannot print: the label font has no \"\xC3\xA8\" in column Name.");
+    EXPECT_EQ(header_reason(w), "Row 4 of 4 cannot print: the label font has no \"\xC3\xA8\" in column Name.");
     const char* const lines[] = {"Row 2 is skipped: every cell is empty.", "Row 3 is skipped: its quantity is 0.",
                                  "Row 4: the label font has no \"\xC3\xA8\" in column Name."};
     for (const char* line : lines) {
@@ -461,6 +462,70 @@ TEST(AppWindow, RowsTheJobSkipsSayWhyAsTheStepperReachesThem)
     w.click_text("\u2039");
     w.click_text("\u2039");
     EXPECT_EQ(status(w), "") << "the first row prints";
+}
+
+// A row's line is what the job makes of it, asked before the row is drawn: a row the job skips is
+// said to be skipped whatever its cells hold, and a row with cells past the header is said to have
+// them, whatever its shifted cells would make of its quantity or its barcode.
+TEST(AppWindow, ARowsLineIsTheJobsWordOnIt)
+{
+    const struct {
+        const char* csv;
+        const char* line;  // of the second row
+    } cases[] = {
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nCr\xC3\xA8me,1.00,4006381333931,0\n",
+         "Row 2 is skipped: its quantity is 0."},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0."},
+        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty."},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,12,50,7891234500007,2\n",
+         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\"."},
+    };
+    for (const auto& c : cases) {
+        window_rig w({"--demo", app_scratch_csv("rows.csv", c.csv).c_str(), "--layout", "barcode"});
+        w.click_text("\u203A");
+        EXPECT_EQ(status(w), c.line) << c.csv;
+    }
+}
+
+// The header's Print and the print sheet count the job's labels one way: none while a row's
+// quantity cannot be counted.
+TEST(AppWindow, TheHeaderAndThePrintSheetCountAlike)
+{
+    const std::string path = app_scratch_csv(
+        "counts.csv", "Name;Price;Barcode;Quantity\nA;1.00;4006381333931;2,0\nB;1.00;4006381333931;3 un\n"
+                      "C;1.00;4006381333931; 4 \nD;1.00;4006381333931;600\nE;1.00;4006381333931;-1\n");
+    window_rig w({"--demo", path.c_str()});
+    EXPECT_TRUE(w.shows("Print"));
+    EXPECT_FALSE(w.shows("Print 4 labels"));
+    w.click_id("###print");
+    ASSERT_TRUE(w.state->print_sheet_open);
+    EXPECT_TRUE(w.shows("none"));
+    EXPECT_TRUE(w.shows("This cannot be printed yet"));
+}
+
+// Of two columns of one name, the one chosen in the print sheet counts the labels the job prints.
+TEST(AppWindow, TheQuantityColumnChosenAmongTwoOfOneName)
+{
+    const std::string path = app_scratch_csv("twice.csv", "Name,Price,Qty,Qty\nTea,1.00,2,10\n");
+    window_rig w({"--demo", path.c_str()});
+    EXPECT_TRUE(w.shows("Print 2 labels"));
+    w.click_id("###print");
+    w.open_quantity();
+    w.rig.h.type("Qty");
+    w.settle();
+    w.rig.h.tap(QEL_KEY_DOWN);
+    w.settle();
+    w.rig.h.tap(QEL_KEY_ENTER);
+    w.settle();
+    ASSERT_EQ(w.state->quantity_column, 3);
+    EXPECT_TRUE(w.shows("Print 10 labels"));
+    w.state->print_sheet_open = 0;
+    w.settle();
+    w.answer = scratch_path("twice.zpl");
+    w.click_text("Save job\u2026");
+    std::string job;
+    ASSERT_TRUE(scratch_read(w.answer, &job));
+    EXPECT_NE(job.find("^PQ10"), std::string::npos) << job;
 }
 
 // A row that leaves the template's price empty still prints, and the line under the preview says
@@ -487,8 +552,7 @@ TEST(AppWindow, AReportRefusedAtStartSaysWhy)
     window_rig w({"--demo", path.c_str(), "--report"});
     w.settle(10);
     EXPECT_FALSE(w.state->problem_dialog_open);
-    EXPECT_EQ(status(w), "No report was made. No column of lager.csv holds the name: the template looks for a header "
-                         "named Name, Product, Item, \xE2\x80\xA6");
+    EXPECT_EQ(status(w), "No report was made. " + app_no_column_words("lager.csv", "name"));
 }
 
 TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
@@ -721,8 +785,8 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
          "the price 12345678901234.56 in column Price is too wide for this label"},
         {"Tea,4.50,", "barcode", "the barcode cell in column Barcode is empty"},
         {"Tea,4.50,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "barcode",
-         "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock (it takes at most "
-         "13 characters)"},
+         "the barcode ABCDEFGHIJKLMNOPQRSTUVWXYZ in column Barcode is too long for this stock: its symbol is "
+         "85.4 mm long with its quiet zones, and this stock has room for 50.2 mm"},
         // A valid symbol of the wrong number, were it printed.
         {"Tea,4.50,4.00638E+12", "barcode",
          "the barcode 4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column as "
@@ -795,7 +859,7 @@ TEST(AppWindow, AStockWiderThanThePrinterIsSaidBeforeTheClick)
     w.answer = scratch_path("wide.dymo");
     w.click_text("Save job\u2026");
     EXPECT_TRUE(w.asked.empty());
-    EXPECT_EQ(status(w), "This stock does not fit this printer.");
+    EXPECT_EQ(status(w), "A4 sheet (63.5 mm) is wider than the LabelWriter 450 takes (56.9 mm).");
 
     w.choose("size", "2 \xC3\x97 1 in, landscape price tag");
     EXPECT_EQ(header_reason(w), "");
@@ -885,10 +949,11 @@ TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
     EXPECT_EQ(status(file), "");
 
     window_rig wide({"--size", "a4-3x8"});
+    wide.set_queues({"tagmoor-no-such-queue"});
     wide.state->printer = app_printer_index("brother-ql-800");
     app_print(wide.state);
     wide.settle();
-    EXPECT_EQ(status(wide), "This stock is wider than the printer takes.");
+    EXPECT_EQ(status(wide), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     wide.choose("size", "2 \xC3\x97 1 in, landscape price tag");
     EXPECT_EQ(status(wide), "");
 }

@@ -249,7 +249,7 @@ TEST(AppPreview, StockWiderThanThePrinterIsSaidOnceAndNeverOverANewerLine)
     f.state->printer = app_printer_index("brother-ql-800");
     EXPECT_FALSE(f.step());
     EXPECT_FALSE(f.state->raster_valid);
-    EXPECT_EQ(app_status(f.state), "This stock does not fit this printer.");
+    EXPECT_EQ(app_status(f.state), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     EXPECT_EQ(f.state->status_kind, APP_STATUS_ERROR);
     EXPECT_EQ(f.renderer.creates, 0);
 
@@ -268,7 +268,7 @@ TEST(AppPreview, StockWiderThanThePrinterIsSaidOnceAndNeverOverANewerLine)
     f.state->printer = app_printer_index("brother-ql-800");
     app_preview_forget(f.state);
     f.step();
-    EXPECT_EQ(app_status(f.state), "This stock does not fit this printer.");
+    EXPECT_EQ(app_status(f.state), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     f.state->printer = app_printer_index("zebra-zd230");
     app_preview_forget(f.state);
     f.step();

@@ -223,7 +223,7 @@ TEST(AppReport, WhatStopsAReport)
     app_fixture wide({"--size", "a4-3x8"});
     wide.state->printer = app_printer_index("brother-ql-800");
     app_report_problem(wide.state);
-    EXPECT_EQ(app_status(wide.state), "This stock does not fit this printer, so there is no job to report.");
+    EXPECT_EQ(app_status(wide.state), "No report was made. A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
 
     wide.state->loaded = 0;
     app_report_problem(wide.state);

@@ -82,9 +82,7 @@ TEST(AppPrintSheet, NothingToPrintSaysWhyAndOffersSavingWithoutAQueue)
     none.set_queues({"Front desk"});
     none.settle();
     EXPECT_TRUE(none.shows("This cannot be printed yet"));
-    EXPECT_TRUE(none.shows(
-        "No column of lager.csv holds the name: the template looks for a header "
-        "named Name, Product, Item, \xE2\x80\xA6"));
+    EXPECT_TRUE(none.shows(app_no_column_words("lager.csv", "name").c_str()));
     EXPECT_FALSE(app_can_print(none.state)) << "the sheet's Print is off";
 }
 

@@ -107,6 +107,7 @@ TEST(AppStartErrors, ShownInAMessageBoxWithoutAConsole)
     } cases[] = {
         {L"--row", L"tagmoor-app: --row needs a value"},
         {L"--layout caf\u00e9", L"tagmoor-app: unknown layout caf\u00e9 (see: tagmoor layouts)"},
+        {L"--demo m\u00e9ssing.csv", L"tagmoor-app: m\u00e9ssing.csv: cannot open m\u00e9ssing.csv: no such file"},
     };
     FreeConsole();
     for (const auto& c : cases) {

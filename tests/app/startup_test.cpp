@@ -88,10 +88,15 @@ TEST(AppCommandLine, WordsExitCodesAndMessages)
         {{"--print-sheet", "--report", "--one"}, 0, ""},
         {{"--row"}, 2, "tagmoor-app: --row needs a value\n"},
         {{"--one", "--zoom"}, 2, "tagmoor-app: --zoom needs a value\n"},
-        // The value test comes first: an unknown last word needs a value too.
-        {{"--bogus"}, 2, "tagmoor-app: --bogus needs a value\n"},
+        // An unknown option is named as one, last or not; a word that is no option's value is one
+        // too many, as the console tool says, and takes no option after it as its value.
+        {{"--bogus"}, 2, "tagmoor-app: unknown option --bogus\n"},
         {{"--bogus", "x"}, 2, "tagmoor-app: unknown option --bogus\n"},
-        {{"shop.csv", "--one"}, 2, "tagmoor-app: unknown option shop.csv\n"},
+        {{"-x"}, 2, "tagmoor-app: unknown option -x\n"},
+        {{"shop.csv", "--one"}, 2, "tagmoor-app: one word too many: shop.csv\n"},
+        {{"--one", "stray"}, 2, "tagmoor-app: one word too many: stray\n"},
+        {{"--size", "1x2", "stray"}, 2, "tagmoor-app: one word too many: stray\n"},
+        {{"--size", "stray"}, 0, ""},
         {{"--one", "--ONE", "x"}, 2, "tagmoor-app: unknown option --ONE\n"},
         {{"--size", "1x2", "--report", "--layout"}, 2, "tagmoor-app: --layout needs a value\n"},
     };
@@ -198,8 +203,6 @@ TEST(AppCommandLine, RowIsOneOfTheSheetLoaded)
         {{"--row", "19"}, 19},
         {{"--row", "019"}, 19},
         {{"--demo", three.c_str(), "--row", "2"}, 2},
-        // A sheet that cannot be read leaves the sample, whose rows the row is then one of.
-        {{"--demo", missing.c_str(), "--row", "19"}, 19},
     };
     for (const auto& c : cases) {
         app_fixture f(c.words);
@@ -234,10 +237,22 @@ TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
 {
     const std::string three = app_scratch_csv("three.csv", "Name,Price\nA,1\nB,2\nC,3\n");
     const std::string empty = app_scratch_csv("header-only.csv", "Name,Price\n");
+    // A sheet named that cannot be read, rather than the sample in its place; nor does a row of
+    // the sample stand for one of it.
+    const std::string missing = scratch_path("missing.csv"), cut = scratch_path("cut\nshort.csv");
+    const std::string ansi = app_scratch_csv("ansi.csv", "Name,Price\nCr\xE8me,1.00\n");
+    const std::string cannot_open = missing + ": cannot open " + missing + ": no such file";
     const struct {
         std::vector<const char*> words;
-        const char* msg;
+        std::string msg;
     } cases[] = {
+        {{"--demo", missing.c_str()}, cannot_open},
+        {{"--demo", missing.c_str(), "--row", "19"}, cannot_open},
+        {{"--demo", ansi.c_str()},
+         ansi + ": not UTF-8 text (line 2 holds the byte 0xE8); save the spreadsheet as CSV UTF-8"},
+        // Kept to its line.
+        {{"--demo", cut.c_str()}, scratch_path("cut\\nshort.csv") + ": cannot open " + scratch_path("cut\\nshort.csv") +
+                                      ": no such file"},
         {{"--size", "3x5"}, "unknown size 3x5 (see: tagmoor sizes)"},
         {{"--size", "1X2"}, "unknown size 1X2 (see: tagmoor sizes)"},
         {{"--size", ""}, "unknown size  (see: tagmoor sizes)"},
@@ -255,13 +270,13 @@ TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         app_fixture f(c.words);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tagmoor-app: ") + c.msg + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "tagmoor-app: " + c.msg + "\n");
         EXPECT_EQ(f.code, APP_EXIT_USAGE) << c.msg;
         EXPECT_EQ(f.state, nullptr);
     }
 }
 
-TEST(AppCommandLine, DemoOpensTheFileOrKeepsTheSample)
+TEST(AppCommandLine, DemoOpensTheFile)
 {
     const std::string path = app_scratch_csv("caf\xC3\xA9 \xE8\x8C\xB6.csv", "Name,Price\nA,1\nB,2\nC,3\n");
     app_fixture opened({"--demo", path.c_str(), "--row", "2"});
@@ -269,14 +284,6 @@ TEST(AppCommandLine, DemoOpensTheFileOrKeepsTheSample)
     EXPECT_EQ(opened.state->row, 2);
     EXPECT_STREQ(opened.state->shown_name, "caf\xC3\xA9 \xE8\x8C\xB6.csv");
     EXPECT_EQ(app_status(opened.state), "3 rows, 2 columns");
-
-    const std::string missing = scratch_path("no such file.csv");
-    app_fixture kept({"--demo", missing.c_str()});
-    EXPECT_EQ(kept.code, APP_EXIT_OK);
-    EXPECT_EQ(kept.state->table.rows, 20);
-    EXPECT_STREQ(kept.state->shown_name, "shop.csv (sample)");
-    EXPECT_EQ(kept.state->status_kind, APP_STATUS_ERROR);
-    EXPECT_EQ(app_status(kept.state).rfind("Cannot read " + missing + ": ", 0), 0u) << app_status(kept.state);
 }
 
 TEST(AppCommandLine, OneLabelFromTheTypedWords)

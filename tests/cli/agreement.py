@@ -1,12 +1,15 @@
 """One verdict from every command and the window: over generated sheets (a fixed seed) with
-headers from the names the templates look for, cells of every kind a label cannot print, rows
-of empty cells, quantities within and past their limits, and random choices of stock, template,
+headers from the names the templates look for, in any case, padded and repeated, cells of every
+kind a label cannot print, rows of empty or blank cells, rows longer and shorter than the header,
+quantities within and past their limits and of every form, LF, CRLF, CR and mixed line ends and
+byte-order marks (the shapes of tests/support/sheets.py), and random choices of stock, template,
 printer, language, resolution, media, run of rows, copies and quantity column, `check`,
 `preview`, `job` and `print --dry-run` end with the same exit code and the same first line on
 the error stream. A refused job leaves an existing output file as it was and, natively, sends
 no byte down a pipe; a job that prints sends down the pipe the bytes it writes to a file. A
 sample of the sheets goes through the window (its header's reason, its print sheet, the labels
-its Print offers, its problem report), which must agree with `job`."""
+its Print offers, its problem report), which must agree with `job` and `check`: its reason in
+words (window_says)."""
 import os
 import random
 import re
@@ -16,6 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
+import sheets  # noqa: E402
 
 # The names a template looks for, in any case, and now and then one it does not know.
 NAMES = (["Name", "name", "PRODUCT", "Item", "Title", "Description"], "Produkt")
@@ -34,46 +38,54 @@ GOOD_PRICES = ["4.50", "12.00", "$3.00", "0.99"]
 BAD_PRICES = ["12345678901234.56", "\u20ac4", ""]
 GOOD_CODES = ["4006381333931", "5901234123457", "400638133393", "TEA-0001"]
 BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9"]
-GOOD_QUANTITIES = ["", "0", "1", "2", "3", "500"]
-BAD_QUANTITIES = ["501", "abc", "2.5", "-1", "99999999999999999999", "1,000"]
+GOOD_QUANTITIES = ["", " ", "0", "00", "1", "2", "3", " 4 ", "500"]
+BAD_QUANTITIES = ["501", "abc", "2.5", "2,0", "-1", "-0", "+3", "3 un", "\u00a04", "99999999999999999999", "1,000"]
+POOLS = {"name": (GOOD_NAMES, BAD_NAMES), "price": (GOOD_PRICES, BAD_PRICES), "barcode": (GOOD_CODES, BAD_CODES),
+         "quantity": (GOOD_QUANTITIES, BAD_QUANTITIES)}
 KEPT = b"^XA^FDkept^FS^XZ\n"
 
 
-def cell(rng, good, bad):
+def cell(rng, role, many):
+    """A cell of the role's column: now and then one a label cannot print."""
+    if role == "quantity" and many:
+        return "500"
+    if role not in POOLS:
+        return "x"
+    good, bad = POOLS[role]
     return rng.choice(bad) if rng.random() < 0.12 else rng.choice(good)
 
 
-def quoted(text):
-    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ',"\n') else text
-
-
 def make_sheet(rng):
-    """A sheet's text and its quantity header (None without one)."""
+    """A sheet's text, its quantity header (None without one) and its rows. Its headers are in
+    any case, padded with blanks now and then, and a role's column may come twice; its rows
+    have the shapes of sheets.line but for a sheet of 500 labels a row, which keeps to the job's
+    limit."""
     header = []
     for role, (known, foreign) in (("name", NAMES), ("price", PRICES), ("barcode", CODES)):
         if rng.random() < 0.96:
-            header.append((role, foreign if rng.random() < 0.04 else rng.choice(known)))
+            name = foreign if rng.random() < 0.04 else rng.choice(known)
+            header.append((role, sheets.spelled(rng, name)))
+            if rng.random() < 0.15:
+                header.append((role, sheets.spelled(rng, name)))
     many = rng.random() < 0.2
     quantity = rng.choice(QUANTITIES) if many or rng.random() < 0.45 else None
     if quantity:
-        header.append(("quantity", quantity))
+        header.append(("quantity", sheets.spelled(rng, quantity)))
     if rng.random() < 0.2:
         header.append(("other", "Note"))
     rng.shuffle(header)
     if not header:
         header = [("other", "Note")]
+    delimiter = rng.choice([",", ",", ";", "\t"])
+    roles = [role for role, _ in header]
+    lines = [delimiter.join(sheets.field(h, delimiter) for _, h in header)]
     # Eleven rows of 500 labels are past a job's limit.
-    rows = 11 if many else rng.randint(1, 8)
-    lines = [",".join(quoted(h) for _, h in header)]
-    for _ in range(rows):
-        if rng.random() < 0.07:
-            lines.append("," * (len(header) - 1))
-            continue
-        values = {"name": cell(rng, GOOD_NAMES, BAD_NAMES), "price": cell(rng, GOOD_PRICES, BAD_PRICES),
-                  "barcode": cell(rng, GOOD_CODES, BAD_CODES), "other": "x",
-                  "quantity": "500" if rows == 11 else cell(rng, GOOD_QUANTITIES, BAD_QUANTITIES)}
-        lines.append(",".join(quoted(values[role]) for role, _ in header))
-    return "\n".join(lines) + "\n", quantity, rows
+    for _ in range(11 if many else rng.randint(1, 8)):
+        values = [cell(rng, role, many) for role in roles]
+        lines.append(delimiter.join(sheets.field(v, delimiter) for v in values) if many else
+                     sheets.line(rng, roles, values, delimiter))
+    text = sheets.text(rng, lines)
+    return text, quantity, len(sheets.read(text)[1])
 
 
 def make_options(rng, quantity, rows):
@@ -145,16 +157,50 @@ def run_commands(args, folder, words, row):
     return problems, ends["job"]
 
 
-def window_words(rng, quantity):
-    """Choices the window has too: stock, template and printer; its quantity column it finds by
-    itself, as --quantity-column names it."""
-    size, layout, printer = rng.choice(STOCKS), rng.choice(LAYOUTS), rng.choice(PRINTERS)
+def window_words(size, layout, printer, quantity):
+    """Choices the window has too, as the console's words, the printer and the window's words:
+    stock, template and printer; its quantity column it finds by itself, as --quantity-column
+    names it."""
     console = ["--size", size, "--layout", layout, "--printer", printer]
     return console + (["--quantity-column", quantity] if quantity else []), printer, ["--size", size, "--layout", layout]
 
 
-def run_window(args, folder, printer, words, job):
-    """What the window says of the sheet against the job's end; the problems."""
+def escaped(text):
+    """Text with its control characters shown as the console's lines show them."""
+    return re.sub("[\x00-\x1f\x7f]", lambda m: {"\t": "\\t", "\n": "\\n", "\r": "\\r"}.get(
+        m.group(0), f"\\x{ord(m.group(0)):02x}"), text)
+
+
+def window_says(reason, line, rows, failing, printing):
+    """What differs between the window's reason and job's line. The window words job's refusal as
+    a sentence of its own, which, lower-cased and with control characters shown as the console
+    shows them, holds job's words past the row or the printer's language and before the first ':'
+    or ';'; a row job counts from 0 it counts from 1 among the sheet's rows, and it counts rows as
+    check does ("row 2: X" is "Row 3 of ROWS cannot print: X.", or "FAILING rows of PRINTING
+    cannot print. Row 3: X. ..." as check's "FAILING of PRINTING rows cannot print"); a stock
+    wider than the printer both say "is wider than" with the printer's width."""
+    said = line.removeprefix("tagmoor: ")
+    row = re.match(r"row (\d+): ", said)
+    if row:
+        first = int(row.group(1)) + 1
+        one = re.match(rf"Row {first} of (\d+) cannot print: ", reason)
+        many = re.match(rf"(\d+) rows of (\d+) cannot print\. Row {first}: ", reason)
+        if not (one and (1, int(one.group(1))) == (failing, rows) or
+                many and (int(many.group(1)), int(many.group(2))) == (failing, printing)):
+            return [f"the window says {reason!r} where job ends {line!r}, and check counts {rows} rows, "
+                    f"{failing} of {printing} that cannot print"]
+        said = said[row.end():]
+    words = re.split("[:;]", re.sub("^[a-z-]+: ", "", said))[0].lower()
+    wider = re.search(r"mm label (is wider than) the ([0-9.]+ mm)", words)
+    needed = [wider.group(1), f"({wider.group(2)})"] if wider else [words]
+    if not all(w in escaped(reason).lower() for w in needed):
+        return [f"the window says {reason!r} where job ends {line!r}"]
+    return []
+
+
+def run_window(args, folder, printer, words, job, counts):
+    """What the window says of the sheet against job's end and check's counts (sheet_counts); the
+    problems, and the labels it offers."""
     command = ([args.emulator] if args.emulator else []) + [args.window, printer, "--demo", "sheet.csv"] + words
     env = dict(os.environ, TMPDIR=folder, QEL_SCREENSHOT="1", LC_ALL="C.UTF-8")
     done = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -165,10 +211,44 @@ def run_window(args, folder, printer, words, job):
     reason, alert, labels, report = lines[:4]
     code, line = job
     prints = code == 0
-    problems = []
     if (reason == "") != prints or (alert == "alert") == prints or (report == "report") != prints:
-        problems.append(f"the window says {reason!r}, {alert!r}, {report!r} where job ends {code} {line!r}")
-    return problems, labels
+        return [f"the window says {reason!r}, {alert!r}, {report!r} where job ends {code} {line!r}"], labels
+    return ([] if prints else window_says(reason, line, *counts)), labels
+
+
+def sheet_counts(listing):
+    """The sheet's rows, those that cannot print and those that print or cannot (not skipped), as
+    check's listing counts them."""
+    text = listing.decode(errors="replace")
+    rows = re.search(r"^sheet\.csv: \d+ columns, (\d+) rows", text, re.M)
+    failing = re.search(r"^(\d+) of (\d+) rows cannot print", text, re.M)
+    return (int(rows.group(1)) if rows else None), *(tuple(map(int, failing.groups())) if failing else (0, 0))
+
+
+def window_case(args, folder, console, printer, window):
+    """The window's verdict on sheet.csv against the console's for the same choices (console
+    words, the printer model and the window's words); the problems."""
+    _, listing, _ = oracle.run(args, ["check", "--csv", "sheet.csv"] + console, cwd=folder)
+    code, out, error = oracle.run(args, ["job", "--csv", "sheet.csv"] + console + ["--out", "w.zpl"], cwd=folder)
+    problems, labels = run_window(args, folder, printer, window, (code, refusal(error)), sheet_counts(listing))
+    said = re.match(rb"\S+ job: (\d+) labels?", out)
+    if said and labels is not None and said.group(1).decode() != labels:
+        problems.append(f"the window offers {labels} labels, job made {said.group(1).decode()}")
+    return problems
+
+
+def write_sheet(folder, text):
+    with open(os.path.join(folder, "sheet.csv"), "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+# The window names a row that cannot print among the sheet's rows, with rows skipped before it
+# and with none skipped, and says the job's count past the limit and what the printer's
+# language does not take.
+WINDOW_EDGES = [("Name,Price\n,\n,\n,\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price\nTea,2.00\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price,Qty\n" + "Tea,1.00,500\n" * 11, "2x1", "zebra-zd230", "Qty"),
+                ("Name,Price\nTea,1.00\n", "a4-3x8", "brother-ql-1100", None)]
 
 
 def main():
@@ -176,24 +256,24 @@ def main():
     rng = random.Random(args.seed)
     failures = []
     with tempfile.TemporaryDirectory() as folder:
+        for text, size, printer, quantity in WINDOW_EDGES if args.window else []:
+            write_sheet(folder, text)
+            choices = window_words(size, "price", printer, quantity)
+            failures += [f"edge: sheet {text!r}\n    {p}" for p in window_case(args, folder, *choices)]
         for case in range(args.count):
+            # A preview needs a row.
             text, quantity, rows = make_sheet(rng)
-            with open(os.path.join(folder, "sheet.csv"), "w", encoding="utf-8") as f:
-                f.write(text)
+            while rows == 0:
+                text, quantity, rows = make_sheet(rng)
+            write_sheet(folder, text)
             words, row = make_options(rng, quantity, rows)
             words = ["--csv", "sheet.csv"] + words
             problems, _ = run_commands(args, folder, words, row)
             if args.window and case % 8 == 0:
-                console, printer, window = window_words(rng, quantity)
-                job_words = ["job", "--csv", "sheet.csv"] + console + ["--out", "w.zpl"]
-                code, out, error = oracle.run(args, job_words, cwd=folder)
-                seen, labels = run_window(args, folder, printer, window, (code, refusal(error)))
-                said = re.match(rb"\S+ job: (\d+) labels?", out)
-                if said and labels is not None and said.group(1).decode() != labels:
-                    seen.append(f"the window offers {labels} labels, job made {said.group(1).decode()}")
-                problems += seen
-            failures += [f"case {case}: {' '.join(words)}\n{text}    {p}" for p in problems]
-    oracle.finish(failures, args.count)
+                choices = window_words(rng.choice(STOCKS), rng.choice(LAYOUTS), rng.choice(PRINTERS), quantity)
+                problems += window_case(args, folder, *choices)
+            failures += [f"case {case}: {' '.join(words)}\n    sheet {text!r}\n    {p}" for p in problems]
+    oracle.finish(failures, args.count + (len(WINDOW_EDGES) if args.window else 0))
 
 
 if __name__ == "__main__":

@@ -16,18 +16,19 @@
 
 namespace {
 
-// Parses "tagmoor job" followed by the words, for a command that takes `values` values.
-int parse(std::vector<const char*> words, cli_options* o, int values = 0)
+// Parses "tagmoor", the command and the words.
+int parse(std::vector<const char*> words, cli_options* o, const char* command = "job")
 {
-    words.insert(words.begin(), {"tagmoor", "job"});
-    return cli_parse_options((int)words.size(), const_cast<char**>(words.data()), values, o);
+    words.insert(words.begin(), {"tagmoor", command});
+    return cli_parse_options((int)words.size(), const_cast<char**>(words.data()), o);
 }
 
-// Parses one option and its value: the result and what the error stream was told.
-int parse_one(const char* option, const char* value, cli_options* o, std::string* said)
+// Parses one option and its value for a command that takes it: the result and what the error
+// stream was told.
+int parse_one(const char* option, const char* value, cli_options* o, std::string* said, const char* command = "job")
 {
     testing::internal::CaptureStderr();
-    int parsed = parse({option, value}, o);
+    int parsed = parse({option, value}, o, command);
     *said = testing::internal::GetCapturedStderr();
     return parsed;
 }
@@ -83,7 +84,7 @@ TEST(CliOptions, NumbersAreWholeAndInTheirRange)
         cli_options o;
         std::string said;
         const bool refused = c.expect < 0;
-        ASSERT_EQ(parse_one(c.option, c.value, &o, &said), refused ? -1 : 1) << c.option << " " << c.value;
+        ASSERT_EQ(parse_one(c.option, c.value, &o, &said, "preview"), refused ? -1 : 1) << c.option << " " << c.value;
         if (!refused) {
             EXPECT_EQ(o.*c.field, c.expect) << c.option << " " << c.value;
             continue;
@@ -185,28 +186,36 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
 {
     const struct {
         std::vector<const char*> words;
-        int values;
+        const char* command;
         int parsed;
         const char* said;
     } cases[] = {
-        {{"--quantity-colum", "Qty"}, 0, 0, "tagmoor: unknown option --quantity-colum\n"},
-        {{"-ABC"}, 1, 0, "tagmoor: unknown option -ABC (a value that begins with - goes after --)\n"},
-        {{"--csv"}, 0, 0, "tagmoor: --csv needs a value\n"},
-        {{"--csv", "shop.csv", "stray"}, 0, 0, "tagmoor: one word too many: stray\n"},
-        {{"--", "-ABC"}, 0, 0, "tagmoor: one word too many: -ABC\n"},
-        {{"ABC", "DEF"}, 1, 0, "tagmoor: one word too many: DEF\n"},
-        {{"--", "-ABC", "--out", "x.png"}, 1, 0, "tagmoor: one word too many: --out\n"},
-        {{"ABC"}, 1, 1, ""},
-        {{"--out", "--", "x"}, 1, 1, ""},
+        {{"--quantity-colum", "Qty"}, "job", 0, "tagmoor: unknown option --quantity-colum\n"},
+        {{"-ABC"}, "barcode", 0, "tagmoor: unknown option -ABC (a value that begins with - goes after --)\n"},
+        {{"--csv"}, "job", 0, "tagmoor: --csv needs a value\n"},
+        {{"--csv", "shop.csv", "stray"}, "job", 0, "tagmoor: one word too many: stray\n"},
+        {{"--", "-ABC"}, "job", 0, "tagmoor: one word too many: -ABC\n"},
+        {{"ABC", "DEF"}, "barcode", 0, "tagmoor: one word too many: DEF\n"},
+        {{"--", "-ABC", "--out", "x.png"}, "barcode", 0, "tagmoor: one word too many: --out\n"},
+        {{"ABC"}, "barcode", 1, ""},
+        {{"--out", "--", "x"}, "barcode", 1, ""},
+        {{"extra"}, "version", 0, "tagmoor: one word too many: extra\n"},
+        {{}, "version", 1, ""},
+        {{"--csv", "x.csv"}, "-V", 0, "tagmoor: -V does not take --csv\n"},
+        // An option the command does not take is named as such, also as the last word.
+        {{"--out"}, "check", 0, "tagmoor: check does not take --out\n"},
+        {{"--csv", "s.csv", "--out", "e.zpl", "--dry-run", "f.zpl"}, "job", 0, "tagmoor: job does not take --dry-run\n"},
+        {{"--csv", "s.csv", "--dry-run", "f.zpl", "--out", "g.zpl"}, "print", 0, "tagmoor: print does not take --out\n"},
+        {{"--", "--csv"}, "barcode", 1, ""},
     };
     for (const auto& c : cases) {
         cli_options o;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(parse(c.words, &o, c.values), c.parsed) << c.words.back();
+        EXPECT_EQ(parse(c.words, &o, c.command), c.parsed) << c.command << " " << c.said;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
     }
     cli_options o;
-    ASSERT_EQ(parse({"--out", "x.png", "--", "-ABC"}, &o, 1), 1);
+    ASSERT_EQ(parse({"--out", "x.png", "--", "-ABC"}, &o, "barcode"), 1);
     ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "-ABC");
     EXPECT_STREQ(o.out, "x.png");
@@ -215,14 +224,58 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
 TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
 {
     cli_options o;
-    ASSERT_EQ(parse({"--out", "--csv", "a", "--size", "1x2", "--dry-run", "-d.zpl"}, &o, 1), 1);
+    ASSERT_EQ(parse({"--queue", "--csv", "--size", "1x2", "--dry-run", "-d.zpl"}, &o, "print"), 1);
+    EXPECT_STREQ(o.queue, "--csv");
     EXPECT_STREQ(o.out, "-d.zpl");
     EXPECT_EQ(o.dry_run, 1);
     EXPECT_EQ(o.csv, nullptr);
     EXPECT_STREQ(o.size, "1x2");
     EXPECT_STREQ(o.layout, "price");
+    ASSERT_EQ(parse({"--out", "--sym", "a"}, &o, "barcode"), 1);
+    EXPECT_STREQ(o.out, "--sym");
+    EXPECT_EQ(o.sym, nullptr);
     ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "a");
+}
+
+// Each command takes the options it uses: its own, and those of the model and the job, its run of
+// rows among them, where it lays a row out and judges the job (a preview ends as its job would);
+// barcode draws its symbol at a resolution. Every other option is named as one the command does
+// not take.
+TEST(CliOptions, EachCommandTakesTheOptionsItUses)
+{
+    const char* const model_and_job =
+        " --csv --rows --size --layout --printer --proto --dpi --module --sym --media --copies --quantity-column ";
+    const struct {
+        const char* command;
+        std::string takes;
+    } commands[] = {
+        {"preview", std::string(" --out --row") + model_and_job},
+        {"job", std::string(" --out") + model_and_job},
+        {"print", std::string(" --queue --dry-run") + model_and_job},
+        {"check", model_and_job},
+        {"barcode", " --sym --out --dpi "},
+        {"sizes", ""}, {"printers", ""}, {"layouts", ""}, {"version", ""}, {"--version", ""},
+    };
+    const struct {
+        const char* option;
+        const char* value;
+    } options[] = {
+        {"--csv", "s.csv"}, {"--out", "o"},       {"--queue", "Q"},        {"--row", "1"},      {"--rows", "0:1"},
+        {"--dry-run", "d"}, {"--size", "1x2"},    {"--layout", "barcode"}, {"--printer", "p"},  {"--proto", "zpl"},
+        {"--dpi", "300"},   {"--module", "0.3"},  {"--sym", "ean13"},      {"--media", "62"},   {"--copies", "2"},
+        {"--quantity-column", "Qty"},
+    };
+    for (const auto& c : commands) {
+        for (const auto& option : options) {
+            const bool taken = c.takes.find(std::string(" ") + option.option + " ") != std::string::npos;
+            cli_options o;
+            std::string said;
+            EXPECT_EQ(parse_one(option.option, option.value, &o, &said, c.command), taken ? 1 : 0)
+                << c.command << " " << option.option;
+            EXPECT_EQ(said, taken ? "" : std::string("tagmoor: ") + c.command + " does not take " + option.option + "\n");
+        }
+    }
 }
 
 TEST(CliOptions, BrotherMediaFromTheMediaText)

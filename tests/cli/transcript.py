@@ -109,11 +109,17 @@ FIXTURES = {
     "many.csv": b"Name,Price,Qty\n" + b"Tea,1.00,500\n" * 11,
     "long.csv": b"Name,Barcode\nTea,ABCDEFGHIJKLM\n",
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
+    # Characters a quote would hide: in headers, a barcode cell and a quantity cell.
+    "hidden.csv": "Name,Price\u00a0,\ufeffBarcode\nTea,1.50,5901234123457\n".encode(),
+    "unseen.csv": "Name,Price,Barcode,Qty\nTea,1.50,\ufeff5901234123457,\u00a05\nMug,4.00,5901234123457,-1\n".encode(),
+    # An old spreadsheet's lone CRs, with commas in its names.
+    "cr.csv": b"Name;Price\rTea, green, loose;1.50\rMug, big, blue;4.00\r",
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
 }
 
 # A Code 128 value that the portrait stock's length cannot hold.
-LONG = "the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock (it takes at most 11 characters)"
+LONG = ("the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock: its symbol is 50.3 mm long with its "
+        "quiet zones, and this stock has room for 45.5 mm")
 # Why bad.csv's rows cannot print: the first's name, the second's barcode as an EAN-13.
 ACCENT = "the label font has no \"\u00e9\" in column Name"
 SHORT_EAN = "the barcode 12345 in column Barcode: it has 5 digits; EAN-13 takes 12, or 13 with its check digit"
@@ -124,11 +130,28 @@ JEWELRY_CUTS = "".join(f"  row {row}: the name in column Name is cut after \"{la
     (0, "Green Tea"), (1, "First Flush"), (2, "Blue Flower"), (4, "Breakfast"), (5, "Vanilla 100"), (6, "Guan Yin"),
     (7, "Leaves 40"), (8, "Ceremonial"), (9, "Blend 100"), (10, "Teapot 600")))
 
+# The header names the templates take for each role, as the README's table lists them.
+ROLE_NAMES = {
+    "name": "Name, Product, Item, Title, Description, Variant, SKU name, \u540d\u79f0, \u54c1\u540d, \u5546\u54c1\u540d, "
+            "\u5546\u54c1\u540d\u79f0, \u5546\u54c1, \u4ea7\u54c1, \u4ea7\u54c1\u540d or \u540d\u5b57",
+    "price": "Price, Retail, Amount, Unit price, Sell price, MSRP, \u4ef7\u683c, \u552e\u4ef7, \u5355\u4ef7, \u4ef7\u94b1, "
+             "\u96f6\u552e\u4ef7, \u5b9a\u4ef7 or \u91d1\u989d",
+    "barcode": "Barcode, EAN, UPC, SKU, Code, GTIN, ISBN, \u6761\u7801, \u6761\u5f62\u7801, \u6761\u578b\u7801, \u7f16\u7801, "
+               "\u5546\u54c1\u7f16\u7801 or \u8d27\u53f7",
+}
+
+
+def no_column(sheet, role, headers):
+    """The job's line for a sheet that lacks a column the template prints."""
+    return (f"no column of {sheet} holds the {role}; its headers are {headers}; the template looks for a header named "
+            f"{ROLE_NAMES[role]}: rename the sheet's {role} column to one of them and it prints")
+
+
 # Sheets that lack a column the template prints, as the job names them.
-NOCODE_BARCODE = 'no column of nocode.csv holds the barcode; its headers are "Item", "Cost"'
-NOCOLS_PRICE = 'no column of nocols.csv holds the price; its headers are "Product", "Cost"'
-PREIS_PRICE = 'no column of preis.csv holds the price; its headers are "Name", "Preis", "EAN"'
-CTL_BARCODE = r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"'
+NOCODE_BARCODE = no_column("nocode.csv", "barcode", '"Item", "Cost"')
+NOCOLS_PRICE = no_column("nocols.csv", "price", '"Product", "Cost"')
+PREIS_PRICE = no_column("preis.csv", "price", '"Name", "Preis", "EAN"')
+CTL_BARCODE = no_column("ctl.csv", "barcode", r'"Name", "Price", "Code\n\x1b[31m", "Qty"')
 LIMIT_5500 = "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"
 
 
@@ -152,7 +175,15 @@ CASES = [
     ("-h", 0, USAGE, ""),
     ("version", 0, VERSION, ""),
     ("--version", 0, VERSION, ""),
-    ("-V extra words", 0, VERSION, ""),
+    ("-V", 0, VERSION, ""),
+    # Each command takes the words it uses, and names any other.
+    ("version extra", 2, "", err("one word too many: extra") + USAGE),
+    ("-V extra words", 2, "", err("one word too many: extra") + USAGE),
+    ("check --csv shop.csv --out x.zpl", 2, "", err("check does not take --out") + USAGE),
+    ("sizes --csv foo", 2, "", err("sizes does not take --csv") + USAGE),
+    ("job --csv shop.csv --out e.zpl --dry-run f.zpl", 2, "", err("job does not take --dry-run") + USAGE),
+    ("print --csv shop.csv --dry-run f.zpl --out g.zpl", 2, "", err("print does not take --out") + USAGE),
+    ("barcode 123 --module 0.3", 2, "", err("barcode does not take --module") + USAGE),
     ("job --help", 2, "", err("unknown option --help") + USAGE),
     ("frobnicate", 2, "", err("unknown command frobnicate") + USAGE),
     ("--csv shop.csv", 2, "", err("unknown command --csv") + USAGE),
@@ -192,11 +223,19 @@ CASES = [
      re.compile(TAG + r": 600x300 dots at 300 dpi .* -> p\.png\n"), "", {"p.png": png(600, 300)}),
     ("preview --csv shop.csv --printer dymo-lw-4xl --proto zpl --size a4-3x8 --out d.png", 0,
      re.compile(r"A4 sheet, .*: 750x450 dots at 300 dpi \(63\.5 x 38\.1 mm\), .*\n"), "", {"d.png": png(750, 450)}),
-    ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 56.9 mm this printer takes")),
+    # A label wider than the printer takes is the job's refusal, and no label is drawn for it.
+    ("preview --csv shop.csv --printer dymo-lw-450 --size a4-3x8", 3, "",
+     err("the 63.5 mm label is wider than the 56.9 mm this printer takes")),
     # Widths are shown as they are compared.
-    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 2, "",
-     err("57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("preview --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 3, "",
+     err("the 57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("check --csv shop.csv --printer dymo-lw-450 --size 2.25x1.25", 3,
+     "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\n"
+     "  the 57.15 mm label is wider than the 56.9 mm this printer "
+     "takes\nall 12 rows render, but the job as a whole cannot print\n",
+     err("the 57.15 mm label is wider than the 56.9 mm this printer takes")),
+    ("job --csv shop.csv --printer dymo-lw-450 --size 2x1 --out w.bin", 0,
+     re.compile(r"dymo-lw job: 12 labels, \d+ bytes -> w\.bin\n"), "", {"w.bin": b"\x1b"}),
     # Without a printer, a language whose printers all print at one resolution prints at it.
     ("preview --csv shop.csv --proto brother-ql --out q.png", 0,
      re.compile(TAG + r": 600x300 dots at 300 dpi .* -> q\.png\n"), "", {"q.png": png(600, 300)}),
@@ -211,27 +250,43 @@ CASES = [
     ("preview --csv shop.csv --row 2147483647", 2, "", err("row 2147483647 is outside the 12 data rows")),
     ("preview --csv shop.csv --row 2147483648", 2, "", err(ROW_TAKES + '"2147483648"')),
     ("preview --csv shop.csv --row 99999999999999999999", 2, "", err(ROW_TAKES + '"99999999999999999999"')),
-    ("preview --csv header.csv", 2, "", err("row 0 is outside the 0 data rows")),
+    # A sheet without rows ends as the job would; a row past the last of a job that prints is the
+    # options' fault.
+    ("preview --csv header.csv", 3, "", err("there is nothing to print: the sheet has no data rows")),
+    ("preview --csv header.csv --row 3", 3, "", err("there is nothing to print: the sheet has no data rows")),
     ("preview --csv empty.csv", 2, "", err("empty.csv: the file is empty")),
     # A preview ends as the job would, with the job's line: the first row that cannot print.
     ("preview --csv bad.csv", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --layout barcode --sym ean13", 3, "", err("row 0: " + ACCENT)),
     ("preview --csv bad.csv --row 1 --rows 1:1 --layout barcode --sym ean13", 3, "", err("row 1: " + SHORT_EAN)),
+    # Without --row a preview shows the first row of the run, the job's; a row outside the run is no
+    # row of the job.
+    ("preview --csv bad.csv --rows 1:1 --out r.png", 0, re.compile(r".* -> r\.png\n"), "", {"r.png": png(406, 203)}),
+    ("preview --csv bad.csv --row 0 --rows 1:1", 2, "", err("row 0 is not among the rows --rows 1:1 prints")),
+    ("preview --csv shop.csv --row 3 --rows 1:2", 2, "", err("row 3 is not among the rows --rows 1:2 prints")),
+    ("preview --csv shop.csv --row 2 --rows 1:2 --out r.png", 0, re.compile(r".* -> r\.png\n"), "",
+     {"r.png": png(406, 203)}),
     ("preview --csv shop.csv --dpi 99999999999", 2, "", err(DPI_TAKES + '"99999999999"')),
     ("preview --csv shop.csv --layout barcode --module 1e999", 3, "",
-     err("row 0: the barcode 5901234120111 in column Barcode does not fit this stock")),
+     err("row 0: the barcode 5901234120111 in column Barcode is too long for this stock: its narrowest bar is wider "
+         "than the 50.8 mm this stock has room for")),
     ("preview --csv shop.csv --out nofolder/x.png", 2, "", err("cannot write nofolder/x.png: No such file or directory")),
+    ("preview --csv shop.csv --size a4-3x8 --dpi 12000 --out hi.png", 2, "",
+     err("cannot write hi.png: a picture of 30000x18000 pixels is too large for a PNG; a .pbm file takes it")),
 
     # Resolving the model, in its order.
     ("preview --csv shop.csv --size 2X1", 2, "", err("unknown size 2X1 (see: tagmoor sizes)")),
     ("preview --csv shop.csv --printer zebra", 2, "", err("unknown printer zebra (see: tagmoor printers)")),
     ("preview --csv shop.csv --size 2X1 --printer zebra", 2, "", err("unknown size 2X1 (see: tagmoor sizes)")),
     ("preview --csv shop.csv --proto Brother", 2, "", err("unknown protocol Brother")),
-    ("preview --csv shop.csv --printer brother-ql-800 --size a4-3x8", 2, "",
-     err("63.5 mm label is wider than the 62 mm this printer takes")),
+    ("preview --csv shop.csv --printer brother-ql-800 --size a4-3x8", 3, "",
+     err("the 63.5 mm label is wider than the 62 mm this printer takes")),
     ("preview --csv shop.csv --layout Price", 2, "", err("unknown layout Price (see: tagmoor layouts)")),
     ("preview --csv shop.csv --layout barcode --sym foo", 2, "", err("unknown symbology foo")),
-    ("preview --csv shop.csv --layout plain --sym foo --out q.png", 0, re.compile(r".* -> q\.png\n"), "",
+    # A value is checked whether or not the template uses it.
+    ("preview --csv shop.csv --layout plain --sym foo --out q.png", 2, "", err("unknown symbology foo")),
+    ("check --csv shop.csv --sym nonsense", 2, "", err("unknown symbology nonsense")),
+    ("preview --csv shop.csv --layout plain --sym ean13 --out q.png", 0, re.compile(r".* -> q\.png\n"), "",
      {"q.png": png(406, 203)}),
 
     # Spreadsheets that cannot be read.
@@ -251,6 +306,8 @@ CASES = [
     ("check --csv book.csv", 2, "", err("book.csv: a workbook file, not CSV text; save the spreadsheet as CSV UTF-8")),
 
     # check.
+    ("check --csv cr.csv", 0,
+     "cr.csv: 2 columns, 2 rows\n  text     <- column Name\n  text     <- column Price\nall 2 rows render\n", ""),
     ("check --csv shop.csv", 0,
      "shop.csv: 3 columns, 12 rows\n  text     <- column Name\n  text     <- column Price\nall 12 rows render\n", ""),
     ("check --csv bad.csv --layout barcode --sym ean13", 3,
@@ -337,7 +394,7 @@ CASES = [
      err("row 1: " + SHORT_EAN)),
     ("job --csv shop.csv --out nofolder/x.zpl", 2, "", err("cannot write nofolder/x.zpl: No such file or directory")),
     ("print --csv shop.csv", 2, "", err("--queue is required unless you pass --dry-run")),
-    ("print --csv shop.csv --out p.zpl", 2, "", err("--queue is required unless you pass --dry-run")),
+    ("print --csv shop.csv --out p.zpl", 2, "", err("print does not take --out") + USAGE),
     ("print --csv shop.csv --queue Q --dry-run p.zpl", 0,
      "zpl job: 12 labels, 2802 bytes -> p.zpl (dry run, nothing sent to a printer)\n", "", {"p.zpl": b"^XA"}),
     ("print --csv shop.csv --dry-run nofolder/p.zpl", 2, "", err("cannot write nofolder/p.zpl: No such file or directory")),
@@ -362,9 +419,9 @@ CASES = [
 
     # A column the template prints that no header names: the job would print its placeholder.
     ("job --csv nocode.csv --layout barcode --out n.zpl", 3, "",
-     err("no column of nocode.csv holds the barcode; its headers are \"Item\", \"Cost\"")),
+     err(NOCODE_BARCODE)),
     ("print --csv nocode.csv --dry-run n.zpl", 3, "",
-     err("no column of nocode.csv holds the price; its headers are \"Item\", \"Cost\"")),
+     err(no_column("nocode.csv", "price", '"Item", "Cost"'))),
     # check and preview refuse it as job does.
     ("check --csv nocode.csv --layout barcode", 3,
      checked("nocode.csv: 2 columns, 1 rows", ["text     <- column Item", 'barcode  literal "{Barcode}"'],
@@ -375,18 +432,32 @@ CASES = [
              NOCOLS_PRICE),
      err(NOCOLS_PRICE)),
     ("preview --csv nocols.csv", 3, "",
-     err("no column of nocols.csv holds the price; its headers are \"Product\", \"Cost\"")),
+     err(NOCOLS_PRICE)),
     # Blanks around a header are no part of it.
     ("check --csv spaced.csv", 0,
      "spaced.csv: 3 columns, 1 rows\n  text     <- column Name \n  text     <- column Price \nall 1 rows render\n", ""),
     ("preview --csv preis.csv --out p.png", 3, "",
-     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+     err(PREIS_PRICE)),
     ("job --csv preis.csv --out p.zpl", 3, "",
-     err("no column of preis.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"")),
+     err(PREIS_PRICE)),
     ("check --csv preis.csv", 3,
      checked("preis.csv: 3 columns, 1 rows", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
      err(PREIS_PRICE)),
+    # Headers that hide a character say which.
+    ("job --csv hidden.csv --out h.zpl", 3, "",
+     err(no_column("hidden.csv", "price", '"Name", "Price\u00a0", "\ufeffBarcode", where "Price\u00a0" ends with a '
+                   'no-break space (U+00A0) and "\ufeffBarcode" starts with a zero-width no-break space (U+FEFF)'))),
     # A quantity column that is not there stops the job as a whole, in check as in job.
+    ("job --csv qty.csv --quantity-column 'Quantity\u00a0' --out q.zpl", 3, "",
+     err('no column is named "Quantity\u00a0"; the name ends with a no-break space (U+00A0)')),
+    ("check --csv unseen.csv --layout barcode --sym ean13 --quantity-column Qty", 3,
+     "unseen.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     '  row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)\n'
+     "  row 0: the barcode \ufeff5901234123457 in column Barcode: it is not all digits, as EAN-13 needs; it starts with "
+     "a zero-width no-break space (U+FEFF)\n"
+     '  row 1: the quantity "-1" in column Qty cannot be printed: quantities are whole numbers from 0 to 500\n'
+     "2 of 2 rows cannot print as laid out\n",
+     err('row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)')),
     ("check --csv qty.csv --quantity-column Qty", 3,
      checked("qty.csv: 4 columns, 12 rows", ["text     <- column Name", "text     <- column Price"],
              'no column is named "Qty"'),
@@ -466,7 +537,10 @@ CASES = [
      err("--module 0.0625 is under one dot at 203 dpi")),
     ("check --csv shop.csv --layout barcode --module 0.0626", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
     ("check --csv shop.csv --layout barcode --module 0e5", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
-    ("check --csv shop.csv --module 1e-50", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
+    # Also where the template prints no barcode.
+    ("check --csv shop.csv --module 1e-50", 2, "", err("--module 1e-50 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --module 0.0625", 2, "", err("--module 0.0625 is under one dot at 203 dpi")),
+    ("check --csv shop.csv --module 0.0626", 0, re.compile(r".*\nall 12 rows render\n", re.S), ""),
     # A symbol that fits the label's length but would run off its end from where it is placed.
     ("job --csv long.csv --size 1x2 --printer zebra-zd421-300 --layout barcode --out z.zpl", 3, "",
      err("row 0: " + LONG)),
@@ -475,7 +549,7 @@ CASES = [
 
     # Spreadsheet text in messages keeps them on their lines and away from the terminal.
     ("job --csv ctl.csv --layout barcode --out c.zpl", 3, "",
-     err(r'no column of ctl.csv holds the barcode; its headers are "Name", "Price", "Code\n\x1b[31m", "Qty"')),
+     err(CTL_BARCODE)),
     ("job --csv ctl.csv --quantity-column Qty --out q.zpl", 3, "",
      err(r'row 0: the quantity "2\x1b[2J" in column Qty is not a number')),
     ("check --csv ctl.csv --layout barcode --quantity-column Qty", 3,
@@ -561,6 +635,11 @@ CASES += [
     ("barcode -- -ABC", 0, 'Code128 -ABC: 99 modules, human readable "-ABC"\n', ""),
     ("barcode --sym ean13 7", 3, "",
      err('EAN-13 cannot encode "7": it has 1 digit; EAN-13 takes 12, or 13 with its check digit')),
+    # An odd run of digits ends with one digit in code B: 80 digits are encoded, 79 are not.
+    ("barcode " + "7" * 80, 0, f'Code128 {"7" * 80}: 495 modules, human readable "{"7" * 80}"\n', ""),
+    ("barcode " + "7" * 79, 3, "",
+     err(f'Code128 cannot encode "{"7" * 79}": it needs 44 symbol characters, start and check included; a Code 128 '
+         "symbol holds at most 43")),
 ]
 # Natively no scheduler answers, and /dev/stdout names the standard output; Wine's spooler
 # answers and lists no queues, and Windows has no name for the standard output.
@@ -575,6 +654,22 @@ NATIVE_CASES = [
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout\n"),
     ("print --csv shop.csv --dry-run /dev/stdout", 0, re.compile(r"\^XA.*\^XZ\n", re.S),
      "zpl job: 12 labels, 2802 bytes -> /dev/stdout (dry run, nothing sent to a printer)\n"),
+    # A path written as every line writes it, its control characters escaped (Linux's file names
+    # may hold them).
+    ("job --csv shop.csv --out 'x\ny.zpl'", 0, "zpl job: 12 labels, 2802 bytes -> x\\ny.zpl\n", "",
+     {"x\ny.zpl": b"^XA"}),
+    ("print --csv shop.csv --dry-run 'd\x1b[2Je.zpl'", 0,
+     "zpl job: 12 labels, 2802 bytes -> d\\x1b[2Je.zpl (dry run, nothing sent to a printer)\n", "",
+     {"d\x1b[2Je.zpl": b"^XA"}),
+    ("preview --csv shop.csv --out 'p\tq.png'", 0, re.compile(r".* -> p\\tq\.png\n"), "",
+     {"p\tq.png": png(406, 203)}),
+    ("barcode 12 --out 'b\rc.png'", 0, 'Code128 12: 77 modules, human readable "12"\nwrote b\\rc.png\n', "",
+     {"b\rc.png": png(2 * 202, 2 * 160)}),
+    # A device that takes the bytes but fails as it is closed has not been written.
+    ("preview --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
+    ("barcode 123456 --out /dev/full", 2, 'Code128 123456: 88 modules, human readable "123456"\n',
+     err("cannot write /dev/full: No space left on device")),
+    ("job --csv shop.csv --out /dev/full", 2, "", err("cannot write /dev/full: No space left on device")),
 ]
 WINE_CASES = [("printers", 0, PRINTERS + "\nqueues on this machine:\n  (none)\n", "")]
 KEPT = b"^XA^FDkept^FS^XZ\n"
@@ -752,6 +847,12 @@ SHEETS = {
     "blank-cells.csv": b"Name,Price,Barcode\n , , \n\t,\t,\t\nTea,1.00,4006381333931\n",
     "nbsp.csv": 'Name,Price\nTea,"1\u00a0299,00"\n'.encode(),
     "codes.csv": b"Name,Barcode\nTea,1E-3\nMug,4.00638E+12 \n",
+    # A decimal comma that shifts the quantity to "00", a row shifted right past the header, and
+    # headers that differ only in case, of which the first is the column.
+    "shifted.csv": b"Name,Price,Qty\nTea,4,00,3\nCake,2.50,1\n",
+    "shifted-right.csv": b"Name,Price,Barcode\n,,,Tea\nMug,2.00,4006381333931,,\n",
+    "cases.csv": b"Name,Price,price\nTea,1.00,2.00\n",
+    "names.csv": b"NAME,Price,name\nTea,1.00,Coffee\n",
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -841,6 +942,23 @@ SHEET_CASES = [
      "sheet again\n1 of 2 rows cannot print as laid out\n",
      err("row 1: the barcode 4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column "
          "as text and save the sheet again")),
+    ("job --csv shifted.csv --quantity-column Qty --out s.zpl", 3, "",
+     err('row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "4,00"')),
+    ("job --csv shifted.csv --quantity-column Qty --rows 1:1 --out s.zpl", 0, "zpl job: 1 label, 172 bytes -> s.zpl\n",
+     "", {"s.zpl": b"^XA"}),
+    ("check --csv shifted-right.csv --layout barcode", 3,
+     "shifted-right.csv: 3 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
+     "  row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted\n"
+     "1 of 2 rows cannot print as laid out\n",
+     err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
+    # A row shifted right is not drawn: its words would land under the wrong headers.
+    ("preview --csv shifted-right.csv --layout barcode --out r.png", 3, "",
+     err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
+    ("check --csv cases.csv", 0, "cases.csv: 3 columns, 1 rows\n" + SHEETS_WITH + "all 1 rows render\n", ""),
+    ("job --csv cases.csv --out c.zpl", 0, re.compile(r"zpl job: 1 label, \d+ bytes -> c\.zpl\n"), "",
+     {"c.zpl": b"^XA"}),
+    ("check --csv names.csv", 0,
+     "names.csv: 3 columns, 1 rows\n  text     <- column NAME\n  text     <- column Price\nall 1 rows render\n", ""),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 rows\n  text     <- column Name\n  text     <- column Price\nall 1 rows render\n", ""),
 ]

@@ -71,6 +71,11 @@ TEST(Barcode, Code128CapacityAndText)
     EXPECT_EQ(s.text_length, BARCODE_MAX_TEXT);
     EXPECT_EQ(std::string(s.text), digits);
     EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, (digits + "77").c_str(), &s), ERR_RANGE);
+    // An odd run ends with one digit in code B: 80 digits make 42 symbol characters, 81 and 79 44.
+    ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, std::string(80, '7').c_str(), &s), ERR_OK);
+    EXPECT_EQ(s.module_count, 20 + 11 * 42 + 13);
+    EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, std::string(81, '7').c_str(), &s), ERR_RANGE);
+    EXPECT_EQ(barcode_encode(SYMBOLOGY_CODE128, std::string(79, '7').c_str(), &s), ERR_RANGE);
     // 31 characters and one more.
     for (const char* text : {"0012345678901234567890123456789", "0012345678901234567890123456789012"}) {
         ASSERT_EQ(barcode_encode(SYMBOLOGY_CODE128, text, &s), ERR_OK);
@@ -133,20 +138,35 @@ TEST(Barcode, CheckDigits)
 TEST(Barcode, Refusals)
 {
     const std::string long_text(5000, 'a');
-    const char* const too_long = "it is longer than a Code 128 symbol holds";
+    // A symbol holds 43 symbol characters: 41 letters, or 82 digits in pairs; an odd run of digits
+    // ends with one digit in code B, so 79 digits take as many as 84.
+    const std::string letters_42(42, 'x'), digits_79(79, '7'), digits_83(83, '7'), digits_84(84, '7');
+    const auto too_long = [](int needed) {
+        return "it needs " + std::to_string(needed) +
+               " symbol characters, start and check included; a Code 128 symbol holds at most 43";
+    };
     const struct {
         uint32_t symbology;
         const char* text;
         engine_error result;
-        const char* why;
+        std::string why;
     } cases[] = {
         {SYMBOLOGY_CODE128, "", ERR_INVALID, "it is empty"},
         {SYMBOLOGY_CODE128, "a\tb", ERR_INVALID, "it holds \"\t\", which Code 128 cannot carry"},
         {SYMBOLOGY_CODE128, "del\x7F", ERR_INVALID, "it holds \"\x7F\", which Code 128 cannot carry"},
         {SYMBOLOGY_CODE128, "caf\xC3\xA9", ERR_INVALID, "it holds \"\xC3\xA9\", which Code 128 cannot carry"},
         {SYMBOLOGY_CODE128, "x\xE9y", ERR_INVALID, "it holds \"\xE9\", which Code 128 cannot carry"},
-        {SYMBOLOGY_CODE128, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", ERR_RANGE, too_long},
-        {SYMBOLOGY_CODE128, long_text.c_str(), ERR_RANGE, too_long},
+        {SYMBOLOGY_CODE128, "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij", ERR_RANGE, too_long(62)},
+        {SYMBOLOGY_CODE128, long_text.c_str(), ERR_RANGE, too_long(5002)},
+        {SYMBOLOGY_CODE128, letters_42.c_str(), ERR_RANGE, too_long(44)},
+        {SYMBOLOGY_CODE128, digits_79.c_str(), ERR_RANGE, too_long(44)},
+        {SYMBOLOGY_CODE128, digits_83.c_str(), ERR_RANGE, too_long(46)},
+        {SYMBOLOGY_CODE128, digits_84.c_str(), ERR_RANGE, too_long(44)},
+        // A character that a quote would hide is named.
+        {SYMBOLOGY_CODE128, "\xC2\xA0" "ab", ERR_INVALID, "it starts with a no-break space (U+00A0), which Code 128 cannot carry"},
+        {SYMBOLOGY_CODE128, "\xC3\xA9\xC2\xA0", ERR_INVALID, "it holds \"\xC3\xA9\", which Code 128 cannot carry"},
+        {SYMBOLOGY_EAN13, "\xEF\xBB\xBF" "5901234123457", ERR_INVALID,
+         "it is not all digits, as EAN-13 needs; it starts with a zero-width no-break space (U+FEFF)"},
         {SYMBOLOGY_EAN13, "40063813339", ERR_INVALID, "it has 11 digits; EAN-13 takes 12, or 13 with its check digit"},
         {SYMBOLOGY_EAN13, "40063813339311", ERR_INVALID, "it has 14 digits; EAN-13 takes 12, or 13 with its check digit"},
         {SYMBOLOGY_EAN13, "4006381333932", ERR_INVALID, "its check digit should be 1, not 2"},
@@ -167,9 +187,9 @@ TEST(Barcode, Refusals)
         memset(box.canary, 0xA5, sizeof box.canary);
         EXPECT_EQ(barcode_encode(c.symbology, c.text, &box.s), c.result) << c.symbology << " " << strlen(c.text);
         for (uint8_t b : box.canary) ASSERT_EQ(b, 0xA5);
-        char why[128];
+        char why[160];
         EXPECT_EQ(barcode_explain(c.symbology, c.text, why, sizeof why), c.result);
-        EXPECT_STREQ(why, c.why);
+        EXPECT_EQ(why, c.why);
     }
     char why[128] = "junk";
     EXPECT_EQ(barcode_explain(SYMBOLOGY_EAN13, "4006381333931", why, sizeof why), ERR_OK);

@@ -152,6 +152,38 @@ TEST(BitmapFont, CharactersAreNamedForMessages)
     EXPECT_STREQ(cut, "no-brea");
 }
 
+// What a message would hide is named with where it stands; what escaping shows (the controls up
+// to U+009F) and every visible character hide nothing.
+TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
+{
+    const struct {
+        const char* text;
+        const char* words;
+        int at;  // its byte; -1 for none
+    } cases[] = {
+        {"Price\xC2\xA0", "ends with a no-break space (U+00A0)", 5},
+        {"\xEF\xBB\xBF" "5901234123457", "starts with a zero-width no-break space (U+FEFF)", 0},
+        {"1\xE2\x80\x82" "5", "holds an en space (U+2002)", 1},
+        {"\xC2\xA0", "is a no-break space (U+00A0)", 0},
+        {"Qty\xC2\xA0\xE2\x80\x8B", "holds a no-break space (U+00A0)", 3},    // the first of two
+        {"\xD8\x80x", "starts with a format character (U+0600)", 0},               // two bytes past U+00FF
+        {"caf\xC3\xA9 \xE8\x8C\xB6", "", -1},
+        {"a b\tc\n\x1b", "", -1},                                                // shown by escaping
+        {"\xC2\x85\xC2\x9F", "", -1},
+        {"\xC2\xA1\xFF\xC2", "", -1},                                           // bytes of no character
+        {"", "", -1},
+    };
+    for (const auto& c : cases) {
+        char words[64] = "junk";
+        const char* at = bitmap_font_unseen_words(c.text, words, sizeof words);
+        EXPECT_STREQ(words, c.words) << c.text;
+        EXPECT_EQ(at ? at - c.text : -1, c.at) << c.text;
+    }
+    char words[8] = "junk";
+    EXPECT_EQ(bitmap_font_unseen_words(nullptr, words, sizeof words), nullptr);
+    EXPECT_STREQ(words, "");
+}
+
 // The glyph's own bitmap, read dot by dot, as the dots a raster should hold.
 static void expect_glyph_at(const raster& r, const bitmap_glyph* g, int x, int y, const char* what)
 {

@@ -46,10 +46,10 @@ TEST(BrotherQl, SizesAndSettings)
         uint16_t margin;
         int line_bytes;
     } cases[] = {
-        {{0, nullptr, 0, 29, 0, 0}, 0x0B, 60, 29, 35, 90},
-        {{0, nullptr, 62, 0, 162, 12}, 0x0A, 62, 0, 12, 162},
-        {{0, nullptr, 0, 0, 162, 0}, 0x0A, 109, 0, 35, 162},
-        {{0, nullptr, 255, 255, 0, 65535}, 0x0B, 255, 255, 65535, 90},
+        {{0, nullptr, 0, 29, 0, 0, false, 0}, 0x0B, 60, 29, 35, 90},
+        {{0, nullptr, 62, 0, 162, 12, false, 0}, 0x0A, 62, 0, 12, 162},
+        {{0, nullptr, 0, 0, 162, 0, false, 0}, 0x0A, 109, 0, 35, 162},
+        {{0, nullptr, 255, 255, 0, 65535, false, 0}, 0x0B, 255, 255, 65535, 90},
     };
     for (const auto& c : cases) {
         std::vector<brother_page> pages;
@@ -72,18 +72,18 @@ TEST(BrotherQl, SettingsPastTheHeaderAreRefused)
         job_options options;
         const char* message;  // "" where the job goes through
     } cases[] = {
-        {{0, nullptr, 256, 0, 0, 0}, "media of 256 x 0 mm: the printer takes widths and lengths up to 255 mm"},
-        {{0, nullptr, 300, 300, 0, 0}, "media of 300 x 300 mm: the printer takes widths and lengths up to 255 mm"},
-        {{0, nullptr, 62, 256, 0, 0}, "media of 62 x 256 mm: the printer takes widths and lengths up to 255 mm"},
-        {{0, nullptr, 0, 0, 0, 65536}, "a feed margin of 65536 dots is more than the 65535 the printer takes"},
-        {{0, nullptr, 0, 0, 163, 0}, "a raster line of 163 bytes is more than the 162 the printer takes"},
-        {{0, nullptr, 29, 0, 0, 0}, "the 60.96 mm label is wider than the 29 mm media"},
-        {{0, nullptr, 60, 0, 0, 0}, "the 60.96 mm label is wider than the 60 mm media"},
-        {{0, nullptr, 62, 20, 0, 0}, "the 25.4 mm label is longer than the 20 mm die-cut labels of the media"},
-        {{0, nullptr, 29, 25, 0, 0}, "the 60.96 mm label is wider than the 29 mm media"},
-        {{0, nullptr, 62, 0, 0, 0}, ""},
-        {{0, nullptr, 61, 26, 0, 0}, ""},
-        {{0, nullptr, 0, 0, 0, 0}, ""},
+        {{0, nullptr, 256, 0, 0, 0, false, 0}, "media of 256 x 0 mm: the printer takes widths and lengths up to 255 mm"},
+        {{0, nullptr, 300, 300, 0, 0, false, 0}, "media of 300 x 300 mm: the printer takes widths and lengths up to 255 mm"},
+        {{0, nullptr, 62, 256, 0, 0, false, 0}, "media of 62 x 256 mm: the printer takes widths and lengths up to 255 mm"},
+        {{0, nullptr, 0, 0, 0, 65536, false, 0}, "a feed margin of 65536 dots is more than the 65535 the printer takes"},
+        {{0, nullptr, 0, 0, 163, 0, false, 0}, "a raster line of 163 bytes is more than the 162 the printer takes"},
+        {{0, nullptr, 29, 0, 0, 0, false, 0}, "the 60.96 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 60, 0, 0, 0, false, 0}, "the 60.96 mm label is wider than the 60 mm media"},
+        {{0, nullptr, 62, 20, 0, 0, false, 0}, "the 25.4 mm label is longer than the 20 mm die-cut labels of the media"},
+        {{0, nullptr, 29, 25, 0, 0, false, 0}, "the 60.96 mm label is wider than the 29 mm media"},
+        {{0, nullptr, 62, 0, 0, 0, false, 0}, ""},
+        {{0, nullptr, 61, 26, 0, 0, false, 0}, ""},
+        {{0, nullptr, 0, 0, 0, 0, false, 0}, ""},
     };
     for (const auto& c : cases) {
         const engine_error expected = c.message[0] ? ERR_RANGE : ERR_OK;
@@ -113,7 +113,7 @@ TEST(BrotherQl, MediaAsLargeAsTheLabelTakesIt)
     };
     for (const auto& c : cases) {
         job_fixture f("Name\nx\n", c.width_mm, c.height_mm, 300, "name");
-        const job_options options = {0, nullptr, c.media_width, c.media_length, 162, 0};
+        const job_options options = {0, nullptr, c.media_width, c.media_length, 162, 0, false, 0};
         const engine_error expected = c.message[0] ? ERR_RANGE : ERR_OK;
         char msg[128];
         EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, &options, msg, sizeof msg), expected) << c.message;
@@ -139,17 +139,19 @@ TEST(BrotherQl, LabelsWiderThanTheLine)
     char msg[128];
     EXPECT_EQ(job_check(PRINTER_LANG_BROTHER_QL, &f.model, nullptr, msg, sizeof msg), ERR_RANGE);
     EXPECT_STREQ(msg, "the label is 721 dots wide, more than the 720 of a 90-byte raster line");
-    const job_options wide = {0, nullptr, 0, 0, 162, 0};
+    const job_options wide = {0, nullptr, 0, 0, 162, 0, false, 0};
     std::vector<brother_page> pages;
     EXPECT_EQ(brother_decode(f.build(PRINTER_LANG_BROTHER_QL, &wide), 721, &pages), "");
 
     // Too long a line is refused before anything is written.
-    const job_options too_long = {0, nullptr, 0, 0, 163, 0};
+    const job_options too_long = {0, nullptr, 0, 0, 163, 0, false, 0};
     byte_buffer b = {};
     byte_sink sink = byte_sink_buffer(&b);
-    EXPECT_EQ(brother_ql_write_job(&f.model, &f.table, 0, 1, &too_long, &sink), ERR_RANGE);
+    const job_plan one = {1, {{0, 1}}};
+    EXPECT_EQ(brother_ql_write_job(&f.model, &f.table, &one, &too_long, &sink), ERR_RANGE);
     EXPECT_EQ(b.length, 0u);
-    EXPECT_EQ(brother_ql_write_job(nullptr, &f.table, 0, 1, nullptr, &sink), ERR_INVALID);
+    EXPECT_EQ(brother_ql_write_job(nullptr, &f.table, &one, nullptr, &sink), ERR_INVALID);
+    EXPECT_EQ(brother_ql_write_job(&f.model, &f.table, nullptr, nullptr, &sink), ERR_INVALID);
 }
 
 // The label's rightmost dot is a line's first bit, its leftmost dot bit width - 1.

@@ -86,6 +86,31 @@ TEST(Csv, ParsesRecordsFieldsAndQuotes)
     for (const auto& c : cases) EXPECT_EQ(csv_parse_show(c.text), c.table) << "text: " << c.text;
 }
 
+// The delimiter is the first line's, however that line ends: names with commas in a sheet of
+// semicolons or TABs, and names with semicolons in one of commas, under every line end.
+TEST(Csv, DelimiterOfTheFirstLineWhateverEndsIt)
+{
+    const struct {
+        const char* delimiter;
+        const char* names;  // the records' names hold the other candidates
+    } sheets[] = {{";", "Tea, green, loose, 100 g|Mug, big, blue"},
+                  {"\t", "Tea, green, loose, 100 g|Mug, big, blue"},
+                  {",", "Tea; green; loose; 100 g|Mug; big; blue"}};
+    const char* const line_ends[][3] = {
+        {"\r", "\r", "\r"}, {"\r\n", "\r\n", "\r\n"}, {"\n", "\n", "\n"},
+        {"\r", "\n", "\r\n"}, {"\r\n", "\r", "\n"}, {"\n", "\r", ""},
+    };
+    for (const auto& sheet : sheets) {
+        const std::string names = sheet.names, d = sheet.delimiter;
+        const std::string first = names.substr(0, names.find('|')), second = names.substr(names.find('|') + 1);
+        for (const auto& ends : line_ends) {
+            const std::string text = "Name" + d + "Price" + ends[0] + first + d + "1.50" + ends[1] + second + d +
+                                     "4.00" + ends[2];
+            EXPECT_EQ(csv_parse_show(text), "Name|Price/" + first + "|1.50/" + second + "|4.00") << "text: " << text;
+        }
+    }
+}
+
 // A quoted field that runs to the end of the text would take every later row into its one cell:
 // the sheet is refused, with the line where the quote opens.
 TEST(Csv, QuoteNeverClosedIsRefused)
@@ -161,8 +186,9 @@ TEST(Csv, CellsAndColumns)
     csv_table t = {};
     const std::string text = "name,Name,Price\nTea,Green,3\n";
     ASSERT_EQ(csv_parse_memory(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
-    EXPECT_EQ(csv_find_column(&t, "Name"), 1);   // exact match first
-    EXPECT_EQ(csv_find_column(&t, "NAME"), 0);   // then ignoring case
+    // The first header of the name in any case, an exact one after it or not.
+    EXPECT_EQ(csv_find_column(&t, "Name"), 0);
+    EXPECT_EQ(csv_find_column(&t, "NAME"), 0);
     EXPECT_EQ(csv_find_column(&t, "price"), 2);
     EXPECT_EQ(csv_find_column(&t, "barcode"), -1);
     EXPECT_EQ(csv_find_column(&t, nullptr), -1);
@@ -185,8 +211,8 @@ TEST(Csv, CaseFoldingIsAsciiOnly)
     csv_table_clear(&t);
 }
 
-// Headers written with a space after each delimiter, or before it, name the same columns; an
-// exact header, then one that differs in case alone, goes first.
+// Headers written with a space after each delimiter, or before it, name the same columns; of
+// headers that differ only in case or blanks, the first is the column.
 TEST(Csv, HeadersMatchWithoutTheBlanksAroundThem)
 {
     const struct {
@@ -199,8 +225,10 @@ TEST(Csv, HeadersMatchWithoutTheBlanksAroundThem)
         {"Name ,Price ,Barcode\n", "Name", 0},
         {"Name,\tPrice\t,Barcode\n", "PRICE", 1},
         {"Name,Price\n", " Price ", 1},
-        {" Price,price,Price\n", "Price", 2},
-        {" Price,price\n", "Price", 1},
+        {" Price,price,Price\n", "Price", 0},
+        {"Price,price,Price\n", "price", 0},
+        {"Name,NAME, name\n", "name", 0},
+        {"Id,Name\n", "name", 1},
         {"Name, Pr ice\n", "Price", -1},
         {"Name, \n", "", 1},
         {"Name,\xC2\xA0Price\n", "Price", -1},  // only spaces and TABs are blanks

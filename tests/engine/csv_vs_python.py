@@ -7,6 +7,7 @@ import io
 import json
 import os
 import random
+import re
 import sys
 import tempfile
 
@@ -35,7 +36,7 @@ def random_text(rnd):
         delimiter = rnd.choice([",", "\t", ";"])
         text = random_records(rnd, delimiter)
         # Keep inputs whose detected delimiter is the one they were written with.
-        if detect(text.split("\n", 1)[0]) == delimiter:
+        if detect(first_line(text)) == delimiter:
             return text
 
 
@@ -59,10 +60,15 @@ def random_records(rnd, delimiter):
     return text
 
 
-def detect(first_line):
+def first_line(text):
+    """The bytes before the first line end, CR or LF."""
+    return re.split("[\r\n]", text, maxsplit=1)[0]
+
+
+def detect(line):
     counts = {",": 0, "\t": 0, ";": 0}
     quoted = False
-    for ch in first_line:
+    for ch in line:
         if ch == '"':
             quoted = not quoted
         elif not quoted and ch in counts:
@@ -90,7 +96,7 @@ def expected_table(data):
     if len(data) >= 3 and data[:3] == b"\xef\xbb\xbf":
         data = data[3:]
     text = data.decode("utf-8")
-    delimiter = detect(text.split("\n", 1)[0])
+    delimiter = detect(first_line(text))
     # A quoted field that runs to the end would take every later row: the sheet is refused.
     if ends_inside_quotes(text, delimiter):
         return {"error": 5}

@@ -107,11 +107,12 @@ TEST(Dymo, Refusals)
         {mm_of_dots(2040, 600), 10.0f, 600, ERR_OK},
         {mm_of_dots(2041, 600), 10.0f, 600, ERR_RANGE},
     };
+    const job_plan one = {1, {{0, 1}}};
     for (const auto& c : cases) {
         job_fixture f("Name\nx\n", c.width_mm, c.height_mm, c.dpi, nullptr);
         byte_buffer b = {};
         byte_sink sink = byte_sink_buffer(&b);
-        EXPECT_EQ(dymo_write_job(&f.model, &f.table, 0, 1, nullptr, &sink), c.expect) << c.width_mm << "x" << c.height_mm;
+        EXPECT_EQ(dymo_write_job(&f.model, &f.table, &one, nullptr, &sink), c.expect) << c.width_mm << "x" << c.height_mm;
         if (c.expect) {
             EXPECT_EQ(b.length, 0u);
         }
@@ -120,9 +121,8 @@ TEST(Dymo, Refusals)
     job_fixture f("Name\nx\n", 50.8f, 25.4f, 203, "name");
     byte_buffer b = {};
     byte_sink sink = byte_sink_buffer(&b);
-    EXPECT_EQ(dymo_write_job(&f.model, &f.table, -1, 1, nullptr, &sink), ERR_INVALID);
-    EXPECT_EQ(dymo_write_job(&f.model, &f.table, 0, -1, nullptr, &sink), ERR_INVALID);
-    EXPECT_EQ(dymo_write_job(&f.model, nullptr, 0, 1, nullptr, &sink), ERR_INVALID);
+    EXPECT_EQ(dymo_write_job(&f.model, &f.table, nullptr, nullptr, &sink), ERR_INVALID);
+    EXPECT_EQ(dymo_write_job(&f.model, nullptr, &one, nullptr, &sink), ERR_INVALID);
     EXPECT_EQ(b.length, 0u);
 }
 

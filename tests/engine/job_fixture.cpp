@@ -46,6 +46,22 @@ std::string job_fixture::build(uint32_t language, const job_options* options, in
     return bytes;
 }
 
+std::string job_fixture::write_plan(uint32_t language, const job_plan& plan, const job_options* options,
+                                    engine_error* error) const
+{
+    byte_buffer bytes = {};
+    byte_sink sink = byte_sink_buffer(&bytes);
+    engine_error e = job_write_plan(language, &model, &table, &plan, options, &sink);
+    if (error) {
+        *error = e;
+    } else {
+        EXPECT_EQ(e, ERR_OK);
+    }
+    std::string job(bytes.data ? (const char*)bytes.data : "", e == ERR_OK ? bytes.length : 0);
+    byte_buffer_free(&bytes);
+    return job;
+}
+
 picture job_fixture::preview(int32_t row) const
 {
     raster r = {};

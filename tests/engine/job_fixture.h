@@ -24,6 +24,11 @@ struct job_fixture {
     std::string build(uint32_t language, const job_options* options = nullptr, int32_t first_row = 0,
                       int32_t row_count = INT32_MAX, engine_error* error = nullptr) const;
 
+    // The bytes a writer gives for the plan, which no verdict has decided: what a writer does with
+    // the rows it is handed. *error gets the result when given.
+    std::string write_plan(uint32_t language, const job_plan& plan, const job_options* options = nullptr,
+                           engine_error* error = nullptr) const;
+
     // The row's PBM preview, as the engine writes it for the user to look at.
     picture preview(int32_t row) const;
 
@@ -50,4 +55,4 @@ std::string bytes_of(const char* hex);
 extern const char* const JOB_TEST_CSV;
 
 // Options that count each row's labels by the quantity column of JOB_TEST_CSV.
-inline const job_options by_quantity = {0, "Qty", 0, 0, 0, 0};
+inline const job_options by_quantity = {0, "Qty", 0, 0, 0, 0, false, 0};

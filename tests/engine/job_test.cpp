@@ -15,7 +15,7 @@
 namespace {
 
 const uint32_t languages[] = {PRINTER_LANG_ZPL, PRINTER_LANG_TSPL, PRINTER_LANG_BROTHER_QL, PRINTER_LANG_DYMO};
-const job_options three_copies = {3, nullptr, 0, 0, 0, 0};
+const job_options three_copies = {3, nullptr, 0, 0, 0, 0, false, 0};
 
 std::string written(uint32_t language, const job_fixture& f, const job_options* options, int32_t first, int32_t count)
 {
@@ -48,19 +48,47 @@ TEST(Job, BuildGivesTheBytesThatWriteGivesAFile)
     }
 }
 
-// Rows of quantity 0, a row count of 0 and a first row past the end all print nothing: the
-// text languages then write nothing at all, the raster ones their start and end sequences.
+// Rows of quantity 0, a row count of 0 and a first row past the end print no label: such a run is
+// no job, and nothing of it is made. A writer handed no row writes what frames a job: nothing for
+// the text languages, the start and end sequences for the raster ones.
 TEST(Job, RunsWithoutLabels)
 {
     job_fixture f(JOB_TEST_CSV, 50.8f, 25.4f, 203, "price");
-    const job_options none = {0, "Qty", 0, 0, 0, 0};
+    const job_options none = {0, "Qty", 0, 0, 0, 0, false, 0};
     const size_t expect[] = {0, 0, 11, 169};
+    const job_plan nothing = {};
     for (uint32_t language : languages) {
-        EXPECT_EQ(f.build(language, &none, 1, 1).size(), expect[language]) << printer_lang_name(language);
-        EXPECT_EQ(f.build(language, nullptr, 0, 0).size(), expect[language]);
-        EXPECT_EQ(f.build(language, nullptr, 3, 5).size(), expect[language]);
+        for (const auto& run : {std::pair{&none, 1}, std::pair{(const job_options*)nullptr, 0}}) {
+            engine_error error = ERR_OK;
+            EXPECT_EQ(f.build(language, run.first, 1, run.second, &error), "");
+            EXPECT_EQ(error, ERR_RANGE) << printer_lang_name(language);
+        }
+        engine_error error = ERR_OK;
+        EXPECT_EQ(f.build(language, nullptr, 3, 5, &error), "");
+        EXPECT_EQ(error, ERR_RANGE);
+        EXPECT_EQ(f.write_plan(language, nothing).size(), expect[language]) << printer_lang_name(language);
     }
-    EXPECT_EQ(f.build(PRINTER_LANG_BROTHER_QL, &none, 1, 1), bytes_of("1B 40 1B 69 61 01 1B 69 61 01 1A"));
+    EXPECT_EQ(f.write_plan(PRINTER_LANG_BROTHER_QL, nothing), bytes_of("1B 40 1B 69 61 01 1B 69 61 01 1A"));
+}
+
+// A row with its cells shifted past the header would print a price of "4": the verdict refuses
+// the job, and neither the builder nor a stream gets a byte of it.
+TEST(Job, NothingIsMadeOfAJobTheVerdictRefuses)
+{
+    job_fixture f("Name,Price\nTea,4,50\n", 50.8f, 25.4f, 203, "price");
+    const std::string path = scratch_path("refused.job");
+    for (uint32_t language : languages) {
+        engine_error error = ERR_OK;
+        EXPECT_EQ(f.build(language, nullptr, 0, 1, &error), "");
+        EXPECT_EQ(error, ERR_RANGE) << printer_lang_name(language);
+        FILE* out = file_open(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(job_write(language, &f.model, &f.table, 0, 1, nullptr, out), ERR_RANGE);
+        fclose(out);
+        std::string bytes;
+        EXPECT_TRUE(scratch_read(path, &bytes));
+        EXPECT_EQ(bytes, "") << printer_lang_name(language);
+    }
 }
 
 TEST(Job, RowsPastTheEndAreLeftOut)
@@ -76,11 +104,11 @@ TEST(Job, BadQuantityFailsTheWholeJob)
     for (uint32_t language : languages) {
         uint8_t* data = (uint8_t*)1;
         size_t length = 7;
-        EXPECT_EQ(job_build(language, &f.model, &f.table, 0, 2, &by_quantity, &data, &length), ERR_INVALID);
+        EXPECT_EQ(job_build(language, &f.model, &f.table, 0, 2, &by_quantity, &data, &length), ERR_RANGE);
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(length, 0u);
-        job_options too_many = {501, nullptr, 0, 0, 0, 0};
-        EXPECT_EQ(job_build(language, &f.model, &f.table, 0, 1, &too_many, &data, &length), ERR_INVALID);
+        job_options too_many = {501, nullptr, 0, 0, 0, 0, false, 0};
+        EXPECT_EQ(job_build(language, &f.model, &f.table, 0, 1, &too_many, &data, &length), ERR_RANGE);
     }
 }
 
@@ -120,13 +148,15 @@ TEST(Job, KnownSizesAreExact)
 {
     job_fixture f(JOB_TEST_CSV, 57.15f, 31.75f, 300, "barcode");
     f.model.gap_mm = 1.0f;
-    const job_options copies = {12, nullptr, 0, 0, 0, 0}, wide = {0, "Qty", 0, 0, 162, 0};
+    const job_options copies = {12, nullptr, 0, 0, 0, 0, false, 0}, wide = {0, "Qty", 0, 0, 162, 0, false, 0};
     const job_options* runs[] = {nullptr, &by_quantity, &copies, &wide};
     for (const job_options* options : runs) {
         for (int32_t count : {0, 1, 3}) {
-            EXPECT_EQ(tspl_job_size(&f.model, &f.table, 0, count, options), f.build(PRINTER_LANG_TSPL, options, 0, count).size());
-            EXPECT_EQ(brother_ql_job_size(&f.model, &f.table, 0, count, options),
-                      f.build(PRINTER_LANG_BROTHER_QL, options, 0, count).size());
+            job_plan plan = {};
+            for (int32_t row = 0; row < count; row++) plan.rows[plan.count++] = {row, row + 1};
+            EXPECT_EQ(tspl_job_size(&f.model, &plan, options), f.write_plan(PRINTER_LANG_TSPL, plan, options).size());
+            EXPECT_EQ(brother_ql_job_size(&f.model, &plan, options),
+                      f.write_plan(PRINTER_LANG_BROTHER_QL, plan, options).size());
         }
     }
 }
@@ -168,9 +198,10 @@ TEST(Job, EveryLanguageRefusesWhatTheRendererRefuses)
         f.model.elements[1].module_mm = c.module_mm;
         raster r = {};
         EXPECT_EQ(label_render_row(&f.model, &f.table, 0, &r), c.expect) << c.csv;
+        const job_plan one = {1, {{0, 1}}};
         for (uint32_t language : languages) {
             engine_error error = ERR_OK;
-            EXPECT_EQ(f.build(language, nullptr, 0, 1, &error), "");
+            EXPECT_EQ(f.write_plan(language, one, nullptr, &error), "");
             EXPECT_EQ(error, c.expect) << printer_lang_name(language) << " " << c.csv;
         }
     }

@@ -162,9 +162,9 @@ TEST(LabelModel, SynonymsOfARole)
         const char* first;
         const char* last;
     } cases[] = {
-        {"name", 15, "name", "\xE5\x90\x8D\xE5\xAD\x97"},
-        {"price", 13, "price", "\xE9\x87\x91\xE9\xA2\x9D"},
-        {"barcode", 13, "barcode", "\xE8\xB4\xA7\xE5\x8F\xB7"},
+        {"name", 15, "Name", "\xE5\x90\x8D\xE5\xAD\x97"},
+        {"price", 13, "Price", "\xE9\x87\x91\xE9\xA2\x9D"},
+        {"barcode", 13, "Barcode", "\xE8\xB4\xA7\xE5\x8F\xB7"},
     };
     for (const auto& c : cases) {
         const char* const* names = layout_role_synonyms(c.role);
@@ -183,4 +183,19 @@ TEST(LabelModel, SynonymsOfARole)
     }
     EXPECT_EQ(layout_role_synonyms("Price"), nullptr);
     EXPECT_EQ(layout_role_synonyms(nullptr), nullptr);
+}
+
+// A message lists a role's names whole, as a shop writes them in its header.
+TEST(LabelModel, NamesOfARoleForAMessage)
+{
+    char names[256] = "junk";
+    layout_role_names("barcode", names, sizeof names);
+    EXPECT_STREQ(names, "Barcode, EAN, UPC, SKU, Code, GTIN, ISBN, \xE6\x9D\xA1\xE7\xA0\x81, "
+                        "\xE6\x9D\xA1\xE5\xBD\xA2\xE7\xA0\x81, \xE6\x9D\xA1\xE5\x9E\x8B\xE7\xA0\x81, \xE7\xBC\x96\xE7\xA0\x81, "
+                        "\xE5\x95\x86\xE5\x93\x81\xE7\xBC\x96\xE7\xA0\x81 or \xE8\xB4\xA7\xE5\x8F\xB7");
+    layout_role_names("Price", names, sizeof names);
+    EXPECT_STREQ(names, "");
+    char cut[12];
+    layout_role_names("price", cut, sizeof cut);
+    EXPECT_STREQ(cut, "Price, Reta");
 }

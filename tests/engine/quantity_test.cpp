@@ -27,8 +27,6 @@ struct quantity_table {
     ~quantity_table() { csv_table_clear(&t); }
 };
 
-const job_options by_column = {0, "Qty", 0, 0, 0, 0};
-
 }  // namespace
 
 TEST(Quantity, CellsOfTheQuantityColumn)
@@ -54,8 +52,15 @@ TEST(Quantity, CellsOfTheQuantityColumn)
         {"-", -1, "the quantity \"-\" in column Qty is not a number"},
         {"--2", -1, "the quantity \"--2\" in column Qty is not a number"},
         {"1 2", -1, "the quantity \"1 2\" in column Qty is not a number"},
-        {"-2", -1, "the quantity \"-2\" in column Qty cannot be printed"},
-        {"-0", -1, "the quantity \"-0\" in column Qty cannot be printed"},
+        {"-2", -1, "the quantity \"-2\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        {"-1", -1, "the quantity \"-1\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        {"-0", -1, "the quantity \"-0\" in column Qty cannot be printed: quantities are whole numbers from 0 to 500"},
+        // A character the quote would hide is named; the blanks that are trimmed are ASCII's.
+        {"\xC2\xA0" "5", -1,
+         "the quantity \"\xC2\xA0" "5\" in column Qty is not a number; it starts with a no-break space (U+00A0)"},
+        {" 5\xC2\xA0 ", -1,
+         "the quantity \"5\xC2\xA0\" in column Qty is not a number; it ends with a no-break space (U+00A0)"},
+        {"\xC2\xA0", -1, "the quantity \"\xC2\xA0\" in column Qty is not a number; it is a no-break space (U+00A0)"},
         {"-2.5", -1, "the quantity \"-2.5\" in column Qty is not a whole number"},
         // Long texts are quoted by their first 40 bytes, but read whole.
         {std::string(45, 'y'), -1, "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" in column Qty is not a number"},
@@ -64,52 +69,38 @@ TEST(Quantity, CellsOfTheQuantityColumn)
     };
     for (const auto& c : cases) {
         quantity_table q({"1", c.cell});
-        char msg[160] = "stale";
-        EXPECT_EQ(quantity_for_row(&q.t, 1, &by_column, msg, sizeof msg), c.expect) << '"' << c.cell << '"';
+        char msg[192] = "stale";
+        bool blank = false;
+        EXPECT_EQ(quantity_of_cell(&q.t, 1, 1, &blank, msg, sizeof msg), c.expect) << '"' << c.cell << '"';
         EXPECT_STREQ(msg, c.message) << '"' << c.cell << '"';
+        EXPECT_EQ(blank, c.cell.find_first_not_of(" \t\r") == std::string::npos) << '"' << c.cell << '"';
     }
-}
-
-TEST(Quantity, CopyCountWithoutAQuantityColumn)
-{
-    quantity_table q({"250"});
-    const struct {
-        int32_t copies;
-        const char* column;
-        int32_t expect;
-        const char* message;
-    } cases[] = {
-        {0, nullptr, 1, ""},
-        {-4, nullptr, 1, ""},
-        {1, nullptr, 1, ""},
-        {500, nullptr, 500, ""},
-        {501, nullptr, -1, "501 copies is more than 500 of one label"},
-        {3, "Count", 3, ""},  // a column the table lacks falls back to the copies
-        {3, "qty", 250, ""},  // found ignoring case
-    };
-    for (const auto& c : cases) {
-        job_options options = {c.copies, c.column, 0, 0, 0, 0};
-        char msg[160] = "stale";
-        EXPECT_EQ(quantity_for_row(&q.t, 0, &options, msg, sizeof msg), c.expect) << c.copies;
-        EXPECT_STREQ(msg, c.message);
-    }
-    EXPECT_EQ(quantity_for_row(&q.t, 0, nullptr, nullptr, 0), 1);
-}
-
-TEST(Quantity, RowsOutsideTheTableAreRefusedSilently)
-{
-    quantity_table q({"2"});
-    char msg[64] = "stale";
-    EXPECT_EQ(quantity_for_row(&q.t, 1, &by_column, msg, sizeof msg), -1);
-    EXPECT_STREQ(msg, "");
-    EXPECT_EQ(quantity_for_row(&q.t, -1, &by_column, msg, sizeof msg), -1);
-    EXPECT_EQ(quantity_for_row(nullptr, 0, &by_column, msg, sizeof msg), -1);
-    EXPECT_STREQ(msg, "");
     // A short buffer holds the start of the message.
     quantity_table bad({"abc"});
     char small[8];
-    EXPECT_EQ(quantity_for_row(&bad.t, 0, &by_column, small, sizeof small), -1);
+    bool blank = false;
+    EXPECT_EQ(quantity_of_cell(&bad.t, 0, 1, &blank, small, sizeof small), -1);
     EXPECT_STREQ(small, "the qua");
+}
+
+TEST(Quantity, CopyCounts)
+{
+    const struct {
+        int32_t copies;
+        int32_t expect;
+        const char* message;
+    } cases[] = {
+        {0, 1, ""},
+        {-4, 1, ""},
+        {1, 1, ""},
+        {500, 500, ""},
+        {501, -1, "501 copies is more than 500 of one label"},
+    };
+    for (const auto& c : cases) {
+        char msg[160] = "stale";
+        EXPECT_EQ(quantity_of_copies(c.copies, msg, sizeof msg), c.expect) << c.copies;
+        EXPECT_STREQ(msg, c.message);
+    }
 }
 
 // Blank lines and lines of delimiters alone, which spreadsheet programs write for formatted rows
@@ -126,7 +117,7 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
     EXPECT_FALSE(csv_row_is_empty(&t, 7));
     EXPECT_FALSE(csv_row_is_empty(nullptr, 0));
 
-    job_options qty = {0, "Qty", 0, 0, 0, 0}, copies = {3, nullptr, 0, 0, 0, 0};
+    job_options qty = {0, "Qty", 0, 0, 0, 0, false, 0}, copies = {3, nullptr, 0, 0, 0, 0, false, 0};
     const struct {
         const job_options* options;
         int64_t labels;
@@ -137,9 +128,6 @@ TEST(Quantity, RowsWithEveryCellEmptyAreSkipped)
         {nullptr, 3, 0, 0},
     };
     for (const auto& c : cases) {
-        char msg[160];
-        for (int32_t row = 1; row <= 3; row++) EXPECT_EQ(quantity_for_row(&t, row, c.options, msg, sizeof msg), 0);
-        EXPECT_EQ(job_count_labels(&t, 0, t.rows, c.options), c.labels);
         label_model model;
         label_model_init(&model, "t", 50.8f, 25.4f, 203);
         const job_request request = {PRINTER_LANG_ZPL, &model, &t, "t.csv", 0, t.rows, c.options, 0};

@@ -983,9 +983,49 @@ TEST(Render, BarcodeLineShrinksToFitTheBars)
     }
     char why[256];
     EXPECT_EQ(label_explain_row(&m, &t, 2, why, sizeof why), ERR_RANGE);
-    EXPECT_EQ(std::string(why), "the barcode " + std::string(28, 'W') +
-                                    " in column Barcode is too long for this stock (it takes at most 27 characters)");
+    EXPECT_EQ(std::string(why),
+              "the barcode " + std::string(28, 'W') + " in column Barcode does not fit this stock with its number under it");
     csv_table_clear(&t);
+}
+
+// A Code 128 value too long for the stock says how long its symbol is against the room the stock
+// has, each rounded away from the other. An odd run of digits ends with one digit in code B, so
+// the longest digits that fit are not the most characters that do: on the 2 x 1 in stock at
+// 203 dpi (room for 402 dots, 2 a module) 22, 24 and 26 digits fit and 23, 27 and 28 do not, 13
+// letters fit and 14 do not; its turned barcode at 300 dpi on the 1 x 2 in stock (538 dots, 3 a
+// module) takes 22 digits and 11 letters, and not 24 digits or 12 letters.
+TEST(Render, Code128TooLongSaysItsLengthAgainstTheRoom)
+{
+    const std::string too_long = " in column Barcode is too long for this stock: its symbol is ";
+    const struct {
+        const char* stock;
+        int32_t dpi;
+        std::string value;
+        const char* why;  // "" when it fits
+    } cases[] = {
+        {"2x1", 203, std::string(22, '1'), ""},
+        {"2x1", 203, std::string(23, '1'), "52.4 mm long with its quiet zones, and this stock has room for 50.2 mm"},
+        {"2x1", 203, std::string(24, '1'), ""},
+        {"2x1", 203, std::string(26, '1'), ""},
+        {"2x1", 203, std::string(27, '1'), "57.9 mm long with its quiet zones, and this stock has room for 50.2 mm"},
+        {"2x1", 203, std::string(28, '1'), "52.4 mm long with its quiet zones, and this stock has room for 50.2 mm"},
+        {"2x1", 203, std::string(13, 'A'), ""},
+        {"2x1", 203, std::string(14, 'A'), "52.4 mm long with its quiet zones, and this stock has room for 50.2 mm"},
+        {"1x2", 300, std::string(22, '1'), ""},
+        {"1x2", 300, std::string(24, '1'), "47.5 mm long with its quiet zones, and this stock has room for 45.5 mm"},
+        {"1x2", 300, std::string(11, 'A'), ""},
+        {"1x2", 300, std::string(12, 'A'), "47.5 mm long with its quiet zones, and this stock has room for 45.5 mm"},
+    };
+    for (const auto& c : cases) {
+        const std::string csv = "Name,Barcode\nTea," + c.value + "\n";
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, csv.data(), csv.size(), nullptr, 0), ERR_OK);
+        const label_model m = template_on(c.stock, c.dpi, "barcode", &t);
+        char why[256];
+        EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), c.why[0] ? ERR_RANGE : ERR_OK) << c.value;
+        EXPECT_EQ(std::string(why), c.why[0] ? "the barcode " + c.value + too_long + c.why : "") << c.stock;
+        csv_table_clear(&t);
+    }
 }
 
 // A small spreadsheet with UTF-8 names, empty cells and over-long texts, on every stock and

@@ -145,7 +145,7 @@ TEST(Report, CarriesTheJobOfTheOptions)
 {
     job_fixture f("Name,Price,Qty\nA,1,2\nB,2,0\nC,3,4\nD,4,\n", 50.8f, 25.4f, 300, "price");
     const std::string dir = folder("options");
-    const job_options by_qty = {0, "Qty", 0, 0, 0, 0}, three_each = {3, nullptr, 0, 0, 0, 0};
+    const job_options by_qty = {0, "Qty", 0, 0, 0, 0, false, 0}, three_each = {3, nullptr, 0, 0, 0, 0, false, 0};
     const struct {
         const job_options* options;
         int32_t rows;
@@ -205,7 +205,7 @@ TEST(Report, Refusals)
     EXPECT_EQ(write(&report, dir + "/missing", info, request), ERR_IO);
     // A job its verdict refuses is not reported: nothing is written.
     const std::string refused = folder("refused");
-    const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
+    const job_options by_qty = {0, "Qty", 0, 0, 0, 0, false, 0};
     const job_request bad_quantity = request_of(f, PRINTER_LANG_ZPL, -1, &by_qty);
     EXPECT_EQ(report_write(&report, refused.c_str(), &info, &bad_quantity, &verdict), ERR_RANGE);
     EXPECT_EQ(verdict.stop, VERDICT_ROWS);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,23 @@ std::string quantities(std::initializer_list<const char*> cells)
     return text;
 }
 
-const job_options by_qty = {0, "Qty", 0, 0, 0, 0};
+const job_options by_qty = {0, "Qty", 0, 0, 0, 0, false, 0};
+const job_options by_hidden_qty = {0, "Qty\xC2\xA0", 0, 0, 0, 0, false, 0};
+
+// What the refusal of a sheet without the role's column says after its headers: the names the
+// template takes, as the README's table lists them.
+std::string takes(const std::string& role)
+{
+    const std::string names =
+        role == "price" ? "Price, Retail, Amount, Unit price, Sell price, MSRP, \xE4\xBB\xB7\xE6\xA0\xBC, \xE5\x94\xAE\xE4\xBB\xB7, "
+                          "\xE5\x8D\x95\xE4\xBB\xB7, \xE4\xBB\xB7\xE9\x92\xB1, \xE9\x9B\xB6\xE5\x94\xAE\xE4\xBB\xB7, \xE5\xAE\x9A\xE4\xBB\xB7 or "
+                          "\xE9\x87\x91\xE9\xA2\x9D"
+                        : "Barcode, EAN, UPC, SKU, Code, GTIN, ISBN, \xE6\x9D\xA1\xE7\xA0\x81, \xE6\x9D\xA1\xE5\xBD\xA2\xE7\xA0\x81, "
+                          "\xE6\x9D\xA1\xE5\x9E\x8B\xE7\xA0\x81, \xE7\xBC\x96\xE7\xA0\x81, \xE5\x95\x86\xE5\x93\x81\xE7\xBC\x96\xE7\xA0\x81 or "
+                          "\xE8\xB4\xA7\xE5\x8F\xB7";
+    return "; the template looks for a header named " + names + ": rename the sheet's " + role +
+           " column to one of them and it prints";
+}
 
 }  // namespace
 
@@ -64,15 +81,22 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         const job_options* options;
         int32_t first, count;
         uint32_t stop;
-        const char* why;
+        std::string why;
     } cases[] = {
         {"Product,Cost\nTea,4.50\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the price; its headers are \"Product\", \"Cost\""},
+         "no column of t.csv holds the price; its headers are \"Product\", \"Cost\"" + takes("price")},
         {"Name;Preis;EAN\nTea;4;1\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\""},
+         "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"" + takes("price")},
         {"Item,Cost\nTea,4.50\n", "barcode", nullptr, 0, 1, VERDICT_COLUMNS,
-         "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\""},
+         "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\"" + takes("barcode")},
+        // The headers shown that hide a character say so; an ASCII blank shows.
+        {"Name,Price\xC2\xA0,\xEF\xBB\xBF" "Barcode, EAN \nTea,4.50,1,2\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
+         "no column of t.csv holds the price; its headers are \"Name\", \"Price\xC2\xA0\", \"\xEF\xBB\xBF" "Barcode\", "
+         "\" EAN \", where \"Price\xC2\xA0\" ends with a no-break space (U+00A0) and \"\xEF\xBB\xBF" "Barcode\" starts "
+         "with a zero-width no-break space (U+FEFF)" + takes("price")},
         {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN, "no column is named \"Qty\""},
+        {"Name,Price,Qty\nTea,4.50,1\n", "price", &by_hidden_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
+         "no column is named \"Qty\xC2\xA0\"; the name ends with a no-break space (U+00A0)"},
         {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data rows"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
@@ -88,7 +112,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         job_fixture f(c.csv, 50.8f, 25.4f, 203, c.layout);
         const decided d = decide(f, c.options, c.first, c.count);
         EXPECT_EQ(d.verdict.stop, c.stop) << c.csv;
-        EXPECT_STREQ(d.verdict.why, c.why) << c.csv;
+        EXPECT_EQ(d.verdict.why, c.why) << c.csv;
         EXPECT_EQ(d.verdict.row, -1);
         const bool stopped = c.stop != VERDICT_PRINTS;
         EXPECT_EQ(d.verdict.rows_walked, !stopped) << c.csv;
@@ -103,9 +127,10 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
     verdict_decide(&unnamed, &v, nullptr, nullptr);
     const std::string text = v.why;
     EXPECT_EQ(text.rfind("no column of the table holds the name; its headers are \"Column0\", \"Column1\", ", 0), 0u);
-    EXPECT_EQ(text.substr(text.size() - 5), ", ...");
-    EXPECT_GE(text.size(), 200u);
-    EXPECT_LT(text.size(), 300u);
+    const size_t shown = text.find(", ...; the template looks for a header named Name, ");
+    ASSERT_NE(shown, std::string::npos) << text;
+    EXPECT_GE(shown, 200u);
+    EXPECT_LT(shown, 300u);
     EXPECT_STREQ(v.role, "name");
 }
 
@@ -151,11 +176,11 @@ TEST(Verdict, LimitsOfOneLabelAndOfOneJob)
         {quantities({"501"}), by_qty, VERDICT_ROWS, 0, "the quantity \"501\" in column Qty is more than 500 of one label"},
         {quantities({"99999999999999999999"}), by_qty, VERDICT_ROWS, 0,
          "the quantity \"99999999999999999999\" in column Qty is more than 500 of one label"},
-        {quantities({"1", "1"}), {500, nullptr, 0, 0, 0, 0}, VERDICT_PRINTS, 1000, ""},
-        {quantities({"1"}), {501, nullptr, 0, 0, 0, 0}, VERDICT_COPIES, 0, "501 copies is more than 500 of one label"},
+        {quantities({"1", "1"}), {500, nullptr, 0, 0, 0, 0, false, 0}, VERDICT_PRINTS, 1000, ""},
+        {quantities({"1"}), {501, nullptr, 0, 0, 0, 0, false, 0}, VERDICT_COPIES, 0, "501 copies is more than 500 of one label"},
         // Copies do not count where a quantity column does.
-        {quantities({"2"}), {501, "Qty", 0, 0, 0, 0}, VERDICT_PRINTS, 2, ""},
-        {quantities({"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}), {500, nullptr, 0, 0, 0, 0},
+        {quantities({"2"}), {501, "Qty", 0, 0, 0, 0, false, 0}, VERDICT_PRINTS, 2, ""},
+        {quantities({"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"}), {500, nullptr, 0, 0, 0, 0, false, 0},
          VERDICT_LIMIT, 5500, "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"},
     };
     for (const auto& c : cases) {
@@ -183,7 +208,7 @@ TEST(Verdict, AHugeTotalIsCountedWhole)
     csv_table huge = {1, (int32_t)cells.size(), header, cells.data(), nullptr, nullptr, 0, ',', false};
     label_model bare;
     label_model_init(&bare, "bare", 50.8f, 25.4f, 203);
-    const job_options copies = {500, nullptr, 0, 0, 0, 0};
+    const job_options copies = {500, nullptr, 0, 0, 0, 0, false, 0};
     const job_request request = {PRINTER_LANG_ZPL, &bare, &huge, "t.csv", 0, huge.rows, &copies, 0};
     job_verdict v;
     verdict_decide(&request, &v, nullptr, nullptr);
@@ -221,7 +246,7 @@ TEST(Verdict, AJobWithoutLabelsIsRefused)
 TEST(Verdict, ThePrintersRefusalAndTheRowsAreBothHeard)
 {
     job_fixture f("Name,Price\nCaf\xC3\xA9,1\nTea,2\n", 63.5f, 38.1f, 300, "price");
-    const job_options media = {0, nullptr, 62, 0, 90, 0};
+    const job_options media = {0, nullptr, 62, 0, 90, 0, false, 0};
     const decided d = decide(f, &media, 0, -1, PRINTER_LANG_BROTHER_QL);
     EXPECT_EQ(d.verdict.stop, VERDICT_PRINTER);
     EXPECT_TRUE(d.verdict.rows_walked);
@@ -263,4 +288,116 @@ TEST(Verdict, EachRowsVerdict)
     row_verdict cut;
     verdict_row(&request, 5, &cut);
     EXPECT_EQ(std::string(cut.note).rfind("the name in column Name is cut after ", 0), 0u) << cut.note;
+}
+
+// A row with more cells than the header has its cells under the wrong headers: it cannot print,
+// and that is all that is said of it, whatever its shifted cells would make of its emptiness, its
+// quantity or its layout. Empty cells past the header are no fault.
+TEST(Verdict, ARowLongerThanTheHeaderIsJudgedFirst)
+{
+    const std::string comma = "it has 4 cells where the header has 3; a cell holding a comma must be quoted";
+    const struct {
+        const char* csv;
+        const job_options* options;
+        uint32_t state;
+        std::string why;
+    } cases[] = {
+        {"Name,Price,Qty\nTea,4,00,3\n", &by_qty, ROW_FAILS, comma + ", as \"4,00\""},  // not quantity 0
+        {"Name,Price,Qty\nTea,4,00,\n", &by_qty, ROW_ZERO, ""},                       // nothing past it
+        {"Name,Price,Barcode\n,,,Tea\n", nullptr, ROW_FAILS, comma},                   // not an empty row
+        {"Name,Price,Barcode\n,,,\n", nullptr, ROW_EMPTY, ""},
+        {"Name,Price,Qty\nTea,abc,x,9\n", &by_qty, ROW_FAILS, comma},                  // not its quantity
+        {"Name,Price,Qty\nCaf\xC3\xA9,4,50,2\n", &by_qty, ROW_FAILS, comma + ", as \"4,50\""},
+        {"Name,Price,Qty\nTea,4.50,2,,\n", &by_qty, ROW_PRINTS, ""},
+    };
+    for (const auto& c : cases) {
+        job_fixture f(c.csv, 50.8f, 25.4f, 203, "price");
+        const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, c.options, 0};
+        row_verdict rv;
+        verdict_row(&request, 0, &rv);
+        EXPECT_EQ(rv.state, c.state) << c.csv;
+        EXPECT_EQ(rv.why, c.why) << c.csv;
+        EXPECT_EQ(rv.cells_shifted, c.state == ROW_FAILS) << c.csv;
+        const decided d = decide(f, c.options);
+        EXPECT_EQ(d.findings.size(), c.state == ROW_FAILS ? 1u : c.state == ROW_PRINTS ? 0u : 1u) << c.csv;
+    }
+}
+
+// A row with two faults is named for the first, its quantity before its layout, in its own verdict
+// as in the job's; both are heard.
+TEST(Verdict, ARowIsNamedForItsFirstFault)
+{
+    job_fixture f("Name,Qty\nCaf\xC3\xA9,x\n", 50.8f, 25.4f, 203, "name");
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, &by_qty, 0};
+    row_verdict rv;
+    verdict_row(&request, 0, &rv);
+    EXPECT_STREQ(rv.why, "the quantity \"x\" in column Qty is not a number");
+    EXPECT_TRUE(rv.quantity_fault);
+    EXPECT_EQ(decide(f, &by_qty).findings.size(), 2u);
+}
+
+// The writers print the verdict's plan: each row that prints, in order, with its labels, and no
+// row that it skips; a job the verdict refuses has no plan.
+TEST(Verdict, ThePlanHoldsTheRowsThatPrint)
+{
+    job_fixture f("Name,Qty\nTea,2\n,\nCake,0\nPie,\nMug,500\n", 50.8f, 25.4f, 203, "name");
+    auto plan = std::make_unique<job_plan>();
+    job_verdict v;
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, f.table.rows, &by_qty, 0};
+    verdict_plan(&request, &v, plan.get());
+    ASSERT_EQ(v.stop, VERDICT_PRINTS);
+    ASSERT_EQ(plan->count, 3);
+    const job_plan_row expected[] = {{0, 2}, {3, 1}, {4, 500}};
+    for (int32_t i = 0; i < 3; i++) {
+        EXPECT_EQ(plan->rows[i].row, expected[i].row);
+        EXPECT_EQ(plan->rows[i].labels, expected[i].labels);
+    }
+    EXPECT_EQ(job_plan_labels(plan.get()), 503);
+    const job_request refused = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 1, 2, &by_qty, 0};
+    verdict_plan(&refused, &v, plan.get());
+    EXPECT_EQ(v.stop, VERDICT_NOTHING);
+    EXPECT_EQ(plan->count, 0);
+    // 5000 rows of one label each fill the plan; a row more is past the job's limit.
+    std::string text = "Name\n";
+    for (int i = 0; i < 5000; i++) text += "Tea\n";
+    job_fixture most(text, 50.8f, 25.4f, 203, "name");
+    const job_request all = {PRINTER_LANG_ZPL, &most.model, &most.table, "t.csv", 0, most.table.rows, nullptr, 0};
+    verdict_plan(&all, &v, plan.get());
+    EXPECT_EQ(v.stop, VERDICT_PRINTS);
+    EXPECT_EQ(plan->count, 5000);
+    EXPECT_EQ(plan->rows[4999].row, 4999);
+}
+
+// The window chooses its quantity column by index, so that of two columns of one name the one
+// chosen counts; by name, the first counts.
+TEST(Verdict, AQuantityColumnChosenByItsIndex)
+{
+    job_fixture f("Name,Price,Qty,Qty\nTea,1.00,2,10\n", 50.8f, 25.4f, 203, "price");
+    job_options second = {0, nullptr, 0, 0, 0, 0, true, 3}, past = {0, nullptr, 0, 0, 0, 0, true, 4};
+    EXPECT_EQ(decide(f, &by_qty).verdict.count.labels, 2);
+    EXPECT_EQ(decide(f, &second).verdict.count.labels, 10);
+    const decided d = decide(f, &past);
+    EXPECT_EQ(d.verdict.stop, VERDICT_QUANTITY_COLUMN);
+    EXPECT_STREQ(d.verdict.why, "the quantity column 4 is not among the 4 columns");
+}
+
+// A label wider than the printer takes is the printer's refusal, said with both widths as they
+// are compared; a label exactly as wide prints.
+TEST(Verdict, ALabelWiderThanThePrinterTakes)
+{
+    const struct {
+        float label_mm, printer_mm;
+        bool refused;
+    } cases[] = {{57.15f, 56.9f, true}, {56.9f, 56.9f, false}, {50.8f, 56.9f, false}, {63.5f, 0.0f, false}};
+    for (const auto& c : cases) {
+        job_fixture f("Name\nTea\n", c.label_mm, 25.4f, 300, "name");
+        job_verdict v;
+        const job_request request = {PRINTER_LANG_DYMO, &f.model, &f.table, "t.csv", 0, 1, nullptr, c.printer_mm};
+        verdict_decide(&request, &v, nullptr, nullptr);
+        EXPECT_EQ(v.stop, c.refused ? VERDICT_PRINTER : VERDICT_PRINTS) << c.label_mm;
+        EXPECT_EQ(v.wider_than_printer, c.refused) << c.label_mm;
+        if (c.refused) {
+            EXPECT_STREQ(v.why, "the 57.15 mm label is wider than the 56.9 mm this printer takes");
+        }
+    }
 }

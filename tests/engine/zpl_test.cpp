@@ -163,8 +163,9 @@ TEST(Zpl, BarcodeRoomAndFailures)
         e->rotation_deg = c.rotation;
         e->module_mm = c.module_mm;
         snprintf(e->text, sizeof e->text, "%s", c.value);
+        // The writer's own refusal, asked of it without a verdict that would refuse first.
         engine_error error = ERR_OK;
-        f.fields(nullptr, &error);
+        f.write_plan(PRINTER_LANG_ZPL, {1, {{0, 1}}}, nullptr, &error);
         EXPECT_EQ(error, c.expect) << c.value << " turned " << c.rotation;
     }
     zpl_label f;
@@ -400,7 +401,7 @@ TEST(Zpl, FieldsLieWhereThePreviewDrawsThem)
                         engine_error preview = label_render_row(&f.model, &f.table, row, &r);
                         raster_free(&r);
                         engine_error printed = ERR_OK;
-                        f.build(PRINTER_LANG_ZPL, nullptr, row, 1, &printed);
+                        f.write_plan(PRINTER_LANG_ZPL, {1, {{row, 1}}}, nullptr, &printed);
                         ASSERT_EQ(printed, preview) << where;
                         for (int32_t i = 0; preview == ERR_OK && i < f.model.element_count; i++, compared++)
                             EXPECT_EQ(compare_element(f, i, row), "") << where << ", element " << i;

@@ -441,12 +441,16 @@ TEST(FileWriting, KeepsPermissionsAndLinks)
     const std::string folder = fresh_folder("kept");
     const std::string path = folder + "/job.bin", link = folder + "/link.bin";
     ASSERT_TRUE(scratch_write(path, "old"));
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // A mode that no umask gives a new file: the replacement must take it from the old one.
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     ASSERT_EQ(symlink("job.bin", link.c_str()), 0);
     file_writing w;
     ASSERT_TRUE(file_write_begin(&w, link.c_str()));
     fputs("new", w.f);
     ASSERT_TRUE(file_write_end(&w, true));
+    struct stat written;
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 07777, 0600u) << "the mode the write left";
     // A file its owner made read-only is not replaced behind their back (root may write anyway).
     ASSERT_EQ(chmod(path.c_str(), 0440), 0);
     if (geteuid() != 0) {

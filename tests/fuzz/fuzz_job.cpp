@@ -12,7 +12,7 @@
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/label_model.h"
-#include "engine/quantity.h"
+#include "engine/verdict.h"
 
 namespace {
 
@@ -73,17 +73,15 @@ void check_job(uint32_t language, const label_model* model, const csv_table* tab
         abort();
 }
 
-// The labels the writers would print before they stop. Jobs of many labels are only longer,
-// not different, and would slow the search down.
-int64_t labels_printed(const csv_table* table, int32_t first, int32_t count, const job_options* options)
+// The labels the job's rows ask for, whether or not its verdict lets it print. Jobs of many labels
+// are only longer, not different, and would slow the search down.
+int64_t labels_asked(const label_model* model, const csv_table* table, int32_t first, int32_t count,
+                     const job_options* options)
 {
-    int64_t labels = 0;
-    for (int32_t row = first < 0 ? 0 : first; row < table->rows && row < (int64_t)first + count; row++) {
-        int32_t n = quantity_for_row(table, row, options, nullptr, 0);
-        if (n < 0) break;
-        labels += n;
-    }
-    return labels;
+    const job_request request = {PRINTER_LANG_ZPL, model, table, nullptr, first, count, options, 0};
+    job_verdict verdict;
+    verdict_decide(&request, &verdict, nullptr, nullptr);
+    return verdict.count.labels;
 }
 
 }  // namespace
@@ -115,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (parsed == ERR_FORMAT) return 0;
     if (parsed != ERR_OK) abort();
     if (layout) layout_build(&model, layout_id, &table);
-    if (labels_printed(&table, first, count, &options) <= 8)
+    if (labels_asked(&model, &table, first, count, &options) <= 8)
         for (uint32_t language = 0; language <= 4; language++) check_job(language, &model, &table, first, count, &options);
     csv_table_clear(&table);
     return 0;

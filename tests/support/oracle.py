@@ -20,10 +20,10 @@ def arguments(description, *extra):
     return parser.parse_args()
 
 
-def run(args, tool_args, cwd=None, env=None):
-    """Runs our tool, with env added to the environment, and gives its exit code, standard
-    output and error stream as bytes."""
-    command = ([args.emulator] if args.emulator else []) + [args.tool] + list(tool_args)
+def run(args, tool_args, cwd=None, env=None, tool=None):
+    """Runs our tool (or another of our programs), with env added to the environment, and gives
+    its exit code, standard output and error stream as bytes."""
+    command = ([args.emulator] if args.emulator else []) + [tool or args.tool] + list(tool_args)
     # Wine reads the words of the command line in the locale's character set.
     env = dict(os.environ, LC_ALL="C.UTF-8", **(env or {}))
     # Files, not pipes: a wineserver that a run starts would hold pipes open until it exits.

@@ -1,0 +1,56 @@
+#include "app/job_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "app/data_source.h"
+#include "app_fixture.h"
+#include "engine/csv.h"
+
+namespace {
+
+// A verdict decided on a choice set up first, then that choice changed alone.
+struct key_change {
+    const char* what;
+    void (*set_up)(app_state* state);
+    void (*change)(app_state* state);
+    uint32_t after;  // the verdict's stop once changed
+};
+
+void nothing(app_state*) {}
+
+}  // namespace
+
+// The kept verdict is decided again when any one of the choices it was decided for changes, and
+// follows it: each changes alone here, from a verdict to print or to refuse to the other.
+TEST(AppVerdict, FollowsEachChoiceItWasDecidedFor)
+{
+    const key_change changes[] = {
+        {"the table", nothing,
+         [](app_state* s) {
+             const char text[] = "Name,Price,Qty,Notes\nTea,1.00,0,x\n";
+             csv_table_clear(&s->table);
+             ASSERT_EQ(csv_parse(&s->table, text, sizeof text - 1, nullptr, 0), ERR_OK);
+             s->table_serial++;
+         },
+         VERDICT_NOTHING},
+        // A typed label has no quantity column, whatever the table.
+        {"the source", [](app_state* s) { s->quantity_column = 3; },
+         [](app_state* s) { s->source = APP_SOURCE_ONE_LABEL; }, VERDICT_PRINTS},
+        {"the quantity column", nothing, [](app_state* s) { s->quantity_column = 3; }, VERDICT_ROWS},
+        {"the stock", [](app_state* s) { s->printer = app_printer_index("dymo-lw-450"); },
+         [](app_state* s) { s->stock = app_stock_index("a4-3x8"); }, VERDICT_PRINTER},
+        {"the template", nothing, [](app_state* s) { s->layout = app_layout_index("barcode"); }, VERDICT_COLUMNS},
+        {"the printer", [](app_state* s) { s->stock = app_stock_index("a4-3x8"); },
+         [](app_state* s) { s->printer = app_printer_index("brother-ql-1100"); }, VERDICT_PRINTER},
+    };
+    for (const auto& c : changes) {
+        app_fixture f;
+        app_open_csv(f.state, app_scratch_csv("key.csv", "Name,Price,Qty,Notes\nTea,1.00,1,x\n").c_str());
+        ASSERT_EQ(f.state->quantity_column, 2);
+        c.set_up(f.state);
+        const uint32_t before = app_keep_verdict(f.state)->verdict.stop;
+        EXPECT_EQ(before == VERDICT_PRINTS, c.after != VERDICT_PRINTS) << c.what;
+        c.change(f.state);
+        EXPECT_EQ(app_keep_verdict(f.state)->verdict.stop, c.after) << c.what;
+    }
+}

@@ -57,24 +57,77 @@ def unnamed_sizes(pid):
     return sizes
 
 
+def lowest_in_group():
+    """For a run the test interrupts: a process group of its own, which its signals reach and by
+    which Wine's writer is found, and the lowest priority, so that the test keeps up with it
+    however busy the machine. A session of its own would give it a share of the processor of its
+    own, beside the test's rather than beneath it."""
+    os.setpgid(0, 0)
+    os.nice(19)
+
+
+def send(pid, signal_number):
+    """Sends the signal; false once the process has gone."""
+    try:
+        os.kill(pid, signal_number)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+def stop(pid):
+    """Stops the process and waits until it has stopped, when no write of it is under way; false
+    once it has ended."""
+    if not send(pid, signal.SIGSTOP):
+        return False
+    try:
+        while True:
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            if state in "TtZX":
+                return state in "Tt"
+    except OSError:
+        return False
+
+
+def step_until(pid, reached):
+    """Stops the process and lets it go on a moment at a time until reached() holds: true with
+    the process stopped there, false once it has ended. A signal sent while it is stopped comes
+    before anything more it would do."""
+    held = stop(pid)
+    while held and not reached():
+        held = send(pid, signal.SIGCONT) and stop(pid)
+    return held
+
+
 def check_interrupted(args, folder, signal_number):
     target = os.path.join(folder, "job.tspl")
     with open(target, "wb") as f:
         f.write(OLD_JOB)
     env = dict(os.environ, LC_ALL="C.UTF-8")
     run = subprocess.Popen(command(args, ["job"] + BIG + ["--out", "job.tspl"]), cwd=folder, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    # Once the temporary holds some of the job, the run is in the middle of writing it.
-    deadline = time.monotonic() + 120
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
     unnamed = False
-    while time.monotonic() < deadline and run.poll() is None:
+
+    def writing():
+        """Once the temporary holds some of the job, the run is in the middle of writing it."""
+        nonlocal unnamed
         unnamed = not args.emulator and any(size > 100000 for size in unnamed_sizes(run.pid))
-        if unnamed or any(os.path.getsize(os.path.join(folder, t)) > 100000 for t in temporaries(folder)):
-            break
-        time.sleep(0.01)
-    if run.poll() is not None:
+        return unnamed or any(os.path.getsize(os.path.join(folder, t)) > 100000 for t in temporaries(folder))
+
+    # The job is written in a moment: natively the run goes a moment at a time from its start;
+    # Wine's, whose start is long, is watched.
+    if args.emulator:
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline and run.poll() is None and not writing():
+            pass
+        held = run.poll() is None
+    else:
+        held = step_until(run.pid, writing)
+    if not held:
         return ["the job ended before it could be interrupted"]
     os.killpg(run.pid, signal_number)
+    send(run.pid, signal.SIGCONT)
     run.wait()
     name = signal.Signals(signal_number).name
     failures = []
@@ -222,14 +275,14 @@ def check_append_past_limit(args, folder):
 
 def writer(args, run):
     """The process writing the job: the run itself natively; under Wine the tool's, which the
-    command prompt started in the run's session (None until it runs)."""
+    command prompt started in the run's process group (None until it runs)."""
     if not args.emulator:
         return run.pid
     tool = windows_path(args.tool).encode()
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if os.getsid(int(pid)) == run.pid and f.read().startswith(tool):
+                if os.getpgid(int(pid)) == run.pid and f.read().startswith(tool):
                     return int(pid)
         except OSError:
             continue
@@ -241,49 +294,22 @@ MOMENTS = (("as it starts", lambda length: 1), ("halfway", lambda length: length
            ("as it ends", lambda length: length))
 
 
-def send(pid, signal_number):
-    """Sends the signal; false once the process has gone."""
-    try:
-        os.kill(pid, signal_number)
-        return True
-    except ProcessLookupError:
-        return False
-
-
-def stop(pid):
-    """Stops the process and waits until it has stopped, when no write of it is under way; false
-    once it has ended."""
-    if not send(pid, signal.SIGSTOP):
-        return False
-    try:
-        while True:
-            with open(f"/proc/{pid}/stat") as f:
-                state = f.read().rsplit(")", 1)[1].split()[0]
-            if state in "TtZX":
-                return state in "Tt"
-    except OSError:
-        return False
-
-
 def interrupt_appending(args, folder, signal_number, grown):
     """Appends the big job, stops the writer once the file has grown by `grown` bytes and sends it
-    the signal as it goes on: the run, and how much the file had grown (None when the writer ended
-    first). Once the job has begun, the writer runs a moment at a time, and at the lowest
-    priority, so that it is stopped near the moment however busy the machine. The signal waits
-    while the writer is stopped, so that it comes before another byte; Wine takes such a signal
-    too late to be of use, so there it is sent once the writer goes on."""
+    the signal: the run, and how much the file had grown (None when the writer ended first). The
+    writer goes a moment at a time, natively from its start and under Wine, whose start is long,
+    from the job's first bytes, so that it is stopped near the moment however busy the machine.
+    Wine takes a signal that waited while its process was stopped too late to be of use, so there
+    it is sent once the writer goes on."""
     renew_appended(folder)
     path = os.path.join(folder, "all.bin")
-    run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, start_new_session=True,
-                          preexec_fn=lambda: os.nice(19))
+    run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
     pid = None
     while run.poll() is None and pid is None:
         pid = writer(args, run)
-    while run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
+    while args.emulator and run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
         pass
-    held = pid is not None and stop(pid)
-    while held and os.path.getsize(path) - len(OLD_JOB) < grown:
-        held = send(pid, signal.SIGCONT) and stop(pid)
+    held = pid is not None and step_until(pid, lambda: os.path.getsize(path) - len(OLD_JOB) >= grown)
     stopped = os.path.getsize(path) - len(OLD_JOB) if held else None
     for number in ([signal.SIGCONT, signal_number] if args.emulator else [signal_number, signal.SIGCONT]):
         held = held and send(pid, number)

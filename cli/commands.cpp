@@ -24,7 +24,7 @@ namespace {
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
-    cli_error("cannot write %s: %s", path, e == ERR_IO && reason != 0 ? strerror(reason) : engine_error_text(e));
+    cli_error("cannot write %s: %s", path, e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e));
     return CLI_BAD_INPUT;
 }
 

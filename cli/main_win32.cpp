@@ -1,6 +1,7 @@
 // The program's entry on Windows: the wide command line becomes UTF-8 words, so that paths in
 // any script reach the engine intact, and the console shows the UTF-8 output lines as such. A
-// job cut short by Ctrl+C or a closed console takes its temporary file with it.
+// job cut short by Ctrl+C, Ctrl+Break or a closed console takes its temporary file with it, and
+// is cut back off a file it was appended to.
 #include <windows.h>
 
 #include <cstdio>

@@ -47,6 +47,20 @@ void cli_print_usage(FILE* out)
           out);
 }
 
+namespace {
+
+// Why the standard output first failed, for cli_output_written: flushed before an error line, it
+// may fail there and find nothing left to write at the end.
+int output_failure = 0;
+
+void flush_output()
+{
+    errno = 0;
+    if (fflush(stdout) != 0 && output_failure == 0) output_failure = errno;
+}
+
+}  // namespace
+
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void print_line(FILE* out, const char* prefix, const char* fmt,
                                                            va_list args)
 {
@@ -63,7 +77,7 @@ void cli_print_usage(FILE* out)
     text[0] = '\0';
     vsnprintf(text, text_size, fmt, args);
     // What went to the standard output before reads first where both streams meet.
-    if (out == stderr) fflush(stdout);
+    if (out == stderr) flush_output();
     engine_message_escape(text + text_size, shown_size, text);
     fprintf(out, "%s%s\n", prefix, text + text_size);
     free(text);
@@ -111,14 +125,18 @@ bool cli_streams_open()
     return false;
 }
 
+const char* cli_write_reason(int reason)
+{
+    return reason == EPIPE ? "the program reading it closed it" : strerror(reason);
+}
+
 bool cli_output_written()
 {
-    errno = 0;
-    const bool flushed = fflush(stdout) == 0;
-    const int reason = errno;
-    if (flushed && !ferror(stdout)) return !ferror(stderr);
-    // A failed line earlier in the run left no reason of its own.
-    cli_error("cannot write the standard output%s%s", reason ? ": " : "", reason ? strerror(reason) : "");
+    flush_output();
+    if (!ferror(stdout)) return !ferror(stderr);
+    // A line that failed as the run printed it may have left no reason of its own.
+    const int reason = output_failure;
+    cli_error("cannot write the standard output%s%s", reason ? ": " : "", reason ? cli_write_reason(reason) : "");
     return false;
 }
 

@@ -66,6 +66,10 @@ void cli_lines_beside(const char* out);
 // may be carrying a job).
 bool cli_streams_open();
 
+// Why a write failed, from errno, in the system's words but where they say little: a pipe
+// whose reader has gone is "the program reading it closed it".
+const char* cli_write_reason(int reason);
+
 // Flushes the standard output at the end of a run: true when every line the run printed was
 // written, on it and on the error stream; false after saying why the output failed, where the
 // errors go.

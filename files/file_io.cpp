@@ -173,10 +173,11 @@ bool file_write_end(file_writing* w, bool complete)
         named = w->temporary != nullptr;
         if (!named) reason = errno;
     }
-    // What is written directly, a standard stream among it, is out before its lock ends.
+    // What is written directly, a standard stream among it, is out before its lock ends; a
+    // stream's file keeps none of a writing that did not end complete.
     bool flushed = w->target || fflush(w->f) == 0;
     if (!flushed) reason = errno;
-    if (!w->target) file_unlock_in_place(w->f);
+    if (!w->target) file_end_in_place(w->f, complete && flushed);
     bool closed = fclose(w->f) == 0 && flushed;
     if (!closed && flushed) reason = errno;
     bool done = complete && named && closed;

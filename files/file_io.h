@@ -89,9 +89,14 @@ bool file_write_begin(file_writing* w, const char* path);
 
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary
 // replaces the target in one step; otherwise the temporary is removed and the target is as it
-// was. true when the complete file is in place; false with errno set otherwise.
+// was. A standard stream's file is cut back to the length it had when the writing began unless
+// the writing is complete and all of it out. true when the complete file is in place; false
+// with errno set otherwise.
 bool file_write_end(file_writing* w, bool complete);
 
-// Removes the temporary file being written, if there is one. For a program's interrupt or
-// termination handler: it only calls what such a handler may call.
+// Removes the temporary file being written, if there is one, and cuts a standard stream's file
+// being written back to the length it had when the writing began. For a program's interrupt or
+// termination handler, after which the process ends: it only calls what such a handler may
+// call, and where the handler runs beside the writing (the Windows console's), it first stops
+// the writing for good.
 void file_write_interrupted();

@@ -24,9 +24,10 @@ bool file_link_unnamed(FILE* f, const char* path);
 // Forgets the file that file_create_new or file_link_unnamed remembered.
 void file_forget_pending();
 
-// Ends the lock that file_write_begin takes on a standard stream, once its bytes are out; a
-// file that holds no lock is left as it is.
-void file_unlock_in_place(FILE* f);
+// Ends the writing of a standard stream where it stands, once its bytes are out: a file not
+// `kept` is first cut back to the length it had when the writing began; then its lock ends.
+// Whatever else is written directly is left as it is.
+void file_end_in_place(FILE* f, bool kept);
 
 // Moves a file over another in one step; false with errno set.
 bool file_move_over(const char* from, const char* to);

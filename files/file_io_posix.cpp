@@ -32,6 +32,18 @@ void remember_pending(const char* path)
     pending = 1;
 }
 
+// The standard stream's file being written in place, for file_write_interrupted: its descriptor,
+// and the length and position the file had when the writing began.
+volatile int in_place_fd = -1;
+volatile off_t in_place_length = 0, in_place_position = 0;
+volatile sig_atomic_t in_place = 0;
+
+// Cuts the file back to where the writing began; a handler may call it.
+void cut_back()
+{
+    if (ftruncate(in_place_fd, in_place_length) == 0) lseek(in_place_fd, in_place_position, SEEK_SET);
+}
+
 // The name by which an open file can be linked, though it has none of its own.
 void fd_link_path(int fd, char* link, size_t size)
 {
@@ -132,6 +144,7 @@ void file_each_name(const char* folder, const char* prefix, void (*each)(const c
 void file_write_interrupted()
 {
     if (pending) unlink(pending_path);
+    if (in_place) cut_back();
 }
 
 FILE* file_open(const char* path, const char* mode)
@@ -192,9 +205,13 @@ bool file_stream_open(file_stream stream)
     return fcntl((int)stream, F_GETFD) != -1;
 }
 
-void file_unlock_in_place(FILE*)
+void file_end_in_place(FILE* f, bool kept)
 {
-    // Closing the descriptor ends the process's lock on the file.
+    if (!in_place || in_place_fd != fileno(f)) return;
+    if (!kept) cut_back();
+    // Forgotten before the lock ends, which closing the descriptor does: another run's job may
+    // follow at once.
+    in_place = 0;
 }
 
 namespace {
@@ -217,6 +234,17 @@ bool begin_in_place(file_writing* w, file_stream stream)
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+    }
+    // A file is cut back to where it stands now should the writing fail or be interrupted. Its
+    // bytes go out as they are written, so that none is left to follow the cut.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        setvbuf(w->f, nullptr, _IONBF, 0);
+        in_place = 0;
+        in_place_fd = fd;
+        in_place_length = st.st_size;
+        in_place_position = lseek(fd, 0, SEEK_CUR);
+        in_place = 1;
     }
     errno = reason;
     return true;

@@ -20,6 +20,21 @@ namespace {
 wchar_t pending_path[32768];
 volatile LONG pending = 0;
 
+// The standard stream's file being written in place, for file_write_interrupted, which runs on
+// the console's control thread while the writing goes on: the C stream's descriptor, a handle of
+// the file's own to cut it with, and its length when the writing began. The guard gives them to
+// one of the two threads at a time.
+SRWLOCK in_place_guard = SRWLOCK_INIT;
+int in_place_fd = -1;
+HANDLE in_place_handle = nullptr;
+LARGE_INTEGER in_place_length = {};
+
+// Cuts the file back to where the writing began, the guard held.
+void cut_back()
+{
+    if (SetFilePointerEx(in_place_handle, in_place_length, nullptr, FILE_BEGIN)) SetEndOfFile(in_place_handle);
+}
+
 const DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // errno for the system's last error, as far as the C runtime's words go.
@@ -214,6 +229,20 @@ void file_each_name(const char* folder, const char* prefix, void (*each)(const c
 void file_write_interrupted()
 {
     if (InterlockedCompareExchange(&pending, 0, 0)) DeleteFileW(pending_path);
+    AcquireSRWLockExclusive(&in_place_guard);
+    if (!in_place_handle) {
+        ReleaseSRWLockExclusive(&in_place_guard);
+        return;
+    }
+    // The writing stops for good before the cut: the stream's descriptor is given a file that
+    // refuses bytes, which the C runtime does only once a write under way is done. The guard is
+    // kept, so that the writing cannot end as if it were whole.
+    int refuses = _open("NUL", _O_RDONLY | _O_BINARY);
+    if (refuses >= 0) {
+        _dup2(refuses, in_place_fd);
+        _close(refuses);
+    }
+    cut_back();
 }
 
 FILE* file_open(const char* path, const char* mode)
@@ -296,10 +325,19 @@ file_read_status file_open_read(const char* path, FILE** f)
     return *f ? FILE_READ_OPENED : FILE_READ_CANNOT_OPEN;
 }
 
-void file_unlock_in_place(FILE* f)
+void file_end_in_place(FILE* f, bool kept)
 {
+    AcquireSRWLockExclusive(&in_place_guard);
+    HANDLE own = nullptr;
+    if (in_place_handle && in_place_fd == _fileno(f)) {
+        if (!kept) cut_back();
+        own = in_place_handle;
+        in_place_handle = nullptr;
+    }
+    ReleaseSRWLockExclusive(&in_place_guard);
     OVERLAPPED whole = {};
     UnlockFileEx((HANDLE)_get_osfhandle(_fileno(f)), 0, MAXDWORD, MAXDWORD, &whole);
+    if (own) CloseHandle(own);
 }
 
 namespace {
@@ -315,15 +353,32 @@ bool begin_in_place(file_writing* w, file_stream stream)
         errno = errno_of_last_error();
         return false;
     }
-    if (GetFileType(h) == FILE_TYPE_DISK) {
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    LARGE_INTEGER end = {};
+    if (disk) {
         OVERLAPPED whole = {};
         LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
         // A command prompt's >> places the position at the end only as it opens the file: what
         // others appended while this run waited stays before its bytes.
-        SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_END);
+        SetFilePointerEx(h, LARGE_INTEGER{}, &end, FILE_END);
     }
+    // A file is cut back to its end as it stands now should the writing fail or be interrupted,
+    // through a handle of its own that outlives the stream's. Its bytes go out as they are
+    // written, so that none is left to follow the cut.
+    HANDLE own = nullptr;
+    if (disk) DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS);
     w->f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
-    return w->f != nullptr;
+    if (!w->f || !own) {
+        if (own) CloseHandle(own);
+        return w->f != nullptr;
+    }
+    setvbuf(w->f, nullptr, _IONBF, 0);
+    AcquireSRWLockExclusive(&in_place_guard);
+    in_place_fd = _fileno(w->f);
+    in_place_handle = own;
+    in_place_length = end;
+    ReleaseSRWLockExclusive(&in_place_guard);
+    return true;
 }
 
 }  // namespace

@@ -154,12 +154,14 @@ FILE* stream_file(file_stream stream)
     return stream == FILE_STREAM_OUTPUT ? stdout : stderr;
 }
 
-// Sends the standard stream to the file, as a shell's >> does.
-saved_stream send_stream(file_stream stream, const std::string& path)
+// Sends the standard stream to the file, as a shell's >> does, or with `append` 0 as its > does
+// once the stream has written up to the file's end, at a position the shell shares.
+saved_stream send_stream(file_stream stream, const std::string& path, int append = O_APPEND)
 {
     fflush(stream_file(stream));
     saved_stream saved = dup((int)stream);
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    int fd = open(path.c_str(), O_WRONLY | append);
+    lseek(fd, 0, SEEK_END);
     dup2(fd, (int)stream);
     close(fd);
     return saved;
@@ -329,28 +331,32 @@ TEST(FileWriting, OrphanedTemporariesAreClearedAway)
 
 // A standard stream sent to a file, named by that file, is appended to where it appends, under a
 // lock held for the whole writing, so that runs appending to one file at once follow one
-// another whole; nothing is written beside it. Nothing is checked while a stream is away.
+// another whole; nothing is written beside it. A writing that fails is cut back off the file
+// before the lock ends. Nothing is checked while a stream is away.
 TEST(FileWriting, AStandardStreamIsAppendedToUnderALock)
 {
     const std::string folder = fresh_folder("streams");
     const std::string path = folder + "/all.zpl";
     for (file_stream stream : {FILE_STREAM_OUTPUT, FILE_STREAM_ERROR}) {
-        ASSERT_TRUE(scratch_write(path, "before\n"));
-        const saved_stream saved = send_stream(stream, path);
-        const file_stream named = file_standard_stream(path.c_str());
-        file_writing w;
-        const bool begun = file_write_begin(&w, path.c_str());
-        const bool held = begun && locked_elsewhere(path);
-        const bool written = begun && fputs("job\n", w.f) >= 0;
-        const bool ended = begun && file_write_end(&w, written);
-        const bool released = !locked_elsewhere(path);
-        restore_stream(stream, saved);
-        EXPECT_EQ(named, stream);
-        EXPECT_TRUE(ended);
-        EXPECT_TRUE(held) << "the writing took no lock";
-        EXPECT_TRUE(released) << "the lock outlived the writing";
-        EXPECT_EQ(contents(path), "before\njob\n");
-        EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+        for (bool complete : {true, false}) {
+            ASSERT_TRUE(scratch_write(path, "before\n"));
+            const saved_stream saved = send_stream(stream, path);
+            const file_stream named = file_standard_stream(path.c_str());
+            file_writing w;
+            const bool begun = file_write_begin(&w, path.c_str());
+            const bool held = begun && locked_elsewhere(path);
+            const bool written = begun && fputs("job\n", w.f) >= 0;
+            const bool ended = begun && file_write_end(&w, written && complete);
+            const bool released = !locked_elsewhere(path);
+            restore_stream(stream, saved);
+            EXPECT_EQ(named, stream);
+            EXPECT_TRUE(written);
+            EXPECT_EQ(ended, complete);
+            EXPECT_TRUE(held) << "the writing took no lock";
+            EXPECT_TRUE(released) << "the lock outlived the writing";
+            EXPECT_EQ(contents(path), complete ? "before\njob\n" : "before\n");
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+        }
     }
     EXPECT_EQ(file_standard_stream(path.c_str()), FILE_STREAM_NONE);
 }
@@ -509,6 +515,43 @@ TEST(FileWriting, UnnamedTemporaryDiesWithItsWriter)
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not write through an unnamed file";
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
     EXPECT_EQ(contents(path), "old job");
+}
+
+// An interruption cuts the stream's file back as a failure does, but only while its writing goes
+// on: not after it ended, when its descriptor may be another file's, nor for another file whose
+// writing failed. Where the stream's position is shared (a shell's > rather than >>) it goes back
+// too, so that what is written there next, the run's own line when both streams go to the file,
+// follows the old bytes without a gap.
+TEST(FileWriting, AnInterruptionCutsAStandardStreamBack)
+{
+    const std::string folder = fresh_folder("cut by a signal");
+    const std::string path = folder + "/all.zpl", other = folder + "/other.txt";
+    for (int append : {O_APPEND, 0}) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        const saved_stream saved = send_stream(FILE_STREAM_OUTPUT, path, append);
+        file_writing done, w, device;
+        bool begun = file_write_begin(&done, path.c_str()) && fputs("job\n", done.f) >= 0 && file_write_end(&done, true);
+        FILE* after = fopen(other.c_str(), "wb");
+        begun = begun && after && fputs("other\n", after) >= 0 && fflush(after) == 0;
+        file_write_interrupted();
+        if (after) fclose(after);
+        const std::string ended = contents(path);
+        begun = begun && file_write_begin(&w, path.c_str()) && fputs("half a job\n", w.f) >= 0 &&
+                file_write_begin(&device, null_device);
+        if (begun) file_write_end(&device, false);
+        const std::string beside = contents(path);
+        file_write_interrupted();
+        const std::string left = contents(path);
+        const bool said = write(1, "said\n", 5) == 5;
+        if (begun) file_write_end(&w, true);
+        restore_stream(FILE_STREAM_OUTPUT, saved);
+        EXPECT_TRUE(begun && said);
+        EXPECT_EQ(ended, "before\njob\n");
+        EXPECT_EQ(contents(other), "other\n");
+        EXPECT_EQ(beside, "before\njob\nhalf a job\n");
+        EXPECT_EQ(left, "before\njob\n");
+        EXPECT_EQ(contents(path), "before\njob\nsaid\n") << (append ? ">>" : ">");
+    }
 }
 
 // A write that falls short (here under a file-size limit) reports the failure with the

@@ -109,21 +109,19 @@ def check_interrupted(args, folder, signal_number):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
     unnamed = False
 
-    def writing():
-        """Once the temporary holds some of the job, the run is in the middle of writing it."""
+    def holds(least):
+        """Whether the temporary holds more than `least` bytes of the job."""
         nonlocal unnamed
-        unnamed = not args.emulator and any(size > 100000 for size in unnamed_sizes(run.pid))
-        return unnamed or any(os.path.getsize(os.path.join(folder, t)) > 100000 for t in temporaries(folder))
+        unnamed = not args.emulator and any(size > least for size in unnamed_sizes(run.pid))
+        return unnamed or any(os.path.getsize(os.path.join(folder, t)) > least for t in temporaries(folder))
 
-    # The job is written in a moment: natively the run goes a moment at a time from its start;
-    # Wine's, whose start is long, is watched.
-    if args.emulator:
-        deadline = time.monotonic() + 120
-        while time.monotonic() < deadline and run.poll() is None and not writing():
-            pass
-        held = run.poll() is None
-    else:
-        held = step_until(run.pid, writing)
+    # Once the temporary holds some of the job, the run is in the middle of writing it. The job is
+    # written in a moment: natively the run is watched until its first bytes and then goes a moment
+    # at a time.
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline and run.poll() is None and not holds(100000 if args.emulator else 0):
+        pass
+    held = run.poll() is None if args.emulator else step_until(run.pid, lambda: holds(100000))
     if not held:
         return ["the job ended before it could be interrupted"]
     os.killpg(run.pid, signal_number)
@@ -296,9 +294,9 @@ MOMENTS = (("as it starts", lambda length: 1), ("halfway", lambda length: length
 
 def interrupt_appending(args, folder, signal_number, grown):
     """Appends the big job, stops the writer once the file has grown by `grown` bytes and sends it
-    the signal: the run, and how much the file had grown (None when the writer ended first). The
-    writer goes a moment at a time, natively from its start and under Wine, whose start is long,
-    from the job's first bytes, so that it is stopped near the moment however busy the machine.
+    the signal: the run, and how much the file had grown (None when the writer ended first). From the
+    job's first bytes the writer goes a moment at a time, so that it is stopped near the moment
+    however busy the machine.
     Wine takes a signal that waited while its process was stopped too late to be of use, so there
     it is sent once the writer goes on."""
     renew_appended(folder)
@@ -307,7 +305,7 @@ def interrupt_appending(args, folder, signal_number, grown):
     pid = None
     while run.poll() is None and pid is None:
         pid = writer(args, run)
-    while args.emulator and run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
+    while run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
         pass
     held = pid is not None and step_until(pid, lambda: os.path.getsize(path) - len(OLD_JOB) >= grown)
     stopped = os.path.getsize(path) - len(OLD_JOB) if held else None

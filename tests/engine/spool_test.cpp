@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "job_fixture.h"
 #include "support/scratch.h"
 
 #ifndef _WIN32
@@ -104,4 +105,18 @@ TEST(Spool, ArgumentsAreCheckedBeforeTheSpooler)
     EXPECT_EQ(spool_send_raw(nullptr, "x", 1, msg, sizeof msg), ERR_INVALID);
     EXPECT_EQ(spool_send_raw("queue", nullptr, 1, msg, sizeof msg), ERR_INVALID);
     EXPECT_STREQ(msg, "untouched");
+}
+
+TEST(Spool, ARefusedJobReachesNoQueue)
+{
+    // The unquoted decimal comma shifts the row past its header: nothing of it may print.
+    job_fixture f("Name,Price\nTea,4,50\n", 50.8f, 25.4f, 203, "price");
+    const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, nullptr, 0};
+    job_verdict verdict;
+    size_t length = 1;
+    char msg[64] = "left from before";
+    EXPECT_EQ(spool_send_job("no-such-queue", &request, &verdict, &length, msg, sizeof msg), ERR_RANGE);
+    EXPECT_EQ(verdict.stop, VERDICT_ROWS);
+    EXPECT_EQ(length, 0u);
+    EXPECT_STREQ(msg, "");
 }

@@ -6,24 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-// The length of the longest prefix of text's first `length` bytes that does not end inside a
-// UTF-8 character.
-static size_t whole_characters(const char* text, size_t length)
-{
-    size_t start = length;
-    while (start > 0 && length - start < 3 && ((unsigned char)text[start - 1] & 0xC0) == 0x80) start--;
-    if (start == 0) return length;
-    unsigned char lead = (unsigned char)text[start - 1];
-    size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return start - 1 + size > length ? start - 1 : length;
-}
-
 void app_copy_text(char* field, size_t capacity, const char* text)
 {
     if (capacity == 0) return;
     if (!text) text = "";
     size_t n = strnlen(text, capacity);
-    if (n == capacity) n = whole_characters(text, capacity - 1);
+    if (n == capacity) n = engine_utf8_fit(text, capacity, capacity - 1);
     memcpy(field, text, n);
     field[n] = '\0';
 }
@@ -45,8 +33,7 @@ const char* app_plural(int64_t n)
 {
     // Escaping never shortens a text, so the cut before it loses nothing the line could show.
     char text[sizeof state->status_text];
-    int n = vsnprintf(text, sizeof text, format, args);
-    if (n >= (int)sizeof text) text[whole_characters(text, sizeof text - 1)] = '\0';
+    engine_vmessage(text, sizeof text, format, args);
     engine_message_escape(state->status_text, sizeof state->status_text, text);
     state->status_kind = kind;
     state->status_fault = APP_FAULT_NONE;

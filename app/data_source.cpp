@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/render.h"
 
@@ -86,9 +87,10 @@ void app_load_sample_csv(app_state* state)
 
 bool app_open_csv(app_state* state, const char* path)
 {
-    char why[256];
+    char why[256], hidden[128];
     if (app_read_csv(state, path, why, sizeof why)) return true;
-    app_status_error(state, "Cannot read %s: %s", path, why);
+    app_status_error(state, "Cannot read %s: %s%s", path, why,
+                     bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden));
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "app/job_checks.h"
 #include "app/startup.h"
 #include "app/ui_parts.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/spool.h"
@@ -67,7 +68,9 @@ void app_print(app_state* state)
 static bool writes_over_the_sheet(app_state* state, const char* path)
 {
     if (!state->path[0] || !file_same(path, state->path)) return false;
-    app_status_error(state, "%s is the spreadsheet being read; save the job to another file.", path);
+    char hidden[128];
+    app_status_error(state, "%s is the spreadsheet being read; save the job to another file%s.", path,
+                     bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden));
     return true;
 }
 
@@ -99,7 +102,7 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     dialog.title = "Save the printer job";
     dialog.default_name = default_name;
     dialog.default_extension = extension;
-    char chosen[512], path[520];
+    char chosen[512], path[520], hidden[128];
     if (!choose(user, &dialog, chosen, sizeof chosen)) return;
     if (!with_extension(chosen, extension, path, sizeof path))
         return app_status_error(state, "Cannot write %s: the name is too long", chosen);
@@ -108,7 +111,8 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     size_t length = 0;
     engine_error e = job_write_file(path, &request, &verdict, &length);
     if (verdict.stop != VERDICT_PRINTS) return job_not_made(state, &verdict, e);
-    if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s", path, engine_error_text(e));
-    app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
-                   printer_lang_name(request.language), path);
+    bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden);
+    if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s%s", path, engine_error_text(e), hidden);
+    app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s%s", total, app_plural(total),
+                   length, printer_lang_name(request.language), path, hidden);
 }

@@ -173,6 +173,12 @@ bool app_print_gate(app_state* state, char* msg, size_t msg_size)
         return false;
     }
     verdict_words(state, v, msg, msg_size);
+    // The words quote the sheet's cells and names: shown as every line of the window shows them.
+    if (msg && msg_size > 0) {
+        char shown[APP_STATUS_SIZE];
+        engine_message_escape(shown, sizeof shown < msg_size ? sizeof shown : msg_size, msg);
+        memcpy(msg, shown, strlen(shown) + 1);
+    }
     return false;
 }
 

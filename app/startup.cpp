@@ -9,6 +9,7 @@
 #include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/system.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 
 namespace {
@@ -45,7 +46,9 @@ bool read_whole(const char* text, long long* value)
 // A value refused: the option, what it takes and what it was given, on one line.
 void refuse(char* msg, size_t msg_size, const char* word, const char* takes, const char* value)
 {
-    engine_message(msg, msg_size, "tagmoor-app: %s takes %s, not \"%s\"\n", word, takes, value);
+    char hidden[128];
+    engine_message(msg, msg_size, "tagmoor-app: %s takes %s, not \"%s\"%s\n", word, takes, value,
+                   bitmap_font_unseen_clause("it", value, hidden, sizeof hidden));
 }
 
 bool take_flag(app_command_line* line, const char* word)
@@ -95,6 +98,14 @@ bool takes_a_value(const char* word)
     return strcmp(word, "--zoom") == 0 || strcmp(word, "--row") == 0;
 }
 
+// Whether the word is one of the program's options, which is never another option's value.
+bool is_option_word(const char* word)
+{
+    for (const auto& flag : flags)
+        if (strcmp(word, flag.word) == 0) return true;
+    return takes_a_value(word);
+}
+
 // Sets *index to the catalog row whose id is `id`; false, leaving it, when the catalog lacks
 // the id. No id asks for nothing.
 bool choose_by_id(uint32_t* index, const char* id, uint32_t count, const char* (*id_at)(uint32_t))
@@ -114,7 +125,9 @@ bool choose_asked(uint32_t* index, const char* id, uint32_t count, const char* (
                   char* msg, size_t msg_size)
 {
     if (choose_by_id(index, id, count, id_at)) return true;
-    engine_message(msg, msg_size, "tagmoor-app: unknown %s %s (see: tagmoor %ss)\n", what, id, what);
+    char hidden[128];
+    engine_message(msg, msg_size, "tagmoor-app: unknown %s %s (see: tagmoor %ss)%s\n", what, id, what,
+                   bitmap_font_unseen_clause("it", id, hidden, sizeof hidden));
     return false;
 }
 
@@ -194,16 +207,20 @@ int app_command_line_read(int argc, char** argv, app_command_line* line, char* m
     for (int i = 1; i < argc; i++) {
         const char* word = argv[i];
         if (take_flag(line, word)) continue;
+        char hidden[128];
+        bitmap_font_unseen_clause("it", word, hidden, sizeof hidden);
         // The program takes no word but its options and their values, and says so as the console
         // tool does.
         if (word[0] != '-') {
-            engine_message(msg, msg_size, "tagmoor-app: one word too many: %s\n", word);
+            engine_message(msg, msg_size, "tagmoor-app: one word too many: %s%s\n", word, hidden);
             return APP_EXIT_USAGE;
         }
-        const bool last = i + 1 == argc;
-        const int taken = last ? (takes_a_value(word) ? 0 : -1) : take_value(line, word, argv[++i], msg, msg_size);
-        if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s\n", word);
-        else if (taken == 0 && last) engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
+        // An option is never a value: a value forgotten would make the next option a file's name.
+        const bool valueless = i + 1 == argc || is_option_word(argv[i + 1]);
+        const int taken =
+            valueless ? (takes_a_value(word) ? 0 : -1) : take_value(line, word, argv[++i], msg, msg_size);
+        if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s%s\n", word, hidden);
+        else if (taken == 0 && valueless) engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
         if (taken <= 0) return APP_EXIT_USAGE;
     }
     return APP_EXIT_OK;
@@ -221,7 +238,9 @@ int app_command_line_apply(app_state* state, const app_command_line* line, char*
     // tool says it; the sample would stand in for it unnoticed.
     char why[256];
     if (line->demo && !app_read_csv(state, line->demo, why, sizeof why)) {
-        engine_message(msg, msg_size, "tagmoor-app: %s: %s\n", line->demo, why);
+        char hidden[128];
+        engine_message(msg, msg_size, "tagmoor-app: %s: %s%s\n", line->demo, why,
+                       bitmap_font_unseen_clause("the name", line->demo, hidden, sizeof hidden));
         return APP_EXIT_USAGE;
     }
     state->zoom = line->zoom;

@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "engine/barcode.h"
+#include "engine/bitmap_font.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/image_file.h"
@@ -19,12 +20,21 @@
 
 namespace {
 
+// The clause a line that quotes a path or a queue's name ends with when the name hides a
+// character: "; the name ends with a no-break space (U+00A0)"; else "".
+const char* named_hides(const char* name, char* out, size_t out_size)
+{
+    return bitmap_font_unseen_clause("the name", name, out, out_size);
+}
+
 // A write that failed, with the system's reason for an i/o error when it left one in errno
 // (the caller clears errno before the write).
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
-    cli_error("cannot write %s: %s", path, e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e));
+    char hidden[128];
+    const char* why = e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e);
+    cli_error("cannot write %s: %s%s", path, why, named_hides(path, hidden, sizeof hidden));
     return CLI_BAD_INPUT;
 }
 
@@ -46,7 +56,9 @@ FILE* lines_beside(const char* out)
 bool writes_over_input(const cli_options& o, const char* path)
 {
     if (!file_same(path, o.csv)) return false;
-    cli_error("%s is the spreadsheet being read; write to another file", path);
+    char hidden[128];
+    cli_error("%s is the spreadsheet being read; write to another file%s", path,
+              named_hides(path, hidden, sizeof hidden));
     return true;
 }
 
@@ -128,15 +140,17 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
     const int32_t scale = r.width < 400 ? 2 : 1;
     errno = 0;
     engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, scale);
+    char hidden[128];
+    named_hides(path, hidden, sizeof hidden);
     if (e == ERR_RANGE) {
-        cli_error("cannot write %s: a picture of %lldx%lld pixels is too large for a PNG; a .pbm file takes it", path,
-                  (long long)r.width * scale, (long long)r.height * scale);
+        cli_error("cannot write %s: a picture of %lldx%lld pixels is too large for a PNG; a .pbm file takes it%s", path,
+                  (long long)r.width * scale, (long long)r.height * scale, hidden);
         return CLI_BAD_INPUT;
     }
     if (e != ERR_OK) return write_failed(path, e);
-    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s",
+    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s%s",
              model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
-             (long long)raster_count_ink(&r), path);
+             (long long)raster_count_ink(&r), path, hidden);
     return CLI_OK;
 }
 
@@ -252,8 +266,9 @@ void check_counts(const cli_options& o, const job_verdict& v)
 // as job would give it.
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    cli_line(stdout, "", "%s: %d column%s, %d row%s", o.csv, table.columns, plural(table.columns), table.rows,
-             plural(table.rows));
+    char hidden[128];
+    cli_line(stdout, "", "%s: %d column%s, %d row%s%s", o.csv, table.columns, plural(table.columns), table.rows,
+             plural(table.rows), named_hides(o.csv, hidden, sizeof hidden));
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
         const char* kind = e.kind == LABEL_BARCODE ? "barcode" : "text";
@@ -298,8 +313,10 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     engine_error e = job_write_file(o.out, &job.request, &v, &length);
     int code = job_made(o, lang, v, e, o.out);
     if (code != CLI_OK) return code;
-    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s", printer_lang_name(lang),
-             (long long)v.count.labels, plural(v.count.labels), length, o.out, remark);
+    char hidden[128];
+    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s%s", printer_lang_name(lang),
+             (long long)v.count.labels, plural(v.count.labels), length, o.out, remark,
+             named_hides(o.out, hidden, sizeof hidden));
     return CLI_OK;
 }
 
@@ -323,18 +340,20 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
     job_of(o, table, model, lang, &job);
     job_verdict v;
     size_t length = 0;
-    char msg[256];
+    char msg[256], hidden[128];
+    named_hides(o.queue, hidden, sizeof hidden);
     engine_error e = spool_send_job(o.queue, &job.request, &v, &length, msg, sizeof msg);
     if (v.stop == VERDICT_PRINTS && e == ERR_IO) {
-        cli_error("print failed: %s", msg);
+        cli_error("print failed: %s%s", msg, hidden);
         return CLI_BAD_INPUT;
     }
     int code = job_made(o, lang, v, e, o.queue);
     if (code != CLI_OK) return code;
-    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s", (long long)v.count.labels,
-             plural(v.count.labels), length, printer_lang_name(lang), o.queue);
+    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s%s", (long long)v.count.labels,
+             plural(v.count.labels), length, printer_lang_name(lang), o.queue, hidden);
     if (spool_queue_paused(o.queue))
-        cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed", o.queue);
+        cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed%s",
+                 o.queue, hidden);
     return CLI_OK;
 }
 
@@ -360,7 +379,8 @@ int barcode_image(const cli_options& o, uint32_t symbology, const barcode_symbol
     e = png_write_raster(&r, o.out, 2);
     raster_free(&r);
     if (e != ERR_OK) return write_failed(o.out, e);
-    cli_line(lines_beside(o.out), "", "wrote %s", o.out);
+    char hidden[128];
+    cli_line(lines_beside(o.out), "", "wrote %s%s", o.out, named_hides(o.out, hidden, sizeof hidden));
     return CLI_OK;
 }
 
@@ -383,8 +403,9 @@ int barcode(const cli_options& o)
         cli_error("%s cannot encode \"%s\": %s", name, o.positional[0], why);
         return CLI_BAD_DATA;
     }
-    fprintf(lines_beside(o.out), "%s %s: %d modules, human readable \"%s\"\n", name, symbol.text,
-            symbol.module_count, symbol.text);
+    // A line of the tool's, which shows a control character the value carries escaped.
+    cli_line(lines_beside(o.out), "", "%s %s: %d modules, human readable \"%s\"", name, symbol.text,
+             symbol.module_count, symbol.text);
     return o.out ? barcode_image(o, symbology, symbol) : CLI_OK;
 }
 
@@ -412,7 +433,10 @@ int printers(const cli_options&)
     }
     char names[32][SPOOL_NAME_SIZE];
     int count = spool_list_queues(names, (int)(sizeof names / sizeof names[0]));
-    for (int i = 0; i < count; i++) printf("  %s\n", names[i]);
+    for (int i = 0; i < count; i++) {
+        char hidden[128];
+        cli_line(stdout, "  ", "%s%s", names[i], named_hides(names[i], hidden, sizeof hidden));
+    }
     if (count == 0) printf("  (none)\n");
     return CLI_OK;
 }

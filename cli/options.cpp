@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/barcode.h"
+#include "engine/bitmap_font.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
@@ -194,7 +195,9 @@ bool typed_as_zero(const char* text)
 // A value refused: the option, what it takes and what it was given, on one line.
 void refuse(const char* option, const char* takes, const char* value)
 {
-    cli_error("%s takes %s, not \"%s\"", option, takes, value);
+    char hidden[128];
+    cli_error("%s takes %s, not \"%s\"%s", option, takes, value,
+              bitmap_font_unseen_clause("it", value, hidden, sizeof hidden));
 }
 
 const struct {
@@ -234,7 +237,9 @@ const struct {
 // most.
 void refuse_number(const char* option, const char* number, int64_t most, const char* value)
 {
-    cli_error("%s takes %s from 0 to %lld, not \"%s\"", option, number, (long long)most, value);
+    char takes[96];
+    snprintf(takes, sizeof takes, "%s from 0 to %lld", number, (long long)most);
+    refuse(option, takes, value);
 }
 
 // Brother media, in whole millimetres the raster header holds; 0 length is continuous tape.
@@ -342,14 +347,26 @@ int option_commands(const char* word)
     return -1;
 }
 
+// Whether the word is one of the program's options, which is never another option's value: a
+// value forgotten would make the next option a file's name.
+bool is_option_word(const char* word)
+{
+    static const char* const alone[] = {"-h", "--help", "-V", "--version"};
+    for (const char* option : alone)
+        if (strcmp(word, option) == 0) return true;
+    return option_commands(word) >= 0;
+}
+
 // Names the word that stops the command line, before the caller shows the usage: a value past
 // those the command takes (however it begins, after "--"), or an option. 0.
 int stop_at(const char* word, bool value)
 {
-    if (value) cli_error("one word too many: %s", word);
+    char hidden[128];
+    bitmap_font_unseen_clause("it", word, hidden, sizeof hidden);
+    if (value) cli_error("one word too many: %s%s", word, hidden);
     else if (option_commands(word) >= 0) cli_error("%s needs a value", word);
-    else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)", word);
-    else cli_error("unknown option %s", word);
+    else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)%s", word, hidden);
+    else cli_error("unknown option %s%s", word, hidden);
     return 0;
 }
 
@@ -380,7 +397,8 @@ int cli_parse_options(int argc, char** argv, cli_options* options)
             cli_error("%s does not take %s", command, word);
             return 0;
         }
-        int applied = !only_values && i + 1 < argc ? option_apply(options, word, argv[i + 1]) : -1;
+        const bool valued = !only_values && i + 1 < argc && !is_option_word(argv[i + 1]);
+        int applied = valued ? option_apply(options, word, argv[i + 1]) : -1;
         if (applied == 0) return -1;
         if (applied > 0) {
             i++;
@@ -427,14 +445,22 @@ int cli_load_csv(const cli_options* options, csv_table* table)
         cli_error("--csv is required");
         return 0;
     }
-    char msg[256];
+    char msg[256], hidden[128];
     engine_error e = csv_read_file(table, options->csv, msg, sizeof msg);
     if (e == ERR_OK) return 1;
-    cli_error("%s: %s", options->csv, msg[0] ? msg : engine_error_text(e));
+    cli_error("%s: %s%s", options->csv, msg[0] ? msg : engine_error_text(e),
+              bitmap_font_unseen_clause("the name", options->csv, hidden, sizeof hidden));
     return 0;
 }
 
 namespace {
+
+// An id that no row of its catalog has, and what it hides: "unknown size 2X1 (see: tagmoor sizes)".
+void unknown_id(const char* what, const char* id, const char* see)
+{
+    char hidden[128];
+    cli_error("unknown %s %s%s%s", what, id, see, bitmap_font_unseen_clause("it", id, hidden, sizeof hidden));
+}
 
 // The barcodes take --module and --sym, which are checked whether or not the template prints a
 // barcode. A width under one dot would draw no bars.
@@ -448,7 +474,7 @@ int apply_barcode_options(const cli_options* options, label_model* model)
     }
     uint32_t symbology = 0;
     if (options->sym && !cli_symbology_parse(options->sym, &symbology)) {
-        cli_error("unknown symbology %s", options->sym);
+        unknown_id("symbology", options->sym, "");
         return 0;
     }
     for (int32_t i = 0; i < model->element_count; i++) {
@@ -466,21 +492,21 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
 {
     const stock_def* stock = catalog_stock_find(options->size);
     if (!stock) {
-        cli_error("unknown size %s (see: tagmoor sizes)", options->size);
+        unknown_id("size", options->size, " (see: tagmoor sizes)");
         return 0;
     }
     printer_def printer = {"", "", 203, PRINTER_LANG_ZPL, 104.0f};
     if (options->printer) {
         const printer_def* found = catalog_printer_find(options->printer);
         if (!found) {
-            cli_error("unknown printer %s (see: tagmoor printers)", options->printer);
+            unknown_id("printer", options->printer, " (see: tagmoor printers)");
             return 0;
         }
         printer = *found;
     }
     uint32_t lang = printer.language;
     if (options->proto && !printer_lang_parse(options->proto, &lang)) {
-        cli_error("unknown protocol %s", options->proto);
+        unknown_id("protocol", options->proto, "");
         return 0;
     }
     // Without a printer, a language whose printers share one resolution prints at it.
@@ -489,7 +515,7 @@ int cli_resolve_model(const cli_options* options, label_model* model, const csv_
     label_model_init(model, stock->description, stock->width_mm, stock->height_mm, dpi);
     model->gap_mm = stock->gap_mm;
     if (layout_build(model, options->layout, table) != ERR_OK) {
-        cli_error("unknown layout %s (see: tagmoor layouts)", options->layout);
+        unknown_id("layout", options->layout, " (see: tagmoor layouts)");
         return 0;
     }
     if (!apply_barcode_options(options, model)) return 0;

@@ -231,15 +231,19 @@ namespace {
 // would hide it, or more symbol characters than a symbol holds.
 void code128_explain(const char* text, char* msg, size_t msg_size)
 {
-    char hidden[80];
+    char hidden[80], words[64];
     const char* unseen = bitmap_font_unseen_words(text, hidden, sizeof hidden);
     for (const char* c = text; *c; c++) {
         if (*c >= 32 && *c <= 126) continue;
-        const size_t length = engine_utf8_length(c);
+        // A control is quoted as it is, for the line to show it escaped; a character past ASCII
+        // as the font names it, a mark by its code.
         if (c == unseen) engine_message(msg, msg_size, "it %s, which Code 128 cannot carry", hidden);
-        else
-            engine_message(msg, msg_size, "it holds \"%.*s\", which Code 128 cannot carry", (int)(length > 0 ? length : 1),
-                           c);
+        else if (engine_utf8_length(c) == 1)
+            engine_message(msg, msg_size, "it holds \"%c\", which Code 128 cannot carry", *c);
+        else {
+            bitmap_font_character_words(c, words, sizeof words);
+            engine_message(msg, msg_size, "it holds %s, which Code 128 cannot carry", words);
+        }
         return;
     }
     code128_plan_values v;
@@ -255,9 +259,9 @@ void retail_explain(const char* text, int n, const char* name, char* msg, size_t
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; i++) {
         if (is_digit(text[i])) continue;
-        char hidden[80];
-        const bool hides = bitmap_font_unseen_words(text, hidden, sizeof hidden);
-        engine_message(msg, msg_size, "it is not all digits, as %s needs%s%s", name, hides ? "; it " : "", hidden);
+        char hidden[112];
+        engine_message(msg, msg_size, "it is not all digits, as %s needs%s", name,
+                       bitmap_font_unseen_clause("it", text, hidden, sizeof hidden));
         return;
     }
     if (length != (size_t)n && length != (size_t)n - 1) {

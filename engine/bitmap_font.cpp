@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bitmap_font_data.h"
+#include "bitmap_font_marks_data.h"
 #include "errors.h"
 
 // Index of the ladder size nearest px; the first of two equally near sizes wins.
@@ -123,8 +124,9 @@ int bitmap_font_missing_count(const char* text)
 namespace {
 
 // The characters that cannot be seen, by Unicode 14's general categories Cc, Zs, Zl, Zp and Cf,
-// in order, with the name a message gives them: their own where a sheet may hold them, else
-// their kind's.
+// and the other characters that Unicode ignores where a font has no glyph for them (variation
+// selectors, fillers), in order, with the name a message gives them: their own where a sheet may
+// hold them, else their kind's.
 const struct {
     uint32_t first, last;
     const char* name;
@@ -134,14 +136,19 @@ const struct {
     {0x007F, 0x009F, "control character"},
     {0x00A0, 0x00A0, "no-break space"},
     {0x00AD, 0x00AD, "soft hyphen"},
+    {0x034F, 0x034F, "combining grapheme joiner"},
     {0x0600, 0x0605, "format character"},
     {0x061C, 0x061C, "Arabic letter mark"},
     {0x06DD, 0x06DD, "format character"},
     {0x070F, 0x070F, "format character"},
     {0x0890, 0x0891, "format character"},
     {0x08E2, 0x08E2, "format character"},
+    {0x115F, 0x1160, "Hangul filler"},
     {0x1680, 0x1680, "ogham space mark"},
+    {0x17B4, 0x17B5, "Khmer inherent vowel"},
+    {0x180B, 0x180D, "variation selector"},
     {0x180E, 0x180E, "Mongolian vowel separator"},
+    {0x180F, 0x180F, "variation selector"},
     {0x2000, 0x2000, "en quad"},
     {0x2001, 0x2001, "em quad"},
     {0x2002, 0x2002, "en space"},
@@ -167,7 +174,10 @@ const struct {
     {0x2061, 0x2064, "format character"},
     {0x2066, 0x206F, "format character"},
     {0x3000, 0x3000, "ideographic space"},
+    {0x3164, 0x3164, "Hangul filler"},
+    {0xFE00, 0xFE0F, "variation selector"},
     {0xFEFF, 0xFEFF, "zero-width no-break space"},
+    {0xFFA0, 0xFFA0, "Hangul filler"},
     {0xFFF9, 0xFFFB, "format character"},
     {0x110BD, 0x110BD, "format character"},
     {0x110CD, 0x110CD, "format character"},
@@ -176,26 +186,30 @@ const struct {
     {0x1D173, 0x1D17A, "format character"},
     {0xE0001, 0xE0001, "format character"},
     {0xE0020, 0xE007F, "tag character"},
+    {0xE0100, 0xE01EF, "variation selector"},
 };
-
-// The code point of a well-formed UTF-8 character of n bytes.
-uint32_t font_code_point(const char* character, size_t n)
-{
-    const unsigned char* p = (const unsigned char*)character;
-    uint32_t code = n == 1 ? p[0] : p[0] & (0x7F >> n);
-    for (size_t i = 1; i < n; i++) code = code << 6 | (p[i] & 0x3F);
-    return code;
-}
 
 // The name of a character of n bytes (0: a byte that starts none) that cannot be seen; NULL for
 // one that can.
 const char* font_unseen_name(const char* character, size_t n)
 {
     if (n == 0) return nullptr;
-    const uint32_t code = font_code_point(character, n);
+    const uint32_t code = engine_utf8_code(character, n);
     const auto* end = font_unseen + sizeof font_unseen / sizeof font_unseen[0];
     const auto* range = std::lower_bound(font_unseen, end, code, [](const auto& r, uint32_t c) { return r.last < c; });
     return range != end && range->first <= code ? range->name : nullptr;
+}
+
+// "combining mark" for a character of n bytes that a font draws on the one before it; NULL for
+// any other. Quoted alone, it would draw on the quote mark.
+const char* font_mark_name(const char* character, size_t n)
+{
+    if (n < 2) return nullptr;
+    const uint32_t code = engine_utf8_code(character, n);
+    const auto* end = bitmap_font_mark_ranges + BITMAP_FONT_MARK_RANGES;
+    const auto* range = std::lower_bound(bitmap_font_mark_ranges, end, code,
+                                         [](const uint32_t* r, uint32_t c) { return r[1] < c; });
+    return range != end && (*range)[0] <= code ? "combining mark" : nullptr;
 }
 
 }  // namespace
@@ -204,7 +218,8 @@ void bitmap_font_character_words(const char* character, char* out, size_t out_si
 {
     const size_t n = engine_utf8_length(character);
     const char* name = font_unseen_name(character, n);
-    if (name) snprintf(out, out_size, "%s (U+%04X)", name, (unsigned)font_code_point(character, n));
+    if (!name) name = font_mark_name(character, n);
+    if (name) snprintf(out, out_size, "%s (U+%04X)", name, (unsigned)engine_utf8_code(character, n));
     else snprintf(out, out_size, "\"%.*s\"", (int)(n > 0 ? n : 1), character);
 }
 
@@ -213,9 +228,11 @@ const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_siz
     engine_message_clear(out, out_size);
     for (const char* c = text ? text : ""; *c;) {
         const size_t n = engine_utf8_length(c);
-        // Escaping shows ASCII's controls and those up to U+009F.
-        const bool shown = n < 2 || font_code_point(c, n) < 0xA0;
+        // Escaping shows ASCII's controls, those up to U+009F and the bidirectional ones. A mark
+        // after a character draws on it; only the first draws on the quote mark.
+        const bool shown = n < 2 || engine_message_escapes(c);
         const char* name = shown ? nullptr : font_unseen_name(c, n);
+        if (!name && !shown && c == text) name = font_mark_name(c, n);
         if (!name) {
             c += n > 0 ? n : 1;
             continue;
@@ -227,6 +244,14 @@ const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_siz
         return c;
     }
     return nullptr;
+}
+
+const char* bitmap_font_unseen_clause(const char* subject, const char* text, char* out, size_t out_size)
+{
+    char words[96];
+    if (bitmap_font_unseen_words(text, words, sizeof words)) engine_message(out, out_size, "; %s %s", subject, words);
+    else engine_message_clear(out, out_size);
+    return out;
 }
 
 namespace {

@@ -56,9 +56,10 @@ int bitmap_font_missing_count(const char* text);
 // How a message names a character (at least one byte, as the font's missing characters are
 // counted: a whole UTF-8 character, or a byte alone when it starts none), into out: one that
 // cannot be seen, of Unicode's general categories Zs, Zl, Zp (spaces and separators), Cf (format
-// characters) and Cc (controls), by its name and code, "no-break space (U+00A0)", "format
-// character (U+2066)"; any other, and a byte that starts no UTF-8 character, in quotes as it is,
-// "\"é\"". Cut to out_size.
+// characters) and Cc (controls) or ignored where a font lacks it (variation selectors, fillers),
+// and a combining mark, which quoted alone would draw on the quote mark, by its name and code,
+// "no-break space (U+00A0)", "format character (U+2066)", "combining mark (U+0301)"; any other,
+// and a byte that starts no UTF-8 character, in quotes as it is, "\"é\"". Cut to out_size.
 void bitmap_font_character_words(const char* character, char* out, size_t out_size);
 
 // Every character of text that the font cannot show, each once in the order it first comes,
@@ -72,8 +73,9 @@ enum { BITMAP_FONT_LACKING_COUNTED = 256 };
 int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_size);
 
 // The first character of text that a message would hide: one that cannot be seen past ASCII and
-// the controls, which escaping shows (engine_message_escape), such as a no-break space or a
-// byte-order mark. Writes into out where it stands in the text and what it is, named as
+// what escaping shows (engine_message_escapes), such as a no-break space, a byte-order mark or a
+// variation selector, or a combining mark that starts the text, which a quote would draw on its
+// quote mark. Writes into out where it stands in the text and what it is, named as
 // bitmap_font_character_words names it, and returns it:
 //   starts with a zero-width no-break space (U+FEFF)
 //   ends with a no-break space (U+00A0)
@@ -81,6 +83,11 @@ int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_
 //   is a no-break space (U+00A0)          (the text is that character alone)
 // NULL, with out "", when the text hides none (a NULL text too). Cut to out_size.
 const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size);
+
+// The clause a line that quotes text ends with when the text hides a character: "; ", the
+// subject and bitmap_font_unseen_words's words ("; the name ends with a no-break space
+// (U+00A0)"); "" when it hides none. Returns out.
+const char* bitmap_font_unseen_clause(const char* subject, const char* text, char* out, size_t out_size);
 
 // The box a line's inked dots cover when bitmap_font_draw_line draws it from pen 0 on baseline
 // 0 into a raster large enough: left and right from the pen, top and bottom from the baseline

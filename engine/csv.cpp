@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "bitmap_font.h"
 #include "files/file_io.h"
 
 #if defined(__SSE2__)
@@ -572,19 +573,22 @@ size_t csv_group_separator(const char* p)
     return p[0] == '\xE2' && p[1] == '\x80' && p[2] == '\xAF' ? 3 : 0;
 }
 
-// Whether a field reads as the whole part of a number: blanks, a sign, then digits that
-// separators may group, the last byte a digit.
+// Whether a field reads as the whole part of a number: blanks, a sign, then digits, which
+// separators may group in threes after a first group of one to three ("1 299", "12.345.678";
+// "4.00" is a number with its decimals).
 bool csv_is_whole_part(const char* p)
 {
     while (csv_is_blank(*p)) p++;
     if (*p == '-' || *p == '+') p++;
-    if (!csv_is_digit(*p)) return false;
-    while (csv_is_digit(*p)) {
-        p++;
-        const size_t n = csv_group_separator(p);
-        if (n && csv_is_digit(p[n])) p += n;
+    size_t group = 0;
+    while (csv_is_digit(p[group])) group++;
+    if (group == 0) return false;
+    for (size_t n = 0; group <= 3 && (n = csv_group_separator(p + group)) != 0;) {
+        p += group + n;
+        for (group = 0; csv_is_digit(p[group]);) group++;
+        if (group != 3) return false;
     }
-    return !*p;
+    return !p[group];
 }
 
 // Whether a field reads as the decimals of a number: one to three digits, and perhaps a
@@ -983,25 +987,42 @@ bool csv_row_is_empty(const csv_table* table, int32_t row)
     return true;
 }
 
+// Field `index` of a long row, `before` being the one before it (NULL for the first): a cell of
+// the row, or one past the header's from the first on for as long as each is plain, every one
+// right after the terminator of the one before; NULL past those.
+static const char* csv_long_row_field(const csv_table* table, const csv_long_row* r, int32_t index,
+                                      const char* before)
+{
+    if (index < table->columns) return csv_cell(table, r->row, index);
+    if (index >= r->cells || r->tail < 0) return nullptr;
+    const char* field = index == table->columns ? table->strings + r->tail : before + strlen(before) + 1;
+    return *field == '"' ? nullptr : field;
+}
+
 // The first of two adjacent fields of a long row that read as one number split at its decimal
-// comma (csv_is_split_number); NULL for none. Its fields are the row's cells, then those past the
-// header's from the first on for as long as each is plain, every one right after the
-// terminator of the one before.
+// comma (csv_is_split_number); NULL for none.
 static const char* csv_split_pair(const csv_table* table, const csv_long_row* r)
 {
-    const char* before = csv_cell(table, r->row, 0);
-    for (int32_t c = 1; c < table->columns; c++) {
-        const char* field = csv_cell(table, r->row, c);
+    const char* before = csv_long_row_field(table, r, 0, nullptr);
+    for (int32_t i = 1; const char* field = csv_long_row_field(table, r, i, before); i++) {
         if (csv_is_split_number(table->delimiter, before, field)) return before;
         before = field;
-    }
-    const char* field = table->strings + r->tail;
-    for (int32_t n = table->columns; r->tail >= 0 && n < r->cells && *field != '"'; n++) {
-        if (csv_is_split_number(table->delimiter, before, field)) return before;
-        before = field;
-        field += strlen(field) + 1;
     }
     return nullptr;
+}
+
+// The clause naming the first field past the header's that hides a character (a no-break space
+// that made the row long shows nothing): "; cell 4 is a no-break space (U+00A0)"; "" for none.
+static void csv_unseen_cell(const csv_table* table, const csv_long_row* r, char* out, size_t out_size)
+{
+    engine_message_clear(out, out_size);
+    char subject[32];
+    const char* before = nullptr;
+    for (int32_t i = table->columns; const char* field = csv_long_row_field(table, r, i, before); i++) {
+        snprintf(subject, sizeof subject, "cell %d", i + 1);
+        if (*bitmap_font_unseen_clause(subject, field, out, out_size)) return;
+        before = field;
+    }
 }
 
 bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t msg_size)
@@ -1013,13 +1034,16 @@ bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t
                                               [](const csv_long_row& r, int32_t n) { return r.row < n; });
     if (at == end || at->row != row) return false;
     const char* delimiter = table->delimiter == ';' ? "semicolon" : table->delimiter == '\t' ? "TAB" : "comma";
-    char example[160] = "";
+    char example[64] = "", unseen[128];
     if (const char* whole = csv_split_pair(table, at)) {
         const char* decimals = whole + strlen(whole) + 1;
         while (csv_is_blank(*whole)) whole++;
-        snprintf(example, sizeof example, ", as \"%s%c%s\"", whole, table->delimiter, decimals);
+        char number[160], shown[40 + sizeof ENGINE_CUT_MARK];
+        engine_message(number, sizeof number, "%s%c%s", whole, table->delimiter, decimals);
+        snprintf(example, sizeof example, ", as \"%s\"", engine_quote(shown, sizeof shown, number, strlen(number), 40));
     }
-    engine_message(msg, msg_size, "it has %d cells where the header has %d; a cell holding a %s must be quoted%s",
-                   at->cells, table->columns, delimiter, example);
+    csv_unseen_cell(table, at, unseen, sizeof unseen);
+    engine_message(msg, msg_size, "it has %d cells where the header has %d; a cell holding a %s must be quoted%s%s",
+                   at->cells, table->columns, delimiter, example, unseen);
     return true;
 }

@@ -2,7 +2,9 @@
 // Every engine module reports through these; what to show the user is left to the programs.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 
 enum engine_error : int {
     ERR_OK = 0,
@@ -31,9 +33,11 @@ void engine_message_clear(char* msg, size_t msg_size);
 #define ENGINE_PRINTF printf
 #endif
 
-// Writes one printf-style message into a caller's buffer, cut to its size.
-// Does nothing without a buffer or with size 0.
+// Writes one printf-style message into a caller's buffer. One longer than the buffer is cut as
+// engine_quote cuts it, at a whole character and marked "…". Does nothing without a buffer or
+// with size 0.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void engine_message(char* msg, size_t msg_size, const char* fmt, ...);
+[[gnu::format(ENGINE_PRINTF, 3, 0)]] void engine_vmessage(char* msg, size_t msg_size, const char* fmt, va_list args);
 
 // The bytes of the well-formed UTF-8 character at text (1 to 4); 0 when it starts none (a stray
 // continuation byte, a long form, a surrogate, a code point past U+10FFFF, a character cut short).
@@ -54,9 +58,31 @@ inline size_t engine_utf8_length(const char* text)
     return n;
 }
 
+// The code point of the well-formed UTF-8 character of n bytes (engine_utf8_length's) at text.
+uint32_t engine_utf8_code(const char* text, size_t n);
+
+// How many of the first `length` bytes of text make its longest start of at most `most` bytes
+// that ends at a whole character; a byte that starts no character counts as one of its own.
+size_t engine_utf8_fit(const char* text, size_t length, size_t most);
+
+// What ends a text that was cut: "…".
+#define ENGINE_CUT_MARK "\xE2\x80\xA6"
+
+// The first `length` bytes of text as a line quotes them, into out: whole when they are at most
+// `most` bytes, else the whole characters of their first `most` bytes and ENGINE_CUT_MARK. What
+// does not fit out_size is cut the same way (unmarked in a buffer too small for the mark).
+// Returns out; does nothing without a buffer or with size 0.
+const char* engine_quote(char* out, size_t out_size, const char* text, size_t length, size_t most);
+
+// Whether engine_message_escape shows the character at text escaped: a control character, a
+// byte that starts no UTF-8 character, or a mark or override of bidirectional text, which would
+// reorder the terminal's line.
+bool engine_message_escapes(const char* text);
+
 // Copies a message for showing into out, with its control characters escaped ("\n", "\t",
-// "\x1b", "\u009b") and bytes that are not UTF-8 as "\xNN", so that text from a spreadsheet
-// keeps a message on its one line and cannot drive the user's terminal. The copy is cut to
-// out_size at a whole character or escape; an escape takes at most 4 bytes a byte of text.
-// Returns the bytes written; does nothing without a buffer or with size 0.
+// "\x1b", "\u009b", "\u202e") and bytes that are not UTF-8 as "\xNN", so that text from a
+// spreadsheet keeps a message on its one line and cannot drive the user's terminal. A copy
+// longer than out_size is cut at a whole character or escape and marked "…" (when out_size
+// holds the mark); an escape takes at most 4 bytes a byte of text. Returns the bytes written;
+// does nothing without a buffer or with size 0.
 size_t engine_message_escape(char* out, size_t out_size, const char* text);

@@ -14,17 +14,6 @@ namespace {
 // Longer texts are shown cut, at a whole character.
 const size_t shown_bytes = 40;
 
-// The text as a message shows it: whole, or its first characters and "...".
-void shown_text(const char* text, char* out, size_t out_size)
-{
-    size_t n = 0;
-    while (text[n] && n < shown_bytes) {
-        const size_t length = engine_utf8_length(text + n);
-        n += length > 0 ? length : 1;
-    }
-    snprintf(out, out_size, "%.*s%s", (int)n, text, text[n] ? "..." : "");
-}
-
 // The header of the element's column; NULL for the template's own text.
 const char* column_of(const csv_table* table, const label_element* e)
 {
@@ -139,8 +128,8 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
 {
     engine_message_clear(msg, msg_size);
     if (!model || !element || !text) return;
-    char shown[64], source[160];
-    shown_text(text, shown, sizeof shown);
+    char shown[shown_bytes + sizeof ENGINE_CUT_MARK], source[160];
+    engine_quote(shown, sizeof shown, text, strlen(text), shown_bytes);
     source_of(table, element, source, sizeof source);
     if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
     else if (element->kind != LABEL_RULE) explain_barcode(model, table, element, text, shown, source, msg, msg_size);
@@ -151,9 +140,8 @@ void label_explain_cut(const csv_table* table, const label_element* element, con
 {
     engine_message_clear(msg, msg_size);
     if (!element || !line) return;
-    char drawn[256], shown[64], source[160];
-    snprintf(drawn, sizeof drawn, "%.*s", (int)(length < sizeof drawn ? length : sizeof drawn - 1), line);
-    shown_text(drawn, shown, sizeof shown);
+    char shown[shown_bytes + sizeof ENGINE_CUT_MARK], source[160];
+    engine_quote(shown, sizeof shown, line, length, shown_bytes);
     source_of(table, element, source, sizeof source);
     engine_message(msg, msg_size, "the %s%s is cut after \"%s\"", role_of(table, element), source, shown);
 }

@@ -48,12 +48,11 @@ static int32_t quantity_parse(const char* text, size_t length, const char* colum
     if (!why[0] && value > QUANTITY_MAX_PER_ROW)
         snprintf(why, sizeof why, "is more than %d of one label", QUANTITY_MAX_PER_ROW);
     if (!why[0]) return (int32_t)value;
-    // The first 40 bytes, as the cell holds them without its blanks.
-    char shown[41], hidden[80];
-    snprintf(shown, sizeof shown, "%.*s", (int)(length < sizeof shown ? length : sizeof shown - 1), text);
-    const bool hides = bitmap_font_unseen_words(shown, hidden, sizeof hidden);
-    engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s%s", shown, column, why, hides ? "; it " : "",
-                   hidden);
+    // As the cell holds it without its blanks, its first 40 bytes when it is longer.
+    char shown[40 + sizeof ENGINE_CUT_MARK], hidden[112];
+    engine_quote(shown, sizeof shown, text, length, 40);
+    engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s", shown, column, why,
+                   bitmap_font_unseen_clause("it", shown, hidden, sizeof hidden));
     return -1;
 }
 

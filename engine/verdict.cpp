@@ -3,6 +3,7 @@
 #include "verdict.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "bitmap_font.h"
 #include "brother_ql.h"
@@ -137,27 +138,28 @@ bool refuse_columns(verdict_walk* w)
     const job_request* r = w->request;
     const char* role = layout_missing_role(r->model);
     if (!role) return false;
-    // The headers are quoted until some 200 bytes of them are shown, and those shown that hide a
-    // character are said to, as many as some 200 bytes take whole.
+    // The headers are quoted, each its first 40 bytes, until some 200 bytes of them are shown, and
+    // those shown that hide a character are said to, as many as some 200 bytes take whole.
     char headers[256] = "", hidden[256] = "", words[80], names[256], why[sizeof w->out->why];
     size_t used = 0, hidden_used = 0;
     int32_t c = 0;
     for (; c < r->table->columns && used < 200; c++) {
-        const char* header = r->table->header[c];
-        int n = snprintf(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
-        used = n < 0 ? used : used + (size_t)n < sizeof headers ? used + (size_t)n : sizeof headers - 1;
+        char header[40 + sizeof ENGINE_CUT_MARK];
+        engine_quote(header, sizeof header, r->table->header[c], strlen(r->table->header[c]), 40);
+        engine_message(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
+        used += strlen(headers + used);
         if (!bitmap_font_unseen_words(header, words, sizeof words)) continue;
-        n = snprintf(hidden + hidden_used, sizeof hidden - hidden_used, "%s\"%.40s\" %s",
-                     hidden_used ? " and " : ", where ", header, words);
+        const int n = snprintf(hidden + hidden_used, sizeof hidden - hidden_used, "%s\"%s\" %s",
+                               hidden_used ? " and " : ", where ", header, words);
         if (n > 0 && hidden_used + (size_t)n < 200) hidden_used += (size_t)n;
         hidden[hidden_used] = '\0';
     }
     layout_role_names(role, names, sizeof names);
-    snprintf(why, sizeof why,
-             "no column of %s holds the %s; its headers are %s%s%s; the template looks for a header named %s: rename "
-             "the sheet's %s column to one of them and it prints",
-             r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "", hidden,
-             names, role);
+    engine_message(why, sizeof why,
+                   "no column of %s holds the %s; its headers are %s%s%s; the template looks for a header named %s: "
+                   "rename the sheet's %s column to one of them and it prints",
+                   r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "",
+                   hidden, names, role);
     w->out->role = role;
     found(w, -1, VERDICT_COLUMNS, true, why);
     return true;
@@ -167,14 +169,14 @@ bool refuse_quantity_column(verdict_walk* w, int32_t column)
 {
     if (column != -2) return false;
     const job_options* o = w->request->options;
-    char why[192], hidden[80];
+    char why[192], name[60 + sizeof ENGINE_CUT_MARK], hidden[112];
     if (o->quantity_by_index) {
         snprintf(why, sizeof why, "the quantity column %d is not among the %d columns", o->quantity_index,
                  w->request->table->columns);
     } else {
-        const bool hides = bitmap_font_unseen_words(o->quantity_column, hidden, sizeof hidden);
-        snprintf(why, sizeof why, "no column is named \"%.60s\"%s%s", o->quantity_column, hides ? "; the name " : "",
-                 hidden);
+        engine_quote(name, sizeof name, o->quantity_column, strlen(o->quantity_column), 60);
+        engine_message(why, sizeof why, "no column is named \"%s\"%s", name,
+                       bitmap_font_unseen_clause("the name", name, hidden, sizeof hidden));
     }
     found(w, -1, VERDICT_QUANTITY_COLUMN, true, why);
     return true;

@@ -85,6 +85,12 @@ TEST(AppSources, OpeningAFile)
     EXPECT_EQ(app_status(s).rfind("Cannot read " + missing + ": ", 0), 0u) << app_status(s);
     EXPECT_EQ(s->table.rows, 2);
     EXPECT_EQ(std::string(s->path), path);
+    // A name that hides a character says which.
+    const std::string spaced = scratch_path("missing\xC2\xA0.csv");
+    app_open_csv(s, spaced.c_str());
+    EXPECT_EQ(app_status(s),
+              "Cannot read " + spaced + ": cannot open " + spaced + ": no such file; the name holds a no-break "
+              "space (U+00A0)");
 }
 
 TEST(AppSources, ShownNameFollowsTheLastSeparatorAndEndsAtAWholeCharacter)

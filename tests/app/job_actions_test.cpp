@@ -145,6 +145,24 @@ TEST(AppSave, OffersAFileNamedForTheLanguage)
     }
 }
 
+// A name that hides a character says which, saved or not.
+TEST(AppSave, ANameThatHidesACharacterSaysWhich)
+{
+    app_fixture f;
+    chooser save;
+    save.answer = scratch_path("job\xC2\xA0.zpl");
+    app_save_job(f.state, chooser::choose, &save);
+    std::string bytes;
+    ASSERT_TRUE(scratch_read(save.answer, &bytes));
+    EXPECT_EQ(app_status(f.state), "Saved 20 labels (" + std::to_string(bytes.size()) + " bytes of zpl) to " +
+                                       save.answer + "; the name holds a no-break space (U+00A0)");
+    save.answer = scratch_path("no such folder\xE2\x80\x8B/job.zpl");
+    app_save_job(f.state, chooser::choose, &save);
+    EXPECT_EQ(app_status(f.state).rfind("Cannot write " + save.answer + ": ", 0), 0u);
+    const std::string said = app_status(f.state);
+    EXPECT_EQ(said.substr(said.find("; ")), "; the name holds a zero-width space (U+200B)");
+}
+
 TEST(AppSave, WritesTheJobOfEveryRowByItsQuantities)
 {
     app_fixture f({"--layout", "barcode"});

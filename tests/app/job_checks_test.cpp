@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "app/data_source.h"
 #include "app_fixture.h"
 #include "engine/csv.h"
@@ -52,5 +55,28 @@ TEST(AppVerdict, FollowsEachChoiceItWasDecidedFor)
         EXPECT_EQ(before == VERDICT_PRINTS, c.after != VERDICT_PRINTS) << c.what;
         c.change(f.state);
         EXPECT_EQ(app_keep_verdict(f.state)->verdict.stop, c.after) << c.what;
+    }
+}
+
+// The window's words on a job quote the sheet's name and cells as its status line does: a
+// control or a bidirectional override shown escaped, never as it is.
+TEST(AppVerdict, WordsShowTheSheetsCharactersAsTheStatusLineDoes)
+{
+    const struct {
+        const char* name;
+        const char* csv;
+        const char* words;
+    } cases[] = {
+        {"a\xE2\x80\xAE" "b.csv", "Name,Cost\nTea,1\n",
+         "No column of a\\u202eb.csv holds the price: the template looks for a header named "},
+        {"q.csv", "Name,Price,Qty\nTea,1,\"5\xE2\x80\xAE\n\"\n",
+         "Row 1 of 1 cannot print: the quantity \"5\\u202e\" in column Qty is not a number."},
+    };
+    for (const auto& c : cases) {
+        app_fixture f;
+        app_open_csv(f.state, app_scratch_csv(c.name, c.csv).c_str());
+        char msg[APP_STATUS_SIZE];
+        EXPECT_FALSE(app_print_gate(f.state, msg, sizeof msg));
+        EXPECT_EQ(std::string(msg).substr(0, strlen(c.words)), c.words);
     }
 }

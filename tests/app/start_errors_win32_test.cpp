@@ -108,6 +108,11 @@ TEST(AppStartErrors, ShownInAMessageBoxWithoutAConsole)
         {L"--row", L"tagmoor-app: --row needs a value"},
         {L"--layout caf\u00e9", L"tagmoor-app: unknown layout caf\u00e9 (see: tagmoor layouts)"},
         {L"--demo m\u00e9ssing.csv", L"tagmoor-app: m\u00e9ssing.csv: cannot open m\u00e9ssing.csv: no such file"},
+        // An option is never another's value; what a word hides is named by its code.
+        {L"--demo --row 3", L"tagmoor-app: --demo needs a value"},
+        {L"--demo m\u00a0ssing.csv",
+         L"tagmoor-app: m\u00a0ssing.csv: cannot open m\u00a0ssing.csv: no such file; the name holds a no-break space "
+         L"(U+00A0)"},
     };
     FreeConsole();
     for (const auto& c : cases) {

@@ -99,6 +99,17 @@ TEST(AppCommandLine, WordsExitCodesAndMessages)
         {{"--size", "stray"}, 0, ""},
         {{"--one", "--ONE", "x"}, 2, "tagmoor-app: unknown option --ONE\n"},
         {{"--size", "1x2", "--report", "--layout"}, 2, "tagmoor-app: --layout needs a value\n"},
+        // An option is never another option's value, whichever they are; an unknown word before
+        // one is named as unknown.
+        {{"--demo", "--row", "3"}, 2, "tagmoor-app: --demo needs a value\n"},
+        {{"--name", "--one"}, 2, "tagmoor-app: --name needs a value\n"},
+        {{"--zoom", "--print-sheet", "2"}, 2, "tagmoor-app: --zoom needs a value\n"},
+        {{"--bogus", "--one"}, 2, "tagmoor-app: unknown option --bogus\n"},
+        // What a word hides is named by its code.
+        {{"\xE2\x80\x8B"}, 2, "tagmoor-app: one word too many: \xE2\x80\x8B; it is a zero-width space (U+200B)\n"},
+        {{"--\xC2\xA0one"}, 2, "tagmoor-app: unknown option --\xC2\xA0one; it holds a no-break space (U+00A0)\n"},
+        {{"--zoom", "1\xC2\xA0"}, 2,
+         "tagmoor-app: --zoom takes 0 to 3, not \"1\xC2\xA0\"; it ends with a no-break space (U+00A0)\n"},
     };
     for (const auto& c : cases) {
         app_command_line line;
@@ -112,11 +123,11 @@ TEST(AppCommandLine, ValuesAreTakenWhateverTheyLookLike)
 {
     app_command_line line;
     std::string msg;
-    ASSERT_EQ(read_words({"--name", "--one", "--demo", "a.csv", "--size", "1x2", "--layout", "barcode", "--price",
+    ASSERT_EQ(read_words({"--name", "--one-off", "--demo", "a.csv", "--size", "1x2", "--layout", "barcode", "--price",
                           "", "--barcode", "-5", "--print-sheet", "--zoom", "2", "--zoom", "3", "--row", "5"},
                          &line, &msg),
               0);
-    EXPECT_STREQ(line.name, "--one");
+    EXPECT_STREQ(line.name, "--one-off");
     EXPECT_FALSE(line.one);
     EXPECT_STREQ(line.demo, "a.csv");
     EXPECT_STREQ(line.size, "1x2");
@@ -243,6 +254,7 @@ TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
     const std::string missing = scratch_path("missing.csv"), cut = scratch_path("cut\nshort.csv");
     const std::string ansi = app_scratch_csv("ansi.csv", "Name,Price\nCr\xE8me,1.00\n");
     const std::string cannot_open = missing + ": cannot open " + missing + ": no such file";
+    const std::string spaced = scratch_path("tea-shop\xC2\xA0.csv"), bidi = scratch_path("a\xE2\x80\xAE" "b.csv");
     const struct {
         std::vector<const char*> words;
         std::string msg;
@@ -254,6 +266,13 @@ TEST(AppCommandLine, ValuesTheProgramDoesNotTakeEndTheStart)
         // Kept to its line.
         {{"--demo", cut.c_str()}, scratch_path("cut\\nshort.csv") + ": cannot open " + scratch_path("cut\\nshort.csv") +
                                       ": no such file"},
+        // What a word hides is named by its code; a bidirectional override is shown escaped.
+        {{"--demo", spaced.c_str()},
+         spaced + ": cannot open " + spaced + ": no such file; the name holds a no-break space (U+00A0)"},
+        {{"--demo", bidi.c_str()}, scratch_path("a\\u202eb.csv") + ": cannot open " + scratch_path("a\\u202eb.csv") +
+                                       ": no such file"},
+        {{"--size", "2x1\xE2\x80\x8B"},
+         "unknown size 2x1\xE2\x80\x8B (see: tagmoor sizes); it ends with a zero-width space (U+200B)"},
         {{"--size", "3x5"}, "unknown size 3x5 (see: tagmoor sizes)"},
         {{"--size", "1X2"}, "unknown size 1X2 (see: tagmoor sizes)"},
         {{"--size", ""}, "unknown size  (see: tagmoor sizes)"},

@@ -221,21 +221,66 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
     EXPECT_STREQ(o.out, "x.png");
 }
 
+// A value is taken whatever it looks like, a dash first among them, but for a word that is one
+// of the program's options: a value forgotten would make the next option a file's name.
 TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
 {
     cli_options o;
-    ASSERT_EQ(parse({"--queue", "--csv", "--size", "1x2", "--dry-run", "-d.zpl"}, &o, "print"), 1);
-    EXPECT_STREQ(o.queue, "--csv");
+    ASSERT_EQ(parse({"--queue", "-Q", "--size", "1x2", "--dry-run", "-d.zpl"}, &o, "print"), 1);
+    EXPECT_STREQ(o.queue, "-Q");
     EXPECT_STREQ(o.out, "-d.zpl");
     EXPECT_EQ(o.dry_run, 1);
     EXPECT_EQ(o.csv, nullptr);
     EXPECT_STREQ(o.size, "1x2");
     EXPECT_STREQ(o.layout, "price");
-    ASSERT_EQ(parse({"--out", "--sym", "a"}, &o, "barcode"), 1);
-    EXPECT_STREQ(o.out, "--sym");
+    ASSERT_EQ(parse({"--out", "---sym", "a"}, &o, "barcode"), 1);
+    EXPECT_STREQ(o.out, "---sym");
     EXPECT_EQ(o.sym, nullptr);
     ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "a");
+    for (const char* value : {"-", "--", "-x", "-H", "--csv=a", "--Out", "-v", "--versions"}) {
+        ASSERT_EQ(parse({"--csv", value}, &o, "check"), 1) << value;
+        EXPECT_STREQ(o.csv, value);
+    }
+}
+
+// Every option of the program, and the words of help and of the version, as the word after an
+// option: the option is named as one without its value, whatever the command and the option.
+TEST(CliOptions, AnOptionIsNeverAnotherOptionsValue)
+{
+    const char* const options[] = {"--csv", "--out", "--queue", "--size", "--layout", "--printer", "--proto",
+                                   "--dpi", "--module", "--row", "--rows", "--media", "--quantity-column",
+                                   "--copies", "--sym", "--dry-run", "-h", "--help", "-V", "--version"};
+    const struct {
+        const char* command;
+        const char* option;
+    } takers[] = {{"job", "--out"}, {"print", "--dry-run"}, {"check", "--csv"}, {"preview", "--row"},
+                  {"barcode", "--sym"}, {"job", "--copies"}, {"print", "--queue"}};
+    for (const auto& t : takers) {
+        for (const char* word : options) {
+            cli_options o;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(parse({t.option, word, "x"}, &o, t.command), 0) << t.option << " " << word;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("tagmoor: ") + t.option + " needs a value\n");
+        }
+    }
+    // As the shop met them: the option before the forgotten value is the one named.
+    const struct {
+        std::vector<const char*> words;
+        const char* command;
+        const char* said;
+    } cases[] = {
+        {{"--csv", "shop.csv", "--out", "--copies"}, "job", "tagmoor: --out needs a value\n"},
+        {{"--csv", "shop.csv", "--out", "--copies", "2"}, "job", "tagmoor: --out needs a value\n"},
+        {{"--csv", "--out", "labels.zpl"}, "job", "tagmoor: --csv needs a value\n"},
+        {{"--dry-run", "-h", "--dry-run", "dry.zpl"}, "print", "tagmoor: --dry-run needs a value\n"},
+    };
+    for (const auto& c : cases) {
+        cli_options o;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse(c.words, &o, c.command), 0) << c.said;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 // Each command takes the options it uses: its own, and those of the model and the job, its run of

@@ -189,7 +189,33 @@ CASES = [
     ("--csv shop.csv", 2, "", err("unknown command --csv") + USAGE),
     ("preview --csv shop.csv --out", 2, "", err("--out needs a value") + USAGE),
     ("preview -x 1 --csv shop.csv", 2, "", err("unknown option -x (a value that begins with - goes after --)") + USAGE),
-    ("preview --out --csv", 2, "", err("--csv is required")),
+    # An option's value is never another option: the option is named as one without its value,
+    # and no file is written under the next option's name.
+    ("preview --out --csv", 2, "", err("--out needs a value") + USAGE),
+    ("job --csv shop.csv --out --copies", 2, "", err("--out needs a value") + USAGE),
+    ("job --csv --out labels.zpl", 2, "", err("--csv needs a value") + USAGE),
+    ("print --dry-run -h --dry-run dry.zpl", 2, "", err("--dry-run needs a value") + USAGE),
+    ("job --csv shop.csv --out -labels.zpl", 0, "zpl job: 12 labels, 2802 bytes -> -labels.zpl\n", "",
+     {"-labels.zpl": b"^XA"}),
+    # What a word hides is named by its code, and a bidirectional override never reaches the
+    # terminal as it is.
+    ("check --csv 'tea-shop\u00a0.csv'", 2, "",
+     err("tea-shop\u00a0.csv: cannot open tea-shop\u00a0.csv: no such file; the name holds a no-break space (U+00A0)")),
+    ("check --csv shop.csv \u200b", 2, "", err("one word too many: \u200b; it is a zero-width space (U+200B)") + USAGE),
+    ("check --csv 'a\u202eb.csv'", 2, "", err(r"a\u202eb.csv: cannot open a\u202eb.csv: no such file")),
+    ("job --csv shop.csv --out 'x\u00a0.zpl'", 0,
+     "zpl job: 12 labels, 2802 bytes -> x\u00a0.zpl; the name holds a no-break space (U+00A0)\n", "",
+     {"x\u00a0.zpl": b"^XA"}),
+    ("check --csv shop.csv --size '2x1\u00a0'", 2, "",
+     err("unknown size 2x1\u00a0 (see: tagmoor sizes); it ends with a no-break space (U+00A0)")),
+    ("check --csv shop.csv --copies '\ufeff5'", 2, "",
+     err('--copies takes a whole number from 0 to 500, not "\ufeff5"; it starts with a zero-width no-break space '
+         "(U+FEFF)")),
+    ("preview --csv shop.csv -\u00a0x", 2, "",
+     err("unknown option -\u00a0x (a value that begins with - goes after --); it holds a no-break space (U+00A0)")
+     + USAGE),
+    ("barcode A\u0301", 3, "",
+     err('Code128 cannot encode "A\u0301": it holds combining mark (U+0301), which Code 128 cannot carry')),
     ("job --csv shop.csv --rows 5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "5"')),
     ("job --csv shop.csv --rows 5:", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not "5:"')),
     ("job --csv shop.csv --rows :5", 2, "", err('--rows takes FIRST:COUNT, two whole numbers from 0 to 2147483647, not ":5"')),
@@ -855,6 +881,15 @@ SHEETS = {
     "names.csv": b"NAME,Price,name\nTea,1.00,Coffee\n",
     # One column of one row, a name with two letters the font lacks, one of them twice.
     "acucar.csv": "Name\nA\u00e7\u00facar \u00e7\n".encode(),
+    # Characters that show nothing of their own: a variation selector after a name, an accent
+    # written apart as a Mac writes it, a no-break space past the header, and a decimal point
+    # before a quantity, which is no decimal comma.
+    "accents.csv": "Name,Price\nTea\ufe0f,1.00\nCafe\u0301,2.00\n".encode(),
+    "long-rows.csv": "Name,Price,Qty\nTea,4.00,0,x\nTea,4.00,3,\u00a0\n".encode(),
+    # A quantity and a header cut at their 40th byte, inside a two-byte character.
+    "turkish.csv": 'Name,Price,Qty\nTea,1.00,"xiki\u015fer tane al\u0131nacak, \u00fc\u00e7\u00fcnc\u00fc raf\u0131 sol"\n'
+                   .encode(),
+    "header-39.csv": ("Name," + "P" * 39 + "\u00e9\nTea,1.00\n").encode(),
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -964,6 +999,22 @@ SHEET_CASES = [
      "names.csv: 3 columns, 1 row\n  text     <- column NAME\n  text     <- column Price\n1 row renders\n", ""),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n1 row renders\n", ""),
+    ("check --csv accents.csv", 3,
+     "accents.csv: 2 columns, 2 rows\n" + SHEETS_WITH + "  row 0: the label font has no variation selector (U+FE0F) in "
+     "column Name\n  row 1: the label font has no combining mark (U+0301) in column Name\n"
+     "2 of 2 rows cannot print as laid out\n",
+     err("row 0: the label font has no variation selector (U+FE0F) in column Name")),
+    ("check --csv long-rows.csv", 3,
+     "long-rows.csv: 3 columns, 2 rows\n" + SHEETS_WITH
+     + "  row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted\n"
+     "  row 1: it has 4 cells where the header has 3; a cell holding a comma must be quoted; cell 4 is a no-break "
+     "space (U+00A0)\n2 of 2 rows cannot print as laid out\n",
+     err("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted")),
+    ("job --csv turkish.csv --quantity-column Qty --out t.zpl", 3, "",
+     err('row 0: the quantity "xiki\u015fer tane al\u0131nacak, \u00fc\u00e7\u00fcnc\u00fc raf\u2026" in column Qty '
+         "is not a number")),
+    ("job --csv header-39.csv --out h.zpl", 3, "",
+     err(no_column("header-39.csv", "price", '"Name", "' + "P" * 39 + '\u2026"'))),
     ("check --csv acucar.csv --layout name", 3,
      "acucar.csv: 1 column, 1 row\n  text     <- column Name\n  row 0: " + ACUCAR + "\n1 of 1 row cannot print as laid out\n",
      err("row 0: " + ACUCAR)),

@@ -141,6 +141,16 @@ TEST(BitmapFont, CharactersAreNamedForMessages)
         {"\xC2\xA1", "\"\xC2\xA1\""},   // the first visible one after them
         {"\xE2\x80\x90", "\"\xE2\x80\x90\""},  // a hyphen between the spaces' names
         {"\xF3\xA0\x82\x80", "\"\xF3\xA0\x82\x80\""},  // past the tags
+        // Quoted alone, a mark would draw on the quote mark, and a variation selector or a
+        // filler would show nothing.
+        {"\xCC\x81", "combining mark (U+0301)"},
+        {"\xE0\xA4\xBE", "combining mark (U+093E)"},
+        {"\xE2\x83\x9D", "combining mark (U+20DD)"},
+        {"\xCD\x8F", "combining grapheme joiner (U+034F)"},
+        {"\xEF\xB8\x8F", "variation selector (U+FE0F)"},
+        {"\xF3\xA0\x84\x80", "variation selector (U+E0100)"},
+        {"\xE3\x85\xA4", "Hangul filler (U+3164)"},
+        {"\xCD\xB0", "\"\xCD\xB0\""},   // the first letter after the marks
     };
     for (const auto& c : cases) {
         char words[64];
@@ -187,6 +197,9 @@ TEST(BitmapFont, EveryCharacterTheFontLacksIsNamedOnce)
         {"Caf\xC3\xA9", 0, 64, "\"\xC3\xA9\"", 1},
         {"1\xC2\xA0" "299 \xC3\xA7\xC2\xA0\xFF\xFF", 0, 80,
          "no-break space (U+00A0), \"\xC3\xA7\" or \"\xFF\"", 3},
+        {"Tea\xEF\xB8\x8F", 0, 64, "variation selector (U+FE0F)", 1},
+        {"Cafe\xCC\x81 \xE2\x98\x95\xEF\xB8\x8F", 0, 64,
+         "combining mark (U+0301), \"\xE2\x98\x95\" or variation selector (U+FE0F)", 3},
         {"Tea, 50 g", 0, 64, "", 0},
         {nullptr, 0, 64, "", 0},
         // At most as many as asked for.
@@ -242,9 +255,19 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
         {"\xC2\x85\xC2\x9F", "", -1},
         {"\xC2\xA1\xFF\xC2", "", -1},                                           // bytes of no character
         {"", "", -1},
+        // A variation selector anywhere; a mark only where it starts the text, and so draws on
+        // the quote mark (after a letter it draws on that); the bidirectional controls are
+        // shown escaped.
+        {"Tea\xEF\xB8\x8F", "ends with a variation selector (U+FE0F)", 3},
+        {"\xCC\x81" "e", "starts with a combining mark (U+0301)", 0},
+        {"\xCC\x81", "is a combining mark (U+0301)", 0},
+        {"Cafe\xCC\x81", "", -1},
+        {"a\xE2\x80\xAE" "b\xE2\x81\xA6", "", -1},
     };
     for (const auto& c : cases) {
-        char words[64] = "junk";
+        char words[64] = "junk", clause[80] = "junk";
+        EXPECT_EQ(bitmap_font_unseen_clause("it", c.text, clause, sizeof clause),
+                  c.words[0] ? "; it " + std::string(c.words) : std::string());
         const char* at = bitmap_font_unseen_words(c.text, words, sizeof words);
         EXPECT_STREQ(words, c.words) << c.text;
         EXPECT_EQ(at ? at - c.text : -1, c.at) << c.text;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/scratch.h"
 
@@ -277,6 +278,27 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
          "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1\xC2\xA0" "299.000,00\""},
         {"Name,Price\nTea,1'299,5\n",
          "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1'299,5\""},
+        // Separators group a whole part in threes after a first group of one to three; a number
+        // with its decimal point and then a quantity is no number split.
+        {"Name,Price\nTea,4.000,0\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"4.000,0\""},
+        {"Name,Price\nTea,123.456,5\n",
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"123.456,5\""},
+        {"Name,Price,Qty\nTea,4.00,0,x\n", "it has 4 cells where the header has 3"},
+        {"Name,Price\nTea,4.0000,0\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,1234.567,5\n", "it has 3 cells where the header has 2"},
+        {"Name,Price\nTea,1 2345,5\n", "it has 3 cells where the header has 2"},
+        // A cell past the header's that hides a character is named, as far as the cells are plain.
+        {"Name,Price,Qty\nTea,4.00,3,\xC2\xA0\n",
+         "it has 4 cells where the header has 3; a cell holding a comma must be quoted; cell 4 is a no-break space "
+         "(U+00A0)"},
+        {"Name,Price\nTea,1,x,\xE2\x80\x8B y\n",
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted; cell 4 starts with a "
+         "zero-width space (U+200B)"},
+        {"Name,Price\nTea,12,50,\xEF\xBB\xBF\n",
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted, as \"12,50\"; cell 4 is a "
+         "zero-width no-break space (U+FEFF)"},
+        {"Name,Price,Qty\nTea,\xC2\xA0,3,x\n", "it has 4 cells where the header has 3"},
         // No number split at its decimal comma: quoted, four decimals, a separator last, a blank
         // after the comma, no digit before it, a digit in what follows the decimals.
         {"Name,Price\nTea,\"12\",50\n", "it has 3 cells where the header has 2"},
@@ -307,6 +329,21 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         char msg[256] = "junk";
         EXPECT_EQ(csv_explain_long_row(&t, 0, msg, sizeof msg), !said.empty());
         EXPECT_EQ(msg, said);
+        csv_table_clear(&t);
+    }
+    // The number is quoted by its first 40 bytes, cut at a whole character: a two-byte one
+    // across the 40th byte is left out.
+    std::string letters, shown;
+    for (int i = 0; i < 30; i++) letters += "\xC5\x82";
+    for (int i = 0; i < 16; i++) shown += "\xC5\x82";
+    const std::pair<std::string, std::string> cuts[] = {{"x", "x" + shown}, {"xy", "xy" + shown}};
+    for (const auto& [first, quoted] : cuts) {
+        const std::string text = "Name,Price\nTea,12,50 " + first + letters + "\n";
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+        char msg[256];
+        EXPECT_TRUE(csv_explain_long_row(&t, 0, msg, sizeof msg));
+        EXPECT_EQ(msg, "it has 3 cells where the header has 2" + comma + ", as \"12,50 " + quoted + "\xE2\x80\xA6\"");
         csv_table_clear(&t);
     }
 }
@@ -404,7 +441,15 @@ TEST_F(CsvFile, MessageIsCutToItsBuffer)
 {
     char small[8];
     EXPECT_EQ(csv_read_file(&table, "/no/such/folder/file.csv", small, sizeof small), ERR_IO);
-    EXPECT_STREQ(small, "cannot ");
+    EXPECT_STREQ(small, "cann\xE2\x80\xA6");
+    // Where the buffer's end falls inside a character of the path, the path ends before it.
+    char message[20];
+    EXPECT_EQ(csv_read_file(&table, "/no/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
+    EXPECT_STREQ(message, "cannot open /no/\xE2\x80\xA6");
+    EXPECT_EQ(csv_read_file(&table, "/n/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
+    EXPECT_STREQ(message, "cannot open /n/\xE2\x80\xA6");
+    EXPECT_EQ(csv_read_file(&table, "/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
+    EXPECT_STREQ(message, "cannot open /\xC3\xA9\xE2\x80\xA6");
 }
 
 // A file whose table has neither a column name nor a row is empty, and says so; in memory the

@@ -1,6 +1,8 @@
 """Differential test: how messages name every character, against Python's Unicode database. One
-of the general categories that cannot be seen (Cc, Zs, Zl, Zp, Cf) is named with its code, by
-Unicode's own name where it is not named by its kind; any other is quoted as it stands."""
+of the general categories that cannot be seen (Cc, Zs, Zl, Zp, Cf), a combining mark (Mn, Mc, Me:
+quoted alone it would draw on the quote mark) and the letters Unicode ignores where a font lacks
+them (the Hangul fillers) are named with their code, by Unicode's own name where they are not
+named by their kind; any other is quoted as it stands."""
 import os
 import sys
 import unicodedata
@@ -8,8 +10,11 @@ import unicodedata
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
 
-UNSEEN = {"Cc", "Zs", "Zl", "Zp", "Cf"}
-KINDS = {"control character", "format character", "tag character"}
+UNSEEN = {"Cc", "Zs", "Zl", "Zp", "Cf", "Mn", "Mc", "Me"}
+# Default_Ignorable_Code_Point letters, which Python's database does not tell.
+FILLERS = {0x115F, 0x1160, 0x3164, 0xFFA0}
+KINDS = {"control character", "format character", "tag character", "combining mark", "variation selector",
+         "Hangul filler", "Khmer inherent vowel"}
 # The engine's table follows this version; another Python's may class newer characters too.
 TABLE_VERSION = "14.0.0"
 
@@ -20,7 +25,7 @@ def same_name(ours, unicode_name):
 
 def failure(code, words, strict):
     ch = chr(code)
-    if unicodedata.category(ch) not in UNSEEN:
+    if unicodedata.category(ch) not in UNSEEN and code not in FILLERS:
         return None if words == f'"{ch}"' else "should be quoted"
     name, _, tail = words.rpartition(" (")
     if not name and not strict:

@@ -62,10 +62,17 @@ TEST(Quantity, CellsOfTheQuantityColumn)
          "the quantity \"5\xC2\xA0\" in column Qty is not a number; it ends with a no-break space (U+00A0)"},
         {"\xC2\xA0", -1, "the quantity \"\xC2\xA0\" in column Qty is not a number; it is a no-break space (U+00A0)"},
         {"-2.5", -1, "the quantity \"-2.5\" in column Qty is not a whole number"},
-        // Long texts are quoted by their first 40 bytes, but read whole.
-        {std::string(45, 'y'), -1, "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" in column Qty is not a number"},
+        // Long texts are quoted by their first 40 bytes, marked as cut, but read whole.
+        {std::string(45, 'y'), -1,
+         "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\xE2\x80\xA6\" in column Qty is not a number"},
+        {std::string(40, 'y'), -1,
+         "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" in column Qty is not a number"},
         {std::string(70, '0') + "1", 1, ""},
-        {std::string(70, '0') + "x", -1, "the quantity \"0000000000000000000000000000000000000000\" in column Qty is not a number"},
+        {std::string(70, '0') + "x", -1,
+         "the quantity \"0000000000000000000000000000000000000000\xE2\x80\xA6\" in column Qty is not a number"},
+        // Cut at a whole character: a Turkish cell whose "ı" falls across the 40th byte.
+        {"xikişer tane alınacak, üçüncü raf\xC4\xB1 sol", -1,
+         "the quantity \"xikişer tane alınacak, üçüncü raf\xE2\x80\xA6\" in column Qty is not a number"},
     };
     for (const auto& c : cases) {
         quantity_table q({"1", c.cell});
@@ -80,7 +87,7 @@ TEST(Quantity, CellsOfTheQuantityColumn)
     char small[8];
     bool blank = false;
     EXPECT_EQ(quantity_of_cell(&bad.t, 0, 1, &blank, small, sizeof small), -1);
-    EXPECT_STREQ(small, "the qua");
+    EXPECT_STREQ(small, "the \xE2\x80\xA6");
 }
 
 TEST(Quantity, CopyCounts)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 TEST(Raster, CreateChecksLimitsAndLeavesRecordOnRangeError)
 {
@@ -200,6 +201,75 @@ TEST(Engine, ErrorTextsAndVersion)
 
 // Text a message quotes keeps the message on one line and cannot drive a terminal; what is
 // printable UTF-8, backslashes included, is shown as it is.
+// A quote is cut at a whole character and marked "…": just before, inside and after a two- and a
+// three-byte character, at its limit and one past it, and within the buffer it goes to.
+TEST(Engine, QuotesAreCutAtAWholeCharacterAndMarked)
+{
+    const std::string cut = "\xE2\x80\xA6";
+    const struct {
+        const char* text;
+        size_t most, size;
+        std::string quoted;
+    } cases[] = {
+        {"abcd", 4, 64, "abcd"},
+        {"abcde", 4, 64, "abcd" + cut},
+        {"ab\xC3\xA9xy", 2, 64, "ab" + cut},
+        {"ab\xC3\xA9xy", 3, 64, "ab" + cut},
+        {"ab\xC3\xA9xy", 4, 64, "ab\xC3\xA9" + cut},
+        {"ab\xE2\x82\xACxy", 2, 64, "ab" + cut},
+        {"ab\xE2\x82\xACxy", 3, 64, "ab" + cut},
+        {"ab\xE2\x82\xACxy", 4, 64, "ab" + cut},
+        {"ab\xE2\x82\xACxy", 5, 64, "ab\xE2\x82\xAC" + cut},
+        // Bytes that start no character are one each; one that the text ends on is its own.
+        {"a\xFF\xFF" "bc", 3, 64, "a\xFF\xFF" + cut},
+        {"abc\xC3", 9, 64, "abc\xC3"},
+        {"ab\xE2xy", 9, 64, "ab\xE2xy"},
+        {"ab\xE2xyz", 4, 64, "ab\xE2x" + cut},
+        // The buffer: the whole text and its end exactly, one byte short, and too short for the
+        // mark; before, inside and after a character.
+        {"abcdef", 9, 7, "abcdef"},
+        {"abcdef", 9, 6, "ab" + cut},
+        {"abc\xC3\xA9xyzw", 99, 7, "abc" + cut},
+        {"abc\xC3\xA9xyzw", 99, 8, "abc" + cut},
+        {"abc\xC3\xA9xyzw", 99, 9, "abc\xC3\xA9" + cut},
+        {"abc\xC3\xA9xyzw", 99, 10, "abc\xC3\xA9xyzw"},
+        {"abcdef", 9, 3, "ab"},
+        {"", 0, 1, ""},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        memset(out, 'x', sizeof out);
+        ASSERT_LE(c.size, sizeof out);
+        EXPECT_EQ(engine_quote(out, c.size, c.text, strlen(c.text), c.most), out);
+        EXPECT_EQ(out, c.quoted) << c.text << " " << c.most << " " << c.size;
+    }
+    // A text given by its length need not end there.
+    char out[16];
+    EXPECT_STREQ(engine_quote(out, sizeof out, "abcdef", 3, 9), "abc");
+    EXPECT_STREQ(engine_quote(out, sizeof out, "ab\xE2\x82\xAC", 4, 3), "ab\xE2\x80\xA6");
+    EXPECT_EQ(engine_utf8_fit("ab\xE2\x82\xAC", 4, 9), 2u);  // the text's end cuts the character short
+    EXPECT_EQ(engine_quote(nullptr, 4, "abc", 3, 9), nullptr);
+
+    // A message longer than its buffer is cut the same way, also where the buffer's end falls
+    // inside a character.
+    const struct {
+        size_t size;
+        std::string said;
+    } messages[] = {
+        {10, "ab\xE2\x82\xAC" "cdef"}, {9, "ab\xE2\x82\xAC" + cut}, {8, "ab" + cut}, {7, "ab" + cut}, {6, "ab" + cut},
+        {5, "a" + cut}, {4, cut}, {3, "ab"}, {2, "a"},
+    };
+    for (const auto& m : messages) {
+        char msg[16];
+        memset(msg, 'x', sizeof msg);
+        engine_message(msg, m.size, "%s", "ab\xE2\x82\xAC" "cdef");
+        EXPECT_EQ(msg, m.said) << m.size;
+    }
+    char small[3];
+    engine_message(small, sizeof small, "%s", "a\xC3\xA9");
+    EXPECT_STREQ(small, "a");
+}
+
 TEST(Engine, MessagesShowControlCharactersEscaped)
 {
     const struct {
@@ -214,6 +284,12 @@ TEST(Engine, MessagesShowControlCharactersEscaped)
         {"\xE9t\xE9 \x9B", "\\xe9t\\xe9 \\x9b"},                                // Latin-1, a lone CSI byte
         {"\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
         {"cut \xE8\x8C", "cut \\xe8\\x8c"},
+        // Marks and overrides of bidirectional text would reorder the terminal's line; the
+        // characters beside them, a no-break space among them, are shown as they are.
+        {"a\xE2\x80\xAE" "b\xE2\x81\xA6" "c\xE2\x81\xA9", "a\\u202eb\\u2066c\\u2069"},
+        {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA", "\\u061c\\u200e\\u200f\\u202a"},
+        {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B",
+         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -221,19 +297,29 @@ TEST(Engine, MessagesShowControlCharactersEscaped)
         EXPECT_EQ(engine_message_escape(out, sizeof out, c.text), strlen(c.shown)) << c.text;
         EXPECT_STREQ(out, c.shown);
     }
-    // Cut to the buffer at a whole character or escape.
+    // Cut to the buffer at a whole character or escape and marked "…" where the buffer holds the
+    // mark: just before, inside and after an escape and a two- and a three-byte character, and a
+    // copy that fits exactly.
+    const char* const cut = "\xE2\x80\xA6";
     const struct {
         const char* text;
         size_t size;
-        const char* shown;
+        std::string shown;
     } cuts[] = {
-        {"a\nb", 4, "a\\n"}, {"a\nb", 3, "a"}, {"\xC3\xA9", 2, ""}, {"\xC3\xA9", 3, "\xC3\xA9"}, {"\x1B", 4, ""},
+        {"a\nb", 3, "a"}, {"\xC3\xA9", 2, ""}, {"\xC3\xA9", 3, "\xC3\xA9"}, {"\x1B", 4, cut}, {"\x1B", 5, "\\x1b"},
+        {"ab\ncdef", 6, std::string("ab") + cut},   {"ab\ncdef", 7, std::string("ab") + cut},
+        {"ab\ncdef", 8, std::string("ab\\n") + cut}, {"ab\ncdef", 9, "ab\\ncdef"},
+        {"ab\xC3\xA9" "cdef", 6, std::string("ab") + cut}, {"ab\xC3\xA9" "cdef", 7, std::string("ab") + cut},
+        {"ab\xC3\xA9" "cdef", 8, std::string("ab\xC3\xA9") + cut}, {"ab\xC3\xA9" "cdef", 9, "ab\xC3\xA9" "cdef"},
+        {"ab\xE2\x82\xAC" "cdef", 6, std::string("ab") + cut}, {"ab\xE2\x82\xAC" "cdef", 8, std::string("ab") + cut},
+        {"ab\xE2\x82\xAC" "cdef", 9, std::string("ab\xE2\x82\xAC") + cut},
+        {"ab\xE2\x82\xAC" "cdef", 10, "ab\xE2\x82\xAC" "cdef"},
     };
     for (const auto& c : cuts) {
         char out[16];
         memset(out, 'x', sizeof out);
-        EXPECT_EQ(engine_message_escape(out, c.size, c.text), strlen(c.shown));
-        EXPECT_STREQ(out, c.shown) << c.size;
+        EXPECT_EQ(engine_message_escape(out, c.size, c.text), c.shown.size()) << c.size;
+        EXPECT_EQ(out, c.shown) << c.size;
     }
     char out[4] = "abc";
     EXPECT_EQ(engine_message_escape(out, 0, "x"), 0u);

@@ -677,6 +677,39 @@ TEST(Render, PricesStayOnOneLine)
     csv_table_clear(&t);
 }
 
+// A cell is quoted by its first 40 bytes, cut at a whole character and marked: a two- or a
+// three-byte character that ends at the 40th byte is kept, one across it or after it is not.
+TEST(Render, LongCellsAreQuotedCutAtAWholeCharacter)
+{
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", cut = "\xE2\x80\xA6";
+    const struct {
+        std::string cell, shown;
+    } cases[] = {
+        {std::string(38, 'A') + e, std::string(38, 'A') + e},
+        {std::string(38, 'A') + e + "x", std::string(38, 'A') + e + cut},
+        {std::string(39, 'A') + e, std::string(39, 'A') + cut},
+        {std::string(40, 'A') + e, std::string(40, 'A') + cut},
+        {std::string(37, 'A') + euro + "x", std::string(37, 'A') + euro + cut},
+        {std::string(38, 'A') + euro, std::string(38, 'A') + cut},
+        {std::string(39, 'A') + euro, std::string(39, 'A') + cut},
+        {std::string(40, 'A') + euro, std::string(40, 'A') + cut},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "Name,Barcode\nTea," + c.cell + "\n";
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+        label_model m;
+        label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
+        ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+        char why[256];
+        EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_INVALID);
+        const std::string lacking = c.cell.find(e) != std::string::npos ? e : euro;
+        EXPECT_EQ(std::string(why), "the barcode " + c.shown + " in column Barcode: it holds \"" + lacking +
+                                        "\", which Code 128 cannot carry");
+        csv_table_clear(&t);
+    }
+}
+
 // Why a row cannot be laid out, as both programs show it: the role a template gives the column
 // (or "text"), the column's header or none for the template's own text, long texts cut.
 TEST(Render, RowsThatCannotBeLaidOutSayWhy)
@@ -690,7 +723,8 @@ TEST(Render, RowsThatCannotBeLaidOutSayWhy)
     ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
     char why[256];
     EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
-    EXPECT_EQ(std::string(why), "the price " + price.substr(0, 40) + "... in column Retail is too wide for this label");
+    EXPECT_EQ(std::string(why),
+              "the price " + price.substr(0, 40) + "\xE2\x80\xA6 in column Retail is too wide for this label");
 
     const struct {
         uint32_t kind;
@@ -843,7 +877,8 @@ TEST(Render, TypedLabelsNameTheirFields)
         {"Tea", "1\xC2\xA0" "299,00", "", "price",
          "the label font has no no-break space (U+00A0) in the Price field", ""},
         {"Tea", price.c_str(), "", "price",
-         "the price 9999999999999999999999999999999999999999... in the Price field is too wide for this label", ""},
+         "the price 9999999999999999999999999999999999999999\xE2\x80\xA6 in the Price field is too wide for this label",
+         ""},
         {"Tea", "", "", "barcode", "no barcode typed", ""},
         {"Tea", "", " ", "barcode", "no barcode typed", ""},
         {"Tea", "", "4.00638E+12", "barcode",

@@ -134,6 +134,38 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
     EXPECT_STREQ(v.role, "name");
 }
 
+// A header is quoted by its first 40 bytes and a quantity column's name by its first 60, cut at
+// a whole character and marked: a two- or a three-byte character that ends at the limit is kept,
+// one across it or after it is not.
+TEST(Verdict, HeadersAndNamesAreQuotedCutAtAWholeCharacter)
+{
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", cut = "\xE2\x80\xA6";
+    const std::string headers[] = {std::string(38, 'P') + e, std::string(39, 'P') + e, std::string(40, 'P') + e,
+                                   std::string(37, 'P') + euro, std::string(38, 'P') + euro + "x"};
+    const std::string quoted = "\"Name\", \"" + headers[0] + "\", \"" + std::string(39, 'P') + cut + "\", \"" +
+                               std::string(40, 'P') + cut + "\", \"" + headers[3] + "\", \"" + std::string(38, 'P') +
+                               cut + "\"";
+    std::string csv = "Name";
+    for (const auto& h : headers) csv += "," + h;
+    job_fixture f(csv + "\nx,x,x,x,x,x\n", 50.8f, 25.4f, 203, "price");
+    const decided d = decide(f, nullptr);
+    EXPECT_EQ(d.verdict.why, "no column of t.csv holds the price; its headers are " + quoted + takes("price"));
+
+    const struct {
+        std::string name, shown;
+    } names[] = {
+        {std::string(58, 'Q') + e, std::string(58, 'Q') + e},
+        {std::string(59, 'Q') + e, std::string(59, 'Q') + cut},
+        {std::string(57, 'Q') + euro + "x", std::string(57, 'Q') + euro + cut},
+        {std::string(58, 'Q') + euro, std::string(58, 'Q') + cut},
+    };
+    for (const auto& n : names) {
+        const job_options by_name = {0, n.name.c_str(), 0, 0, 0, 0, false, 0};
+        job_fixture sheet("Name,Price\nTea,4.50\n", 50.8f, 25.4f, 203, "price");
+        EXPECT_EQ(decide(sheet, &by_name).verdict.why, "no column is named \"" + n.shown + "\"");
+    }
+}
+
 // Every row's faults are heard, a bad quantity as well as a label that cannot be laid out, each
 // with its row; a row at fault for both is one row that cannot print.
 TEST(Verdict, EveryRowsFaultsAreHeardAndTheFirstIsTheVerdicts)

@@ -19,7 +19,7 @@ void app_copy_text(char* field, size_t capacity, const char* text)
 void app_sentence(char* out, size_t capacity, const char* words)
 {
     if (capacity == 0) return;
-    snprintf(out, capacity, "%s.", words);
+    engine_message(out, capacity, "%s.", words);
     if (out[0] >= 'a' && out[0] <= 'z') out[0] = (char)(out[0] - 'a' + 'A');
 }
 

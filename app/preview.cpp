@@ -66,7 +66,7 @@ static bool action_line_stands(const app_state* state)
     char line[APP_STATUS_SIZE];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    engine_vmessage(line, sizeof line, format, args);
     va_end(args);
     app_status_set(state, kind, "%s", line);
     state->status_fault = APP_FAULT_PREVIEW;

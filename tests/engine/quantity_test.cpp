@@ -88,6 +88,15 @@ TEST(Quantity, CellsOfTheQuantityColumn)
     bool blank = false;
     EXPECT_EQ(quantity_of_cell(&bad.t, 0, 1, &blank, small, sizeof small), -1);
     EXPECT_STREQ(small, "the \xE2\x80\xA6");
+    // A column whose name hides a character, as any header may be the window's quantity column.
+    const char text[] = "Name,Qty\xC2\xA0\nx,\xE2\x80\x8B" "1\n";
+    csv_table hidden = {};
+    ASSERT_EQ(csv_parse(&hidden, text, sizeof text - 1, nullptr, 0), ERR_OK);
+    char msg[256];
+    EXPECT_EQ(quantity_of_cell(&hidden, 0, 1, &blank, msg, sizeof msg), -1);
+    EXPECT_STREQ(msg, "the quantity \"\xE2\x80\x8B" "1\" in column Qty\xC2\xA0 is not a number; it starts with a "
+                      "zero-width space (U+200B); the column's name ends with a no-break space (U+00A0)");
+    csv_table_clear(&hidden);
 }
 
 TEST(Quantity, CopyCounts)

@@ -265,12 +265,13 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
         {"a\xE2\x80\xAE" "b\xE2\x81\xA6", "", -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));  // escaped: not every case is UTF-8
         char words[64] = "junk", clause[80] = "junk";
         EXPECT_EQ(bitmap_font_unseen_clause("it", c.text, clause, sizeof clause),
                   c.words[0] ? "; it " + std::string(c.words) : std::string());
         const char* at = bitmap_font_unseen_words(c.text, words, sizeof words);
-        EXPECT_STREQ(words, c.words) << c.text;
-        EXPECT_EQ(at ? at - c.text : -1, c.at) << c.text;
+        EXPECT_STREQ(words, c.words);
+        EXPECT_EQ(at ? at - c.text : -1, c.at);
     }
     char words[8] = "junk";
     EXPECT_EQ(bitmap_font_unseen_words(nullptr, words, sizeof words), nullptr);

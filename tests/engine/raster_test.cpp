@@ -241,7 +241,7 @@ TEST(Engine, QuotesAreCutAtAWholeCharacterAndMarked)
         memset(out, 'x', sizeof out);
         ASSERT_LE(c.size, sizeof out);
         EXPECT_EQ(engine_quote(out, c.size, c.text, strlen(c.text), c.most), out);
-        EXPECT_EQ(out, c.quoted) << c.text << " " << c.most << " " << c.size;
+        EXPECT_EQ(out, c.quoted) << testing::PrintToString(std::string(c.text)) << " " << c.most << " in " << c.size;
     }
     // A text given by its length need not end there.
     char out[16];
@@ -294,7 +294,9 @@ TEST(Engine, MessagesShowControlCharactersEscaped)
     };
     for (const auto& c : cases) {
         char out[128];
-        EXPECT_EQ(engine_message_escape(out, sizeof out, c.text), strlen(c.shown)) << c.text;
+        // Escaped in the report, as not every case is UTF-8.
+        EXPECT_EQ(engine_message_escape(out, sizeof out, c.text), strlen(c.shown))
+            << testing::PrintToString(std::string(c.text));
         EXPECT_STREQ(out, c.shown);
     }
     // Cut to the buffer at a whole character or escape and marked "…" where the buffer holds the

@@ -698,9 +698,7 @@ TEST(Render, LongCellsAreQuotedCutAtAWholeCharacter)
         const std::string text = "Name,Barcode\nTea," + c.cell + "\n";
         csv_table t = {};
         ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
-        label_model m;
-        label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
-        ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
+        const label_model m = template_on("2x1", 203, "barcode", &t);
         char why[256];
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_INVALID);
         const std::string lacking = c.cell.find(e) != std::string::npos ? e : euro;

@@ -37,6 +37,8 @@ void engine_message_clear(char* msg, size_t msg_size);
 // engine_quote cuts it, at a whole character and marked "…". Does nothing without a buffer or
 // with size 0.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void engine_message(char* msg, size_t msg_size, const char* fmt, ...);
+
+// engine_message with the arguments as a va_list.
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] void engine_vmessage(char* msg, size_t msg_size, const char* fmt, va_list args);
 
 // The bytes of the well-formed UTF-8 character at text (1 to 4); 0 when it starts none (a stray
@@ -62,7 +64,8 @@ inline size_t engine_utf8_length(const char* text)
 uint32_t engine_utf8_code(const char* text, size_t n);
 
 // How many of the first `length` bytes of text make its longest start of at most `most` bytes
-// that ends at a whole character; a byte that starts no character counts as one of its own.
+// that ends at a whole character; a byte that starts no character counts as one of its own, but
+// for the start of one that the text's end cuts short (a buffer's end inside it).
 size_t engine_utf8_fit(const char* text, size_t length, size_t most);
 
 // What ends a text that was cut: "…".

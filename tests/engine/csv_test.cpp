@@ -299,6 +299,8 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
          "it has 4 cells where the header has 2; a cell holding a comma must be quoted, as \"12,50\"; cell 4 is a "
          "zero-width no-break space (U+FEFF)"},
         {"Name,Price,Qty\nTea,\xC2\xA0,3,x\n", "it has 4 cells where the header has 3"},
+        // The row's last field is its last: the next row's first is none of its cells.
+        {"Name,Price\nTea,1,x\n\xC2\xA0,2\n", "it has 3 cells where the header has 2"},
         // No number split at its decimal comma: quoted, four decimals, a separator last, a blank
         // after the comma, no digit before it, a digit in what follows the decimals.
         {"Name,Price\nTea,\"12\",50\n", "it has 3 cells where the header has 2"},

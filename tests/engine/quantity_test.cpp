@@ -67,6 +67,8 @@ TEST(Quantity, CellsOfTheQuantityColumn)
          "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\xE2\x80\xA6\" in column Qty is not a number"},
         {std::string(40, 'y'), -1,
          "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\" in column Qty is not a number"},
+        {std::string(41, 'y'), -1,
+         "the quantity \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\xE2\x80\xA6\" in column Qty is not a number"},
         {std::string(70, '0') + "1", 1, ""},
         {std::string(70, '0') + "x", -1,
          "the quantity \"0000000000000000000000000000000000000000\xE2\x80\xA6\" in column Qty is not a number"},

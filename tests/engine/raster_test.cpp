@@ -249,6 +249,7 @@ TEST(Engine, QuotesAreCutAtAWholeCharacterAndMarked)
     EXPECT_STREQ(engine_quote(out, sizeof out, "ab\xE2\x82\xAC", 4, 3), "ab\xE2\x80\xA6");
     EXPECT_EQ(engine_utf8_fit("ab\xE2\x82\xAC", 4, 9), 2u);  // the text's end cuts the character short
     EXPECT_EQ(engine_utf8_fit("ab\xE0\x80\x80", 5, 9), 5u);  // a long form is three bytes of no character
+    EXPECT_EQ(engine_utf8_fit("ab\xE2x", 4, 9), 4u);           // and a lead byte a letter follows one
     EXPECT_EQ(engine_quote(nullptr, 4, "abc", 3, 9), nullptr);
 
     // A message longer than its buffer is cut the same way, also where the buffer's end falls

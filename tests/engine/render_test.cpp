@@ -734,14 +734,14 @@ TEST(Render, CutTextIsNoted)
     label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
     ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
     char note[256] = "x";
-    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note));
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "the name in column Name is cut after \"Blue Flower\"");
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "");
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note));  // it cannot render at all
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note, nullptr, nullptr));  // it cannot render at all
     snprintf(m.elements[0].text, sizeof m.elements[0].text, "Sencha Kyoto Gyokuro Asamushi");
     m.elements[0].column = -1;
-    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "the text is cut after \"Kyoto\"");
     csv_table_clear(&t);
 }
@@ -779,7 +779,7 @@ TEST(Render, CellsOfBlanksAreEmptyCells)
     ASSERT_EQ(layout_build(&m, "name", &t), ERR_OK);
     snprintf(m.elements[0].text, sizeof m.elements[0].text, "%s", "");
     m.elements[0].column = 1;
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 0, why, sizeof why)) << why;
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 0, why, sizeof why, nullptr, nullptr)) << why;
     csv_table_clear(&t);
 }
 
@@ -811,12 +811,12 @@ TEST(Render, RowsWithoutACellThePrintsAreNoted)
         label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
         ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
         char note[128] = "junk";
-        EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note), c.note[0] != 0);
+        EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr), c.note[0] != 0);
         EXPECT_STREQ(note, c.note);
-        EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(&m, nullptr, 0, note, sizeof note));
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(&m, nullptr, 0, note, sizeof note, nullptr, nullptr));
         csv_table_clear(&t);
     }
     // The template's own text is no cell.
@@ -824,7 +824,7 @@ TEST(Render, RowsWithoutACellThePrintsAreNoted)
     ASSERT_EQ(csv_table_one_label(&t, "Tea", "", ""), ERR_OK);
     label_model m = model_in_dots(200, 100, 203);
     add_literal(&m, LABEL_TEXT, "");
-    EXPECT_FALSE(label_note_missing_cell(&m, &t, 0, nullptr, 0));
+    EXPECT_FALSE(label_note_missing_cell(&m, &t, 0, nullptr, 0, nullptr, nullptr));
     csv_table_clear(&t);
 }
 
@@ -865,7 +865,8 @@ TEST(Render, TypedLabelsNameTheirFields)
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why) != ERR_OK, c.why[0] != 0);
         EXPECT_STREQ(why, c.why);
         char note[256] = "";
-        if (!label_note_missing_cell(&m, &t, 0, note, sizeof note)) label_note_cut_text(&m, &t, 0, note, sizeof note);
+        if (!label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr))
+            label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr);
         EXPECT_STREQ(note, c.note);
         csv_table_clear(&t);
     }
@@ -912,6 +913,8 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
 {
     const std::string text =
         "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\nMate,4.00638E+12 \nChai,\" 5,90123E+12\"\n";
+    // Each as the words quote it: without the blanks, which print no more than they are named.
+    const char* const shown[] = {"4.00638E+12", "4,00638E+12", "4.00638E+12", "5,90123E+12"};
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
@@ -926,7 +929,7 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
             EXPECT_EQ(r.bits, nullptr);
             char why[256];
             EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_INVALID);
-            EXPECT_EQ(std::string(why), "the barcode " + std::string(csv_cell(&t, row, 1)) +
+            EXPECT_EQ(std::string(why), "the barcode " + std::string(shown[row]) +
                                             " in column EAN is a number the spreadsheet shortened; format the column "
                                             "as text and save the sheet again");
         }

@@ -578,8 +578,9 @@ TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
     EXPECT_TRUE(w.shows("0 of 0"));
 }
 
-// An empty file, a sheet saved in a Windows code page and a workbook under a CSV name are
-// refused as they are opened, saying why and what to do, and the sheet shown before stays.
+// An empty file (however many lines of nothing it has), a sheet saved in a Windows code page and a
+// workbook under a CSV name are refused as they are opened, saying why and what to do, and the
+// sheet shown before stays.
 TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
 {
     const struct {
@@ -588,6 +589,8 @@ TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
         const char* reason;
     } cases[] = {
         {"empty.csv", "", "the file is empty"},
+        {"blank-lines.csv", "\r\n\r\n\r\n", "the file is empty"},
+        {"delimiters.csv", ";;\n;;\n", "the file is empty"},
         {"europe-ansi.csv", "Name,Price,Barcode\nCr\xE8me br\xFBl\xE9" "e,3.50,4006381333931\n",
          "not UTF-8 text (line 2 holds the byte 0xE8); save the spreadsheet as CSV UTF-8"},
         {"prices.csv", std::string("PK\x03\x04\x14\0\x06\0", 8),

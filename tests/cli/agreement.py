@@ -1,6 +1,6 @@
 """One verdict from every command and the window: over generated sheets (a fixed seed) with
 headers from the names the templates look for, in any case, padded and repeated, cells of every
-kind a label cannot print, rows of empty or blank cells, rows longer and shorter than the header,
+kind a label cannot print and cells padded with blanks, rows of empty or blank cells, rows longer and shorter than the header,
 quantities within and past their limits and of every form, LF, CRLF, CR and mixed line ends and
 byte-order marks (the shapes of tests/support/sheets.py), and random choices of stock, template,
 printer, language, resolution, media, run of rows, copies and quantity column, `check`,
@@ -35,9 +35,10 @@ PRINTERS = ["zebra-zd230", "zebra-zd421-300", "tsc-da210", "tsc-da310", "brother
 GOOD_NAMES = ["Green tea", "Earl Grey, 50 g", "Mug", "Teapot 600 ml"]
 BAD_NAMES = ["Caf\u00e9", "Blue Flower Earl Grey Second Flush Darjeeling Long Leaf Estate Tea", "Tea\u00a0bag", ""]
 GOOD_PRICES = ["4.50", "12.00", "$3.00", "0.99"]
-BAD_PRICES = ["12345678901234.56", "\u20ac4", ""]
+BAD_PRICES = ["12345678901234.56", "\u20ac4", "", "4.50\u00a0"]
 GOOD_CODES = ["4006381333931", "5901234123457", "400638133393", "TEA-0001"]
-BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9"]
+BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9", "4.E+12",
+             "\u00a05901234123457"]
 GOOD_QUANTITIES = ["", " ", "0", "00", "1", "2", "3", " 4 ", "500"]
 BAD_QUANTITIES = ["501", "abc", "2.5", "2,0", "-1", "-0", "+3", "3 un", "\u00a04", "99999999999999999999", "1,000"]
 POOLS = {"name": (GOOD_NAMES, BAD_NAMES), "price": (GOOD_PRICES, BAD_PRICES), "barcode": (GOOD_CODES, BAD_CODES),
@@ -46,13 +47,14 @@ KEPT = b"^XA^FDkept^FS^XZ\n"
 
 
 def cell(rng, role, many):
-    """A cell of the role's column: now and then one a label cannot print."""
+    """A cell of the role's column: now and then one a label cannot print, or one typed with
+    blanks around it."""
     if role == "quantity" and many:
         return "500"
     if role not in POOLS:
         return "x"
     good, bad = POOLS[role]
-    return rng.choice(bad) if rng.random() < 0.12 else rng.choice(good)
+    return sheets.padded(rng, rng.choice(bad) if rng.random() < 0.12 else rng.choice(good))
 
 
 def make_sheet(rng):

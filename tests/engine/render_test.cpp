@@ -906,6 +906,61 @@ TEST(Render, CharactersTheFontLacksAreNamed)
     csv_table_clear(&t);
 }
 
+// A cell prints as it is typed, without the blanks (spaces and TABs) at its ends, in a sheet or in
+// the window's typed fields, whichever template and symbology: the label is the unpadded cells',
+// dot for dot. A no-break space is no blank but a character neither the font nor a symbology has.
+TEST(Render, CellsPrintWithoutTheBlanksAroundThem)
+{
+    const char* const codes[] = {"TEA-0042", "590123412345", "03600029145"};  // by symbology
+    const struct {
+        const char *before, *after;
+    } pads[] = {{" ", ""}, {"", " "}, {"\t", "\t"}, {"  \t", " "}};
+    for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
+        for (const auto& pad : pads) {
+            const auto padded = [&](const char* cell) { return std::string(pad.before) + cell + pad.after; };
+            const std::string name = padded("Green tea"), price = padded("4.50"), code = padded(codes[symbology]);
+            const std::string text = "Name,Price,Barcode\nGreen tea,4.50," + std::string(codes[symbology]) + "\n\"" +
+                                     name + "\",\"" + price + "\",\"" + code + "\"\n";
+            csv_table sheet = {}, typed = {};
+            ASSERT_EQ(csv_parse(&sheet, text.data(), text.size(), nullptr, 0), ERR_OK);
+            ASSERT_EQ(csv_table_one_label(&typed, name.c_str(), price.c_str(), code.c_str()), ERR_OK);
+            for (const char* layout : {"price", "barcode"}) {
+                SCOPED_TRACE(std::string(layout) + " " + std::to_string(symbology) + " [" + code + "]");
+                label_model m = template_on("2x1", 203, layout, &sheet);
+                for (int32_t i = 0; i < m.element_count; i++) m.elements[i].symbology = symbology;
+                raster clean = {}, from_sheet = {}, from_typed = {};
+                ASSERT_EQ(label_render_row(&m, &sheet, 0, &clean), ERR_OK);
+                ASSERT_EQ(label_render_row(&m, &sheet, 1, &from_sheet), ERR_OK);
+                ASSERT_EQ(label_render_row(&m, &typed, 0, &from_typed), ERR_OK);
+                EXPECT_TRUE(same_bits(clean, from_sheet));
+                EXPECT_TRUE(same_bits(clean, from_typed));
+                raster_free(&clean);
+                raster_free(&from_sheet);
+                raster_free(&from_typed);
+            }
+            csv_table_clear(&sheet);
+            csv_table_clear(&typed);
+        }
+        // A no-break space around a cell is a character the label cannot print.
+        const std::string code = codes[symbology];
+        const std::string nbsp = "Name,Price,Barcode\n\xC2\xA0Tea,4.50," + code + "\nTea,4.50\xC2\xA0," + code +
+                                 "\nTea,4.50,\xC2\xA0" + code + "\n";
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, nbsp.data(), nbsp.size(), nullptr, 0), ERR_OK);
+        const struct {
+            const char* layout;
+            int32_t row;
+            engine_error error;
+        } refusals[] = {{"name", 0, ERR_NO_GLYPH}, {"plain", 1, ERR_NO_GLYPH}, {"barcode", 2, ERR_INVALID}};
+        for (const auto& r : refusals) {
+            label_model m = template_on("2x1", 203, r.layout, &t);
+            for (int32_t i = 0; i < m.element_count; i++) m.elements[i].symbology = symbology;
+            EXPECT_EQ(label_check_row(&m, &t, r.row), r.error) << r.layout;
+        }
+        csv_table_clear(&t);
+    }
+}
+
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
 // digits, or of the text itself: it is refused in every symbology with what to do about it,
 // blanks around it or not. A template's own text is not a cell and is drawn as it stands.

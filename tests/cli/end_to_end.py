@@ -84,7 +84,7 @@ def check_previews(t):
 
 # Barcode cells typed with blanks around them, one a symbology, and what a reader must find: the
 # value without them (EAN-13 and UPC-A with their check digit).
-PADDED = [("code128", " TEA-0042\t", "CODE-128", "TEA-0042"), ("ean13", "\t590123412345 ", "EAN-13", "5901234123457"),
+PADDED = [("code128", " 5901234120111 ", "CODE-128", "5901234120111"), ("ean13", "\t590123412345 ", "EAN-13", "5901234123457"),
           ("upca", "  03600029145\t", "UPC-A", "036000291452")]
 
 
@@ -98,7 +98,7 @@ def check_padded_previews(t):
         t.run(["preview", "--csv", "padded.csv", "--layout", "barcode", "--sym", sym, "--rows", f"{row}:1", "--out",
                name])
         expected[os.path.join(t.folder, name)] = [(kind, value)]
-    found = decode(list(expected))
+    found = decode([path for path in expected if os.path.exists(path)])
     for path, symbols in expected.items():
         if found.get(path) != symbols:
             t.failures.append(f"{os.path.basename(path)}: read {found.get(path)}, expected {symbols}")

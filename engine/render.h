@@ -74,8 +74,9 @@ const char* label_element_text(const label_element* element, const csv_table* ta
 // its ends (csv_text_trimmed), so that a cell of blanks is an empty cell (a barcode's is refused
 // as one) and a padded one prints as typed, and in a text element each line break (CR LF, CR or
 // LF) and TAB as one space, so that a cell broken in the spreadsheet prints on the label's lines
-// as every language prints it. A text that needs neither is given as it is; else *copy receives
-// a copy to free (it is NULL otherwise), and NULL is returned when there is no memory for it.
+// as every language prints it. A text that needs no copy is given within the cell or the
+// element; else *copy receives a copy to free (it is NULL otherwise), and NULL is returned when
+// there is no memory for it.
 const char* label_element_printed_text(const label_element* element, const csv_table* table, int32_t row, char** copy);
 
 // Binds every literal "{Column}" element to the table's column of that name and empties its text.

@@ -387,6 +387,21 @@ TEST(Verdict, EveryFaultOfARowIsNamedAndTheRowCountsOnce)
     }
 }
 
+// A label too large to draw is every row's fault as well as the printer's, named once a row.
+TEST(Verdict, ALabelTooLargeToDrawIsEachRowsFault)
+{
+    job_fixture f("Name\nTea\nCake\n", 63.5f, 38.1f, 32767, "name");
+    const decided d = decide(f, nullptr);
+    EXPECT_EQ(d.verdict.stop, VERDICT_PRINTER);
+    std::vector<finding> rows;
+    for (const finding& heard : d.findings)
+        if (heard.row >= 0) rows.push_back(heard);
+    const std::string why = "the label is 81918 x 49150 dots, more than can be drawn";
+    const std::vector<finding> expected = {{0, VERDICT_ROWS, true, why}, {1, VERDICT_ROWS, true, why}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(d.verdict.failing_rows, 2);
+}
+
 // A row that leaves empty every cell the template prints is noted for each, and prints as the
 // README promises a row without a cell prints: blank where the cells are, as many as it asks for.
 // A row that leaves one empty is noted for that one.

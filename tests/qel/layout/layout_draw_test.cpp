@@ -187,6 +187,42 @@ TEST(LayoutDraw, TextIsAlignedInItsNode)
     }
 }
 
+// The edge of a text's most lines: a text of exactly that many is whole, every word drawn and no
+// ellipsis; one line fewer cuts it.
+TEST(LayoutDraw, AWrappedTextOfExactlyItsMostLinesIsWhole)
+{
+    const std::string text = "A reason the header gives beside its buttons, long enough to wrap into a few lines of it";
+    auto lay_out = [&](int32_t most, qel_headless& h) {
+        int32_t index = -1;
+        h.ui = [&](qel_context* ctx) {
+            qel_style s = {};
+            s.width = fixed(200);
+            qel_column_begin(ctx, &s);
+            index = qel_node_text(ctx, text.c_str(), -1, QEL_FONT_BODY, 14, RED, true);
+            qel_node_at(ctx, index)->max_lines = most;
+            qel_container_end(ctx);
+        };
+        h.run();
+        return qel_node_at(h.ctx, index);
+    };
+    qel_headless unlimited;
+    const int32_t own = lay_out(0, unlimited)->line_count;
+    ASSERT_GE(own, 3);
+    for (int32_t most : {own, own - 1}) {
+        SCOPED_TRACE(most);
+        qel_headless h;
+        const qel_node* n = lay_out(most, h);
+        const bool cut = most < own;
+        EXPECT_EQ((n->flags & QEL_NODE_TEXT_CUT) != 0, cut);
+        EXPECT_EQ(n->line_count, most);
+        EXPECT_EQ(n->lines[n->line_count - 1].end == (int32_t)text.size(), !cut) << "every word of the last line";
+        int32_t glyphs = cut ? 1 : 0;
+        for (int32_t i = 0; i < n->line_count; i++)
+            for (int32_t b = n->lines[i].start; b < n->lines[i].end; b++) glyphs += text[(size_t)b] != ' ';
+        EXPECT_EQ(h.draw_data().vertex_count, (uint32_t)glyphs * 4);
+    }
+}
+
 // A wrapped text past its most lines keeps them, the last ending where a word ends with an
 // ellipsis, every glyph within its node; one within them is drawn as it is.
 TEST(LayoutDraw, WrappedTextKeepsItsMostLinesEndingWithAnEllipsis)

@@ -39,7 +39,7 @@ bool joins(char c)
     return b >= 0x80 || (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
 }
 
-[[gnu::format(printf, 4, 5)]] void append(char* out, size_t out_size, size_t* used, const char* format, ...)
+[[gnu::format(ENGINE_PRINTF, 4, 5)]] void append(char* out, size_t out_size, size_t* used, const char* format, ...)
 {
     if (*used >= out_size) return;
     va_list args;
@@ -126,7 +126,7 @@ int32_t app_name_list(qel_context* ctx, const char* const* names, int32_t count,
     }
     const int32_t cut = count - looked, counted = undrawn + cut;
     size_t used = 0;
-    for (int32_t i = 0, k = 0; i < looked && k < shown; i++) {
+    for (int32_t i = 0, k = 0; i < looked; i++) {
         if (!app_text_drawn(ctx, names[i])) continue;
         const char* between = k == 0 ? "" : k == shown - 1 && counted == 0 ? last : ", ";
         append(out, out_size, &used, quoted ? "%s\"%s\"" : "%s%s", between, names[i]);

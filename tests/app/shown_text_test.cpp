@@ -72,11 +72,12 @@ TEST(ShownText, AListShowsTheNamesTheFontsDrawAndCountsTheRest)
         {drawn, 3, true, 25, "\"Name\", \"Price\" or \"Code\"", 3},
         {drawn, 3, true, 24, "\"Name\", \"Price\" or 1 more", 2},
         {drawn, 3, true, 1, "\"Name\" or 2 more", 1},
+        {drawn, 0, true, 0, "", 0},
     };
     for (const auto& c : cases) {
         int32_t looked = -1;
         const std::string said = in_a_frame([&](qel_context* ctx) {
-            char out[256];
+            char out[256] = "left from before";
             looked = app_name_list(ctx, c.names, c.count, c.quoted, " or ", c.room, out, sizeof out);
             return std::string(out);
         });

@@ -68,9 +68,10 @@ TEST(AppVerdict, WordsShowTheSheetsCharactersAsTheStatusLineDoes)
         const char* words;
     } cases[] = {
         {"a\xE2\x80\xAE" "b.csv", "Name,Cost\nTea,1\n",
-         "No column of a\\u202eb.csv holds the price: the template looks for a header named "},
+         "No column of a\\u202eb.csv holds the price: its headers are \"Name\" and \"Cost\". The template looks for a "
+         "header named "},
         {"q.csv", "Name,Price,Qty\nTea,1,\"5\xE2\x80\xAE\n\"\n",
-         "Row 1 of 1 cannot print: the quantity \"5\\u202e\" in column Qty is not a number."},
+         "1 row of 1 cannot print. Row 1: the quantity \"5\\u202e\" in column Qty is not a number."},
     };
     for (const auto& c : cases) {
         app_fixture f;

@@ -159,11 +159,12 @@ static void columns_words(const app_state* state, const char* role, char* msg, s
     const int32_t looked = app_name_list(state->window, table.header, table.columns, true, " and ", 120, headers,
                                          sizeof headers);
     for (int32_t c = 0, used = 0; c < looked; c++) {
-        char words[80];
-        if (!app_text_drawn(state->window, table.header[c]) || !bitmap_font_unseen_words(table.header[c], words, sizeof words))
-            continue;
+        // Each header as the list shows it, cut as a quote is.
+        char header[ENGINE_QUOTE_SIZE], words[80];
+        engine_quote(header, sizeof header, table.header[c], strlen(table.header[c]), ENGINE_QUOTE_BYTES);
+        if (!app_text_drawn(state->window, header) || !bitmap_font_unseen_words(header, words, sizeof words)) continue;
         char where[200];
-        snprintf(where, sizeof where, "%s\"%.40s\" %s", used ? " and " : ", where ", table.header[c], words);
+        snprintf(where, sizeof where, "%s\"%s\" %s", used ? " and " : ", where ", header, words);
         if ((size_t)used + strlen(where) >= sizeof hidden) break;
         used += snprintf(hidden + used, sizeof hidden - (size_t)used, "%s", where);
     }

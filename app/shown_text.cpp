@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/bitmap_font.h"
 #include "engine/errors.h"
 #include "qel/arena.h"
 #include "qel/font.h"
@@ -15,21 +16,34 @@ namespace {
 // A walk over a text's characters as the window's body text sets them, its fallbacks included.
 struct char_walk {
     qel_glyph_iter it;
+    const char* text;
     int32_t icon;  // the icon font, whose private-use glyphs are icons rather than the character
 };
 
 void walk_begin(char_walk* w, qel_context* ctx, const char* text, size_t length)
 {
     qel_glyph_iter_init(&w->it, ctx, qel_font_resolve(ctx, QEL_FONT_BODY), 16, text, (int32_t)length, 0);
+    w->text = text;
     w->icon = qel_font_resolve(ctx, QEL_FONT_ICON);
 }
 
 // Whether the character just walked over draws as itself. Controls and blanks lay the line out
-// rather than draw.
+// rather than draw, and so does a character that cannot be seen, which draws nothing in any font
+// and which a line that quotes it names by its code in the engine's words.
 bool drawn(const char_walk* w)
 {
     const qel_glyph_iter& it = w->it;
-    return it.code_point <= ' ' || (it.glyph != 0 && it.glyph_font != w->icon);
+    return it.code_point <= ' ' || (it.glyph != 0 && it.glyph_font != w->icon) ||
+           bitmap_font_unseen(w->text + it.byte_start);
+}
+
+// Whether the text names the character by its code itself, as the engine's words name a mark
+// that a quote starts with ("it is a combining mark (U+0301)"): it is not named twice.
+bool named_in(const char* text, uint32_t code)
+{
+    char named[16];
+    snprintf(named, sizeof named, "(U+%04X)", (unsigned)code);
+    return strstr(text, named) != nullptr;
 }
 
 // A byte of a letter, a digit or a character past ASCII, which a code beside it is set apart from.
@@ -39,14 +53,25 @@ bool joins(char c)
     return b >= 0x80 || (b >= '0' && b <= '9') || ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
 }
 
+// Writes after the `used` bytes of out, cut at a whole character and marked where out ends; a
+// text cut fills out, so that nothing follows its mark.
 [[gnu::format(ENGINE_PRINTF, 4, 5)]] void append(char* out, size_t out_size, size_t* used, const char* format, ...)
 {
-    if (*used >= out_size) return;
-    va_list args;
+    if (*used + 1 >= out_size) return;
+    va_list args, measured;
     va_start(args, format);
-    const int n = vsnprintf(out + *used, out_size - *used, format, args);
+    va_copy(measured, args);
+    const int whole = vsnprintf(nullptr, 0, format, measured);
+    va_end(measured);
+    engine_vmessage(out + *used, out_size - *used, format, args);
     va_end(args);
-    if (n > 0) *used = *used + (size_t)n < out_size ? *used + (size_t)n : out_size - 1;
+    *used = whole >= 0 && *used + (size_t)whole < out_size ? *used + (size_t)whole : out_size - 1;
+}
+
+// A name as a list shows it: cut as the engine's lines cut a quote.
+const char* list_name(const char* name, char* out, size_t out_size)
+{
+    return engine_quote(out, out_size, name, strlen(name), ENGINE_QUOTE_BYTES);
 }
 
 }  // namespace
@@ -80,7 +105,7 @@ const char* app_shown_text(qel_context* ctx, const char* text)
     while (qel_glyph_iter_next(&w.it)) {
         const int32_t start = w.it.byte_start, end = w.it.byte_end;
         if (start == skip) continue;
-        if (drawn(&w)) {
+        if (drawn(&w) || named_in(escaped, w.it.code_point)) {
             if (after_code && joins(escaped[start])) out[used++] = ' ';
             memcpy(out + used, escaped + start, (size_t)(end - start));
             used += (size_t)(end - start);
@@ -114,12 +139,13 @@ int32_t app_name_list(qel_context* ctx, const char* const* names, int32_t count,
     // Which names show: those drawn, while they fit the room (the first always).
     int32_t looked = 0, shown = 0, undrawn = 0;
     size_t taken = 0;
+    char name[ENGINE_QUOTE_SIZE];
     for (; looked < count; looked++) {
-        if (!app_text_drawn(ctx, names[looked])) {
+        if (!app_text_drawn(ctx, list_name(names[looked], name, sizeof name))) {
             undrawn++;
             continue;
         }
-        const size_t n = strlen(names[looked]) + (quoted ? 4 : 2);
+        const size_t n = strlen(name) + (quoted ? 4 : 2);
         if (room > 0 && shown > 0 && taken + n > room) break;
         taken += n;
         shown++;
@@ -127,9 +153,9 @@ int32_t app_name_list(qel_context* ctx, const char* const* names, int32_t count,
     const int32_t cut = count - looked, counted = undrawn + cut;
     size_t used = 0;
     for (int32_t i = 0, k = 0; i < looked; i++) {
-        if (!app_text_drawn(ctx, names[i])) continue;
+        if (!app_text_drawn(ctx, list_name(names[i], name, sizeof name))) continue;
         const char* between = k == 0 ? "" : k == shown - 1 && counted == 0 ? last : ", ";
-        append(out, out_size, &used, quoted ? "%s\"%s\"" : "%s%s", between, names[i]);
+        append(out, out_size, &used, quoted ? "%s\"%s\"" : "%s%s", between, name);
         k++;
     }
     if (counted == 0) return looked;

@@ -223,6 +223,11 @@ void bitmap_font_character_words(const char* character, char* out, size_t out_si
     else snprintf(out, out_size, "\"%.*s\"", (int)(n > 0 ? n : 1), character);
 }
 
+bool bitmap_font_unseen(const char* character)
+{
+    return font_unseen_name(character, engine_utf8_length(character)) != nullptr;
+}
+
 const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size)
 {
     engine_message_clear(out, out_size);

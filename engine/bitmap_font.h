@@ -62,6 +62,10 @@ int bitmap_font_missing_count(const char* text);
 // and a byte that starts no UTF-8 character, in quotes as it is, "\"é\"". Cut to out_size.
 void bitmap_font_character_words(const char* character, char* out, size_t out_size);
 
+// Whether the character at text (as bitmap_font_character_words takes it) is one that cannot be
+// seen, which bitmap_font_character_words names by its code: a font draws nothing of it.
+bool bitmap_font_unseen(const char* character);
+
 // Every character of text that the font cannot show, each once in the order it first comes,
 // named as bitmap_font_character_words names it, into out as one list: "\"ç\"", "\"ç\" or \"ú\"",
 // "\"ç\", \"ú\" or no-break space (U+00A0)". At most `most` of them are named (every one when most

@@ -1050,9 +1050,9 @@ bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t
     if (const char* whole = csv_split_pair(table, at)) {
         const char* decimals = whole + strlen(whole) + 1;
         while (csv_is_blank(*whole)) whole++;
-        char number[160], shown[40 + sizeof ENGINE_CUT_MARK];
+        char number[160], shown[ENGINE_QUOTE_SIZE];
         engine_message(number, sizeof number, "%s%c%s", whole, table->delimiter, decimals);
-        snprintf(example, sizeof example, ", as \"%s\"", engine_quote(shown, sizeof shown, number, strlen(number), 40));
+        snprintf(example, sizeof example, ", as \"%s\"", engine_quote(shown, sizeof shown, number, strlen(number), ENGINE_QUOTE_BYTES));
     }
     csv_unseen_cell(table, at, unseen, sizeof unseen);
     engine_message(msg, msg_size, "it has %d cells where the header has %d; a cell holding a %s must be quoted%s%s",

@@ -71,6 +71,10 @@ size_t engine_utf8_fit(const char* text, size_t length, size_t most);
 // What ends a text that was cut: "…".
 #define ENGINE_CUT_MARK "\xE2\x80\xA6"
 
+// The bytes of a person's text (a cell, a header) that a line quotes before it cuts it, and the
+// size of a buffer that holds such a quote with its mark.
+enum { ENGINE_QUOTE_BYTES = 40, ENGINE_QUOTE_SIZE = ENGINE_QUOTE_BYTES + sizeof ENGINE_CUT_MARK };
+
 // The first `length` bytes of text as a line quotes them, into out: whole when they are at most
 // `most` bytes, else the whole characters of their first `most` bytes and ENGINE_CUT_MARK. What
 // does not fit out_size is cut the same way (unmarked in a buffer too small for the mark).

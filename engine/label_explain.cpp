@@ -11,9 +11,6 @@
 
 namespace {
 
-// Longer texts are shown cut, at a whole character.
-const size_t shown_bytes = 40;
-
 // The header of the element's column; NULL for the template's own text.
 const char* column_of(const csv_table* table, const label_element* e)
 {
@@ -128,8 +125,8 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
 {
     engine_message_clear(msg, msg_size);
     if (!model || !element || !text) return;
-    char shown[shown_bytes + sizeof ENGINE_CUT_MARK], source[160];
-    engine_quote(shown, sizeof shown, text, strlen(text), shown_bytes);
+    char shown[ENGINE_QUOTE_SIZE], source[160];
+    engine_quote(shown, sizeof shown, text, strlen(text), ENGINE_QUOTE_BYTES);
     source_of(table, element, source, sizeof source);
     if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
     else if (element->kind != LABEL_RULE) explain_barcode(model, table, element, text, shown, source, msg, msg_size);
@@ -140,8 +137,8 @@ void label_explain_cut(const csv_table* table, const label_element* element, con
 {
     engine_message_clear(msg, msg_size);
     if (!element || !line) return;
-    char shown[shown_bytes + sizeof ENGINE_CUT_MARK], source[160];
-    engine_quote(shown, sizeof shown, line, length, shown_bytes);
+    char shown[ENGINE_QUOTE_SIZE], source[160];
+    engine_quote(shown, sizeof shown, line, length, ENGINE_QUOTE_BYTES);
     source_of(table, element, source, sizeof source);
     engine_message(msg, msg_size, "the %s%s is cut after \"%s\"", role_of(table, element), source, shown);
 }

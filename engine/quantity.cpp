@@ -48,9 +48,9 @@ static int32_t quantity_parse(const char* text, size_t length, const char* colum
     if (!why[0] && value > QUANTITY_MAX_PER_ROW)
         snprintf(why, sizeof why, "is more than %d of one label", QUANTITY_MAX_PER_ROW);
     if (!why[0]) return (int32_t)value;
-    // As the cell holds it without its blanks, its first 40 bytes when it is longer.
-    char shown[40 + sizeof ENGINE_CUT_MARK], hidden[112], hidden_column[128];
-    engine_quote(shown, sizeof shown, text, length, 40);
+    // As the cell holds it without its blanks, cut when it is longer than a quote.
+    char shown[ENGINE_QUOTE_SIZE], hidden[112], hidden_column[128];
+    engine_quote(shown, sizeof shown, text, length, ENGINE_QUOTE_BYTES);
     engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s%s", shown, column, why,
                    bitmap_font_unseen_clause("it", shown, hidden, sizeof hidden),
                    bitmap_font_unseen_clause("the column's name", column, hidden_column, sizeof hidden_column));

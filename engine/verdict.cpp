@@ -165,14 +165,14 @@ bool refuse_columns(verdict_walk* w)
     const job_request* r = w->request;
     const char* role = layout_missing_role(r->model);
     if (!role) return false;
-    // The headers are quoted, each its first 40 bytes, until some 200 bytes of them are shown, and
+    // The headers are quoted, each cut as a quote is, until some 200 bytes of them are shown, and
     // those shown that hide a character are said to, as many as some 200 bytes take whole.
     char headers[256] = "", hidden[256] = "", words[80], names[256], why[sizeof w->out->why];
     size_t used = 0, hidden_used = 0;
     int32_t c = 0;
     for (; c < r->table->columns && used < 200; c++) {
-        char header[40 + sizeof ENGINE_CUT_MARK];
-        engine_quote(header, sizeof header, r->table->header[c], strlen(r->table->header[c]), 40);
+        char header[ENGINE_QUOTE_SIZE];
+        engine_quote(header, sizeof header, r->table->header[c], strlen(r->table->header[c]), ENGINE_QUOTE_BYTES);
         engine_message(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
         used += strlen(headers + used);
         if (!bitmap_font_unseen_words(header, words, sizeof words)) continue;

@@ -81,3 +81,31 @@ TEST(AppVerdict, WordsShowTheSheetsCharactersAsTheStatusLineDoes)
         EXPECT_EQ(std::string(msg).substr(0, strlen(c.words)), c.words);
     }
 }
+
+// The window's list of a sheet's headers quotes each as the console's line does: whole up to 40
+// bytes, else cut at a whole character and marked, and names what a header shown hides.
+TEST(AppVerdict, HeadersAreQuotedWholeToTheirCut)
+{
+    const std::string p38(38, 'P'), p39(39, 'P');
+    const struct {
+        std::string header, shown;
+    } cases[] = {
+        {p38 + "\xC3\xA9", "\"" + p38 + "\xC3\xA9\""},
+        {p39 + "\xC3\xA9", "\"" + p39 + "\xE2\x80\xA6\""},
+        {p39 + "\xC3\xA9x", "\"" + p39 + "\xE2\x80\xA6\""},
+        {std::string(37, 'P') + "\xE2\x82\xAC", "\"" + std::string(37, 'P') + "\xE2\x82\xAC\""},
+        {p38 + "\xE2\x82\xAC", "\"" + p38 + "\xE2\x80\xA6\""},
+        {p38 + "\xC2\xA0", "\"" + p38 + "\xC2\xA0\", where \"" + p38 + "\xC2\xA0\" ends with a no-break space (U+00A0)"},
+        {p39 + "\xC2\xA0", "\"" + p39 + "\xE2\x80\xA6\""},
+    };
+    for (const auto& c : cases) {
+        app_fixture f;
+        app_open_csv(f.state, app_scratch_csv("h.csv", ("Name," + c.header + "\nTea,1\n").c_str()).c_str());
+        char msg[APP_STATUS_SIZE];
+        EXPECT_FALSE(app_print_gate(f.state, msg, sizeof msg));
+        const std::string said = msg, from = "its headers are \"Name\" and ";
+        const size_t at = said.find(from);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.substr(at + from.size(), said.find(". The template") - at - from.size()), c.shown) << c.header;
+    }
+}

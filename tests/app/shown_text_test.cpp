@@ -39,6 +39,15 @@ TEST(ShownText, NamesWhatTheFontsCannotDrawByItsCode)
         {"\xEE\x81\xAC", "U+E06C"},
         // What the fonts draw stays as it is: Latin-1, the euro, a no-break space.
         {"Cr\xC3\xA8me \xE2\x82\xAC" "4 \xC2\xA0", "Cr\xC3\xA8me \xE2\x82\xAC" "4 \xC2\xA0"},
+        // A character that cannot be seen draws nothing in any font: the engine's words name it.
+        {"one word too many: \xE2\x80\x8B; it is a zero-width space (U+200B)",
+         "one word too many: \xE2\x80\x8B; it is a zero-width space (U+200B)"},
+        {"Tea\xEF\xB8\x8F", "Tea\xEF\xB8\x8F"},
+        // A mark the line names itself is not named twice; one it does not name is.
+        {"the quantity \"\xCC\x81\" is not a number; it is a combining mark (U+0301)",
+         "the quantity \"\xCC\x81\" is not a number; it is a combining mark (U+0301)"},
+        {"Cafe\xCC\x81", "Cafe U+0301"},
+        {"\"\xCC\x81\" (U+0300)", "U+0301 (U+0300)"},
         // Controls and bytes that are not UTF-8 are escaped, as the engine's lines escape them.
         {"two\nlines\xFF", "two\\nlines\\xff"},
         {"", ""},

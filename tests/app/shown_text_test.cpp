@@ -64,6 +64,10 @@ TEST(ShownText, AListShowsTheNamesTheFontsDrawAndCountsTheRest)
     const char* const mixed[] = {"Price", "\xE4\xBB\xB7\xE6\xA0\xBC", "Retail", "\xE9\x87\x91\xE9\xA2\x9D"};
     const char* const drawn[] = {"Name", "Price", "Code"};
     const char* const none[] = {"\xE4\xBB\xB7\xE6\xA0\xBC"};
+    // A name that hides a character draws; a name longer than a quote is cut as a quote is.
+    const char* const hiding[] = {"Pri\xE2\x80\x8B" "ce", "Name"};
+    const char* const long_names[] = {"PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xC3\xA9",
+                                      "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xC3\xA9"};
     // Each name shown in quotes takes its length and 4 bytes of the room: "Name", "Price" take 17.
     const struct {
         const char* const* names;
@@ -82,6 +86,8 @@ TEST(ShownText, AListShowsTheNamesTheFontsDrawAndCountsTheRest)
         {drawn, 3, true, 24, "\"Name\", \"Price\" or 1 more", 2},
         {drawn, 3, true, 1, "\"Name\" or 2 more", 1},
         {drawn, 0, true, 0, "", 0},
+        {hiding, 2, false, 0, "Pri\xE2\x80\x8B" "ce or Name", 2},
+        {long_names, 2, false, 0, "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xC3\xA9 or PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xE2\x80\xA6", 2},
     };
     for (const auto& c : cases) {
         int32_t looked = -1;

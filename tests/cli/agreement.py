@@ -249,9 +249,13 @@ def write_sheet(folder, text):
 
 
 # The window names a row that cannot print among the rows that print, with rows skipped before it
-# and with none skipped, a character its own fonts lack by its code, and says the job's count past
+# and with none skipped, a character its own fonts lack by its code, and one that cannot be seen,
+# a mark a quote starts with and an override as the console does, and says the job's count past
 # the limit and what the printer's language does not take.
 WINDOW_EDGES = [("Name,Price\n,\n,\n,\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price\nTea\ufe0f,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name,Price,Qty\nTea,1.00,\u03015\n", "2x1", "zebra-zd230", "Qty"),
+                ("Name,Price,Qty\nTea,1.00,5\u202e\n", "2x1", "zebra-zd230", "Qty"),
                 ("Name;Price\nLokum;\u20ba12,50\n", "2x1", "zebra-zd230", None),
                 ("Name,Price\nTea,2.00\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
                 ("Name,Price,Qty\n" + "Tea,1.00,500\n" * 11, "2x1", "zebra-zd230", "Qty"),

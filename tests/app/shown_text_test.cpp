@@ -85,6 +85,9 @@ TEST(ShownText, AListShowsTheNamesTheFontsDrawAndCountsTheRest)
         {drawn, 3, true, 25, "\"Name\", \"Price\" or \"Code\"", 3},
         {drawn, 3, true, 24, "\"Name\", \"Price\" or 1 more", 2},
         {drawn, 3, true, 1, "\"Name\" or 2 more", 1},
+        // Unquoted, each takes its length and 2 bytes: "Name", "Price" and "Code" take 19.
+        {drawn, 3, false, 19, "Name, Price or Code", 3},
+        {drawn, 3, false, 18, "Name, Price or 1 more", 2},
         {drawn, 0, true, 0, "", 0},
         {hiding, 2, false, 0, "Pri\xE2\x80\x8B" "ce or Name", 2},
         {long_names, 2, false, 0, "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xC3\xA9 or PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\xE2\x80\xA6", 2},

@@ -108,6 +108,8 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     size_t length = 0;
     engine_error e = job_write_file(path, &request, &verdict, &length);
     if (verdict.stop != VERDICT_PRINTS) return job_not_made(state, &verdict, e);
+    if (e == ERR_IO && file_write_refused_by_folder())
+        return app_status_error(state, "Cannot write %s: its folder takes no new file", path);
     if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s", path, engine_error_text(e));
     app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
                    printer_lang_name(request.language), path);

@@ -20,11 +20,16 @@
 namespace {
 
 // A write that failed, with the system's reason for an i/o error when it left one in errno
-// (the caller clears errno before the write).
+// (the caller clears errno before the write). A folder that takes no new file is named as the
+// reason, as the file itself might be written.
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
-    cli_error("cannot write %s: %s", path, e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e));
+    const char* why = e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e);
+    if (e == ERR_IO && file_write_refused_by_folder())
+        cli_error("cannot write %s: its folder takes no new file (%s)", path, why);
+    else
+        cli_error("cannot write %s: %s", path, why);
     return CLI_BAD_INPUT;
 }
 

@@ -284,6 +284,88 @@ TEST(FileWriting, ATargetHeldOpenForAMomentIsStillReplaced)
 }
 #endif
 
+#ifdef _WIN32
+namespace {
+
+// The console's handler called on a thread of its own, as the system calls it: whether it
+// returned within a moment, and what.
+struct console_call {
+    bool returned;
+    int result;
+};
+
+console_call send_console_event(unsigned long event)
+{
+    static int result;
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](void* e) -> DWORD { return (DWORD)(result = file_console_event((unsigned long)(uintptr_t)e)); },
+        (void*)(uintptr_t)event, 0, nullptr);
+    const bool returned = WaitForSingleObject(thread, 500) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return {returned, returned ? result : -1};
+}
+
+// Whether file_write_end of the writing is still held off a moment after it was called.
+bool held_off(file_writing* w)
+{
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](void* writing) -> DWORD { return file_write_end((file_writing*)writing, true); }, w, 0, nullptr);
+    const bool held = WaitForSingleObject(thread, 500) == WAIT_TIMEOUT;
+    CloseHandle(thread);
+    return held;
+}
+
+}  // namespace
+
+// Before a writing has ended whole, a console event removes its temporary and holds the writing
+// off for good, and the process ends as the handler returns FALSE; after it, Ctrl+C and
+// Ctrl+Break let the run go on, and a closed console, a logoff or a shutdown waits for the main
+// thread to end the process rather than end it as the handler returns.
+TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
+{
+    // A death test's child runs the test anew, with a scratch folder of its own: the folder both
+    // name is fixed.
+    char temporary[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temporary, temporary), 0u);
+    const std::string folder = std::string(temporary) + "tagmoor-console-events";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string path = folder + "/job.bin";
+    for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        ASSERT_TRUE(scratch_write(path, "old job"));
+        EXPECT_EXIT(
+            {
+                file_guard_install();
+                file_writing w;
+                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0) _exit(2);
+                const console_call call = send_console_event(event);
+                _exit(call.returned && call.result == FALSE && held_off(&w) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(contents(path), "old job");
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+    }
+    for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        ASSERT_TRUE(scratch_write(path, "old job"));
+        EXPECT_EXIT(
+            {
+                file_guard_install();
+                file_writing w;
+                if (!file_write_begin(&w, path.c_str()) || fputs("new job", w.f) < 0 || !file_write_end(&w, true))
+                    _exit(2);
+                const console_call call = send_console_event(event);
+                const bool goes_on = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+                _exit((goes_on ? call.returned && call.result == TRUE : !call.returned) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(contents(path), "new job");
+    }
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+#endif
+
 TEST(FileWriting, InterruptionRemovesTheTemporary)
 {
     const std::string folder = fresh_folder("interrupted");

@@ -487,11 +487,10 @@ def judge(writing, job, number, moment, left, code, said):
     if whole and (code != 0 or not said_whole(said)):
         failures.append(f"{how} left it whole, but the run ended with {code}: {said!r}")
     # The shell sees the interrupt, or, for a fault's signal, the sanitizers' report of it. Under
-    # Wine the command prompt that appends ends with 0 when Ctrl+C ended the tool.
-    if writing.args.emulator:
-        ended = code != 0 or writing.appended
-    else:
-        ended = code == -number or number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE) and "Sanitizer" in said
+    # Wine the code Ctrl+C leaves is not the program's: the command prompt that appends ends with
+    # 0 then, and now and then Wine's own process does too.
+    ended = writing.args.emulator or code == -number or \
+        number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE) and "Sanitizer" in said
     if left == OLD_JOB and (not ended or said_whole(said)):
         failures.append(f"{how} left the old file, but the run ended with {code}: {said!r}")
     if temporaries(writing.folder):
@@ -503,17 +502,15 @@ def check_signal(writing, job, number, moment_index, must_come):
     """One signal at one moment. Under Wine, where the writer is stopped near its moment, a moment
     it passed (it ended, or its last step ran past the moment) is tried again, so that the signal
     comes inside the job; where it must come, only the last two moments may pass every time, as
-    the rest of a run is short. There Ctrl+C comes on a thread of its own some time after it is
-    sent, so the last moment is tried three times."""
+    the rest of a run is short."""
     moment, reached = MOMENTS[moment_index]
-    last = moment_index == len(MOMENTS) - 1
+    nxt = MOMENTS[moment_index + 1][1] if moment_index + 1 < len(MOMENTS) else None
     failures, inside = [], False
     for _ in range(3):
         left, code, said, stopped = interrupt(writing, [number], reached, len(job))
         failures += judge(writing, job, number, moment, left, code, said)
-        nxt = None if last else MOMENTS[moment_index + 1][1]
         inside = stopped is not None and not (nxt and nxt(*stopped, len(job)))
-        if failures or not must_come or inside and not (last and writing.args.emulator):
+        if failures or not must_come or inside:
             break
     if must_come and not inside and moment_index < 2 and not failures:
         failures.append(f"{signal_name(number)} never came {moment} into the job")

@@ -21,7 +21,6 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
@@ -109,40 +108,23 @@ def step_until(pid, reached):
 
 
 def check_interrupted(args, folder, signal_number):
-    target = os.path.join(folder, "job.tspl")
-    with open(target, "wb") as f:
-        f.write(OLD_JOB)
-    env = dict(os.environ, LC_ALL="C.UTF-8")
-    run = subprocess.Popen(command(args, ["job"] + BIG + ["--out", "job.tspl"]), cwd=folder, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
+    """A job replacing a file, interrupted once its temporary holds some of it, leaves the file as
+    it was; the next job written into the folder leaves no temporary either."""
+    writing = Writing(args, folder, False)
     unnamed = False
 
-    def holds(least):
-        """Whether the temporary holds more than `least` bytes of the job."""
+    def reached(written, whole, length):
         nonlocal unnamed
-        unnamed = not args.emulator and any(size > least for size in unnamed_sizes(run.pid))
-        return unnamed or any(os.path.getsize(os.path.join(folder, t)) > least for t in temporaries(folder))
+        unnamed = unnamed or not args.emulator and bool(unnamed_sizes(writing.run.pid))
+        return written > 100000
 
-    # Once the temporary holds some of the job, the run is in the middle of writing it. The job is
-    # written in a moment: natively the run is watched until its first bytes and then goes a moment
-    # at a time.
-    deadline = time.monotonic() + 120
-    while time.monotonic() < deadline and run.poll() is None and not holds(100000 if args.emulator else 0):
-        pass
-    held = run.poll() is None if args.emulator else step_until(run.pid, lambda: holds(100000))
-    if not held:
+    left, _, _, stopped = interrupt(writing, [signal_number], reached, 0)
+    if stopped is None:
         return ["the job ended before it could be interrupted"]
-    os.killpg(run.pid, signal_number)
-    send(run.pid, signal.SIGCONT)
-    run.wait()
     name = signal.Signals(signal_number).name
-    failures = []
-    with open(target, "rb") as f:
-        if f.read() != OLD_JOB:
-            failures.append(f"a job interrupted by {name} changed the file it was to replace")
-    left = temporaries(folder)
-    if left and (signal_number == signal.SIGINT or unnamed):
-        failures.append(f"a job interrupted by {name} left {left}")
+    failures = [] if left == OLD_JOB else [f"a job interrupted by {name} changed the file it was to replace"]
+    if temporaries(folder) and (signal_number == signal.SIGINT or unnamed):
+        failures.append(f"a job interrupted by {name} left {temporaries(folder)}")
     code, _, err = oracle.run(args, ["job", "--csv", "rows.csv", "--rows", "0:1", "--out", "next.zpl"], cwd=folder)
     if code != 0:
         failures.append(f"the job after one interrupted by {name} failed: {err.decode(errors='replace')}")

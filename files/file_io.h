@@ -107,10 +107,11 @@ void file_write_interrupted();
 
 // --- Ending the program ---
 
-// For a program's main, before it writes anything: every signal that would end the program and
-// can be caught (on Windows, every console event: Ctrl+C, Ctrl+Break, a closed console, logoff
-// and shutdown) first calls file_write_interrupted, then ends the program as it would have
-// (a fault of the program's own still reaches the handler that was there before, a sanitizer's
-// say). A signal the program was started ignoring stays ignored. Once a writing has ended
-// complete, none ends the program any more: the run goes on to say so and exit, its file whole.
+// For a program's main, once, before it writes anything: every signal that would end the program
+// and can be caught (on Windows, every console event: Ctrl+C, Ctrl+Break, a closed console,
+// logoff and shutdown) first calls file_write_interrupted, then ends the program as it would
+// have, through the handler that was there before where there was one (a fault of the
+// program's own reaches it as that fault: a sanitizer's report names it). A signal the program
+// was started ignoring stays ignored. Once a writing has ended complete, no signal sent ends the
+// program: the run goes on to say so and exit, its file whole.
 void file_guard_install();

@@ -198,14 +198,15 @@ void on_ending_signal(int number, siginfo_t* info, void*)
     if (!fault) raise(number);
 }
 
-void guard(int number)
+void guard(int number, const struct sigaction& mine)
 {
     struct sigaction now;
-    if (number <= 0 || number >= NSIG || sigaction(number, nullptr, &now) != 0) return;
+    if (sigaction(number, nullptr, &now) != 0) return;
     // nohup's SIGHUP, a background job's SIGINT and SIGQUIT.
     if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) return;
     previous[number] = now;
     sigaddset(&guarded, number);
+    sigaction(number, &mine, nullptr);
 }
 
 }  // namespace
@@ -214,17 +215,12 @@ void file_guard_install()
 {
     ended_whole = 0;
     sigemptyset(&guarded);
-    for (int number : ending_signals) guard(number);
-    for (int number = SIGRTMIN; number <= SIGRTMAX; number++) guard(number);
     struct sigaction mine = {};
     mine.sa_sigaction = on_ending_signal;
     // SA_ONSTACK: on a stack of its own where one was set up (a sanitizer's), to see a stack overflow.
     mine.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-    // A fault in the handler's own work meets the handler again, which passes it on.
-    mine.sa_mask = guarded;
-    for (int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) sigdelset(&mine.sa_mask, fault);
-    for (int number = 1; number < NSIG; number++)
-        if (sigismember(&guarded, number) == 1) sigaction(number, &mine, nullptr);
+    for (int number : ending_signals) guard(number, mine);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; number++) guard(number, mine);
 }
 
 void file_hold()

@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -774,6 +775,44 @@ TEST(FileGuard, EverySignalThatWouldEndTheProgramLeavesTheFileAsItWas)
             EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
         }
     }
+}
+
+[[noreturn]] static void timed_out_writing(const std::string& path)
+{
+    file_writing w;
+    guarded_child(path, APPENDED, &w);
+    if (fputs("half a job\n", w.f) < 0) _exit(2);
+    const itimerval soon = {{0, 0}, {0, 1000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    for (int waited = 0; waited < 1000; waited++) usleep(1000);
+    _exit(1);
+}
+
+// A signal the system sends itself, a timer's, ends the program as one a person sends does.
+TEST(FileGuard, ATimersSignalEndsTheProgramToo)
+{
+    const std::string folder = fresh_folder("timer");
+    const std::string path = folder + "/all.zpl";
+    ASSERT_TRUE(scratch_write(path, "before\n"));
+    EXPECT_EXIT(timed_out_writing(path), testing::KilledBySignal(SIGALRM), "");
+    EXPECT_EQ(contents(path), "before\n");
+}
+
+// Signals whose default does not end a program are left as they are: Ctrl+Z still stops it.
+TEST(FileGuard, OtherSignalsAreLeftAlone)
+{
+    EXPECT_EXIT(
+        {
+            file_writing w;
+            guarded_child(scratch_path("alone.zpl"), REPLACED, &w);
+            int taken = 0;
+            for (int number : {SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH, SIGPIPE, SIGXFSZ}) {
+                struct sigaction now;
+                taken += sigaction(number, nullptr, &now) != 0 || now.sa_handler != SIG_DFL;
+            }
+            _exit(taken);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // nohup's SIGHUP and a background job's SIGINT and SIGQUIT, sent in the middle of a job appended

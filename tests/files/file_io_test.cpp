@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -874,47 +875,43 @@ TEST(FileGuard, AFaultStillReachesTheHandlerBefore)
     EXPECT_EQ(contents(folder + "/job.bin"), "before\n");
 }
 
+namespace {
+
+// A writing that a SIGTERM meets at once after the system's linkat or rename: how it ends, and
+// a SIGINT after it, were it to go on.
+[[noreturn]] void signalled_once_named(const std::string& path, volatile sig_atomic_t* when)
+{
+    file_writing w;
+    guarded_child(path, REPLACED, &w);
+    if (w.temporary || fputs("job\n", w.f) < 0) _exit(3);  // the file system has no unnamed files
+    *when = SIGTERM;
+    const bool ended = file_write_end(&w, true);
+    raise(SIGINT);
+    _exit(ended && guarded_blocked().empty() ? 0 : 1);
+}
+
+}  // namespace
+
 // A signal that comes as the temporary gets its name finds it remembered: no hidden copy of the
-// job outlives the run.
-TEST(FileGuard, ASignalAsTheTemporaryIsNamedLeavesNoCopy)
+// job outlives the run. One that comes once the temporary has replaced the file lets the run end
+// as a success, and nothing stays held: the next signal does not end it either, and none is
+// blocked.
+TEST(FileGuard, ASignalAsTheTemporaryIsNamedOrMovedIsTakenWhole)
 {
     const std::string folder = fresh_folder("named");
     const std::string path = folder + "/job.bin";
-    ASSERT_TRUE(scratch_write(path, "before\n"));
-    EXPECT_EXIT(
-        {
-            file_writing w;
-            guarded_child(path, REPLACED, &w);
-            if (w.temporary || fputs("job\n", w.f) < 0) _exit(3);  // the file system has no unnamed files
-            signal_once_linked = SIGTERM;
-            file_write_end(&w, true);
-            _exit(1);
-        },
-        testing::KilledBySignal(SIGTERM), "");
-    EXPECT_EQ(contents(path), "before\n");
-    EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
-}
-
-// A signal that comes once the temporary has replaced the file lets the run end as a success,
-// and nothing stays held: the next signal would not end it either, and none is blocked.
-TEST(FileGuard, ASignalOnceTheFileIsWholeLetsTheRunEnd)
-{
-    const std::string folder = fresh_folder("whole");
-    const std::string path = folder + "/job.bin";
-    ASSERT_TRUE(scratch_write(path, "before\n"));
-    EXPECT_EXIT(
-        {
-            file_writing w;
-            guarded_child(path, REPLACED, &w);
-            if (fputs("job\n", w.f) < 0) _exit(2);
-            signal_once_renamed = SIGTERM;
-            const bool ended = file_write_end(&w, true);
-            raise(SIGINT);
-            _exit(ended && guarded_blocked().empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EQ(contents(path), "job\n");
-    EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+    const struct {
+        volatile sig_atomic_t* when;
+        std::function<bool(int)> ended;
+        const char* left;
+    } cases[] = {{&signal_once_linked, testing::KilledBySignal(SIGTERM), "before\n"},
+                 {&signal_once_renamed, testing::ExitedWithCode(0), "job\n"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        EXPECT_EXIT(signalled_once_named(path, c.when), c.ended, "");
+        EXPECT_EQ(contents(path), c.left);
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+    }
     // Without the guard, as in this program, a writing holds no signal afterwards either.
     file_writing w;
     ASSERT_TRUE(file_write_begin(&w, path.c_str()));

@@ -6,6 +6,7 @@
 #include "app/job_checks.h"
 #include "app/preview.h"
 #include "app/problem_report.h"
+#include "app/shown_text.h"
 #include "app/ui_parts.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
@@ -30,7 +31,8 @@ void quantity_choice(qel_context* ctx, app_state* state)
     const int32_t columns = state->table.columns;
     const char** items = (const char**)qel_arena_alloc(ctx, ((size_t)columns + 1) * sizeof(const char*));
     items[0] = "One each";
-    for (int32_t c = 0; c < columns; c++) items[c + 1] = state->table.header[c];
+    const char* const* headers = app_shown_texts(ctx, state->table.header, columns);
+    for (int32_t c = 0; c < columns; c++) items[c + 1] = headers[c];
     const int32_t in_use = state->quantity_column;
     int32_t chosen = in_use >= 0 && in_use < columns ? in_use + 1 : 0;
     app_column_begin(ctx, 4);
@@ -62,7 +64,7 @@ const char* print_label(qel_context* ctx, app_state* state, const app_label_coun
     const int32_t total = app_label_total(state);
     if (total < 1) return "Print###print-job";
     if (total == count->rows) return qel_arena_sprintf(ctx, "Print %d###print-job", total);
-    return qel_arena_sprintf(ctx, "Print %d labels###print-job", total);
+    return qel_arena_sprintf(ctx, "Print %d label%s###print-job", total, app_plural(total));
 }
 
 void sheet_footer(qel_context* ctx, app_state* state, const app_label_count* count)
@@ -77,6 +79,8 @@ void sheet_footer(qel_context* ctx, app_state* state, const app_label_count* cou
     const bool cannot_print = !app_can_print(state);
     if (state->queue_count > 0) {
         if (app_small_button(ctx, print_label(ctx, state, count), QEL_BUTTON_PRIMARY, cannot_print)) app_print(state);
+        // As wide as its longest label, so that the buttons before it stay as its count changes.
+        app_keep_width_of(ctx, qel_arena_sprintf(ctx, "Print %d labels", (int)QUANTITY_MAX_PER_JOB));
     } else if (app_small_button(ctx, "Save job\u2026###save-job", QEL_BUTTON_PRIMARY, cannot_print)) {
         state->print_sheet_open = 0;
         app_save_job(state, app_ui_choose_file, nullptr);
@@ -101,7 +105,7 @@ void print_sheet_body(qel_context* ctx, app_state* state)
     char why[APP_STATUS_SIZE];
     if (!app_print_gate(state, why, sizeof why)) {
         qel_alert_opts o = {};
-        o.text = qel_arena_sprintf(ctx, "%s", why);
+        o.text = app_shown_text(ctx, why);
         o.kind = QEL_SEMANTIC_DANGER;
         qel_alert(ctx, "This cannot be printed yet", &o);
     }

@@ -12,6 +12,8 @@
 #include "engine/spool.h"
 #include "engine/verdict.h"
 
+struct qel_context;
+
 // --- Records ---
 
 #define APP_VERSION "0.9.0-beta.3"
@@ -57,9 +59,9 @@ struct app_verdict {
     uint32_t decisions;   // how many times a verdict was decided in this run
     bool model_built;     // the stock fits the printer and the template builds; else no verdict
     job_verdict verdict;  // when the model is built
-    int32_t named;        // the first rows that cannot print, with why
+    int32_t named;        // the first rows that cannot print, each with every fault of it
     int32_t named_rows[APP_ROWS_NAMED];
-    char named_why[APP_ROWS_NAMED][256];
+    char named_why[APP_ROWS_NAMED][APP_STATUS_SIZE];  // its faults' words, "; " between them
 };
 
 // Allocated zeroed once at start and released at exit. It owns both tables, the raster's bits
@@ -101,10 +103,13 @@ struct app_state {
                                         // other line stands
     uint32_t status_kind;               // app_status_kind
     uint8_t status_fault;               // app_status_fault; any new line is about none
+    const char* status_lead;            // what an action's line about the job began with
     int32_t status_fault_row;           // the row of APP_FAULT_ROW, 0-based
     uint32_t table_serial;              // raised each time the current table is replaced
     app_verdict verdict;
     int64_t report_labels;  // the labels of the last report's job
+    qel_context* window;    // the window's toolkit once it has built a frame: the words are fitted
+                            // to what its fonts draw (shown_text.h); null before
 };
 
 // --- The status line ---

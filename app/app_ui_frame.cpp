@@ -8,6 +8,7 @@
 #include "app/data_source.h"
 #include "app/job_checks.h"
 #include "app/preview.h"
+#include "app/shown_text.h"
 #include "app/startup.h"
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
@@ -77,7 +78,7 @@ void header(qel_context* ctx, app_state* state)
     app_small_badge(ctx, APP_VERSION, 0, false);
     char why[APP_STATUS_SIZE];
     const bool cannot_print = !app_print_gate(state, why, sizeof why);
-    header_reason(ctx, cannot_print ? why : "", height);
+    header_reason(ctx, cannot_print ? app_shown_text(ctx, why) : "", height);
     if (app_small_button(ctx, "Open CSV\u2026", QEL_BUTTON_AUTO, false)) open_csv(ctx, state);
     app_keep_width(ctx);
     if (app_small_button(ctx, "Save job\u2026", QEL_BUTTON_AUTO, cannot_print))
@@ -116,7 +117,7 @@ void file_facts(qel_context* ctx, const app_state* state)
 {
     app_column_begin(ctx, 4);
     if (state->loaded) {
-        qel_textf(ctx, "%s", state->shown_name);
+        qel_textf(ctx, "%s", app_shown_text(ctx, state->shown_name));
         qel_textf(ctx, "%d row%s", state->table.rows, app_plural(state->table.rows));
     } else {
         qel_text_muted(ctx, "No file yet");
@@ -125,18 +126,18 @@ void file_facts(qel_context* ctx, const app_state* state)
 }
 
 // The note under a typed field: every character of its text that the label font lacks, named as
-// the label's own lines name them, as many as the one line kept for the note holds and the rest
-// counted; null when the font has them all.
+// the label's own lines name them and as the window shows them, as many as the one line kept for
+// the note holds and the rest counted; null when the font has them all.
 const char* lacking_note(qel_context* ctx, const char* text)
 {
     const qel_theme* theme = qel_theme_block_get(ctx);
     const float size = theme->text_small * theme->ui_scale, line = settings_width - 2 * settings_padding;
     char words[192];
     int named = bitmap_font_missing_words(text, 0, words, sizeof words);
-    const char* note = named ? qel_arena_sprintf(ctx, "The label font has no %s.", words) : nullptr;
+    const char* note = named ? app_shown_text(ctx, qel_arena_sprintf(ctx, "The label font has no %s.", words)) : nullptr;
     while (named > 1 && qel_text_width(ctx, QEL_FONT_BODY, size, note, -1, 0) > line) {
         named = bitmap_font_missing_words(text, named - 1, words, sizeof words);
-        note = qel_arena_sprintf(ctx, "The label font has no %s.", words);
+        note = app_shown_text(ctx, qel_arena_sprintf(ctx, "The label font has no %s.", words));
     }
     return note;
 }
@@ -220,7 +221,8 @@ void catalog_choices(qel_context* ctx, app_state* state)
     // Queues come and go while the program runs: the list is read again as it opens.
     if (state->queue_count > 0 && select_opening(ctx, "queue")) app_list_queues(state);
     if (state->queue_count > 0) {
-        choice_group(ctx, "Queue", "queue", state->queue_list, (uint32_t)state->queue_count, &state->queue);
+        choice_group(ctx, "Queue", "queue", app_shown_texts(ctx, state->queue_list, state->queue_count),
+                     (uint32_t)state->queue_count, &state->queue);
         return;
     }
     app_column_begin(ctx, 6);
@@ -250,7 +252,7 @@ void columns(qel_context* ctx, const app_state* state)
     const bool roles = app_build_label_model(state, &model);
     for (int32_t c = 0; c < state->table.columns && c < 6; c++) {
         app_spread_row_begin(ctx, 6, QEL_JUSTIFY_BETWEEN);
-        qel_textf(ctx, "%s", state->table.header[c]);
+        qel_textf(ctx, "%s", app_shown_text(ctx, state->table.header[c]));
         if (roles) column_role(ctx, state, &model, c);
         qel_container_end(ctx);
     }
@@ -426,7 +428,7 @@ void status_row(qel_context* ctx, const app_state* state)
         app_keep_width(ctx);  // a long line wraps; the badge stays whole
     }
     const char* line = app_status_shown(state);
-    if (line[0]) qel_text_ex(ctx, line, &o);
+    if (line[0]) qel_text_ex(ctx, app_shown_text(ctx, line), &o);
     qel_container_end(ctx);
 }
 
@@ -455,6 +457,7 @@ void preview_column(qel_context* ctx, app_state* state)
 
 void app_ui_frame(qel_context* ctx, app_state* state)
 {
+    app_words_fit(state, ctx);
     app_keep_verdict(state);
     qel_style root = {};
     root.width = app_grow;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/data_source.h"
+#include "app/shown_text.h"
+#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 
@@ -23,15 +25,41 @@ static bool verdict_holds(const app_state* state, const app_verdict* v)
            v->printer == state->printer;
 }
 
-// Keeps the first rows that cannot print, each once, as the verdict's walk finds them.
+// Adds a fault's words to those of its row, "; " between them; whole, unless it is the first.
+static void join_fault(char* joined, size_t size, const char* why)
+{
+    const size_t used = strlen(joined), n = strlen(why);
+    if (used == 0) return app_copy_text(joined, size, why);
+    if (used + 2 + n >= size) return;
+    memcpy(joined + used, "; ", 2);
+    memcpy(joined + used + 2, why, n + 1);
+}
+
+// Keeps the first rows that cannot print, each once with every fault the verdict's walk tells of
+// it.
 static void name_row(void* user, int32_t row, uint32_t, bool fault, const char* why)
 {
     auto* v = (app_verdict*)user;
-    if (!fault || row < 0 || v->named == APP_ROWS_NAMED) return;
-    if (v->named > 0 && v->named_rows[v->named - 1] == row) return;  // a second fault of that row
-    v->named_rows[v->named] = row;
-    app_copy_text(v->named_why[v->named], sizeof v->named_why[0], why);
-    v->named++;
+    if (!fault || row < 0) return;
+    if (v->named == 0 || v->named_rows[v->named - 1] != row) {
+        if (v->named == APP_ROWS_NAMED) return;
+        v->named_rows[v->named] = row;
+        v->named_why[v->named][0] = '\0';
+        v->named++;
+    }
+    join_fault(v->named_why[v->named - 1], sizeof v->named_why[0], why);
+}
+
+void app_row_faults(const app_state* state, const label_model* model, int32_t row, char* out, size_t out_size)
+{
+    job_options options;
+    job_request request;
+    app_job_request(state, model, &options, &request);
+    request.first_row = row;
+    request.row_count = 1;
+    app_verdict named = {};
+    verdict_decide(&request, &named.verdict, name_row, &named);
+    app_copy_text(out, out_size, named.named > 0 ? named.named_why[0] : "");
 }
 
 const app_verdict* app_keep_verdict(app_state* state)
@@ -96,30 +124,57 @@ static void stock_words(const app_state* state, char* msg, size_t msg_size)
                    printer_name, printer_width);
 }
 
-// Rows that cannot print, counted among the rows that print: the first named with why, and the
-// next few after it, whole, with how many more there are.
+// Rows that cannot print, counted among the rows that print as check counts them: the first
+// named with every fault of it, and the next few after it, whole, with how many more there are.
 static void rows_words(const app_state* state, const app_verdict* v, char* msg, size_t msg_size)
 {
     enum { NAMES_ROOM = 400 };
     const job_verdict& j = v->verdict;
-    if (state->source == APP_SOURCE_ONE_LABEL) return engine_message(msg, msg_size, "This label cannot print: %s.", j.why);
-    // The row among the sheet's rows, as the stepper counts them.
-    if (j.failing_rows == 1)
-        return engine_message(msg, msg_size, "Row %d of %d cannot print: %s.", j.row + 1, state->table.rows, j.why);
+    const char* first = v->named > 0 ? v->named_why[0] : j.why;
+    if (state->source == APP_SOURCE_ONE_LABEL) return engine_message(msg, msg_size, "This label cannot print: %s.", first);
     char names[NAMES_ROOM] = "";
     size_t used = 0;
     int32_t named = 0;
     for (; named < v->named; named++) {
-        // Whole names only, so that the count of the rest is never cut off.
-        const int n = snprintf(names + used, sizeof names - used, " Row %d: %s.", v->named_rows[named] + 1,
-                               v->named_why[named]);
-        if (n < 0 || used + (size_t)n >= sizeof names) break;
-        used += (size_t)n;
+        // The rows as the stepper counts them.
+        char name[APP_STATUS_SIZE + 32];
+        snprintf(name, sizeof name, " Row %d: %s.", v->named_rows[named] + 1, v->named_why[named]);
+        // Whole names only, so that the count of the rest is never cut off; the first always.
+        if (used + strlen(name) >= sizeof names && named > 0) break;
+        app_copy_text(names + used, sizeof names - used, name);
+        used += strlen(names + used);
     }
-    names[used] = '\0';
     char more[64] = "";
     if (j.failing_rows > named) snprintf(more, sizeof more, " %d more after these.", j.failing_rows - named);
-    engine_message(msg, msg_size, "%d rows of %d cannot print.%s%s", j.failing_rows, j.printing_rows, names, more);
+    engine_message(msg, msg_size, "%d row%s of %d cannot print.%s%s", j.failing_rows, app_plural(j.failing_rows),
+                   j.printing_rows, names, more);
+}
+
+// Why no column holds the role: the sheet's own headers, naming those shown that hide a
+// character, and every name the template takes, so that the shop knows what to call its column.
+static void columns_words(const app_state* state, const char* role, char* msg, size_t msg_size)
+{
+    const csv_table& table = state->table;
+    char headers[200], hidden[120] = "", names[200];
+    const int32_t looked = app_name_list(state->window, table.header, table.columns, true, " and ", 120, headers,
+                                         sizeof headers);
+    for (int32_t c = 0, used = 0; c < looked; c++) {
+        char words[80];
+        if (!app_text_drawn(state->window, table.header[c]) || !bitmap_font_unseen_words(table.header[c], words, sizeof words))
+            continue;
+        char where[200];
+        snprintf(where, sizeof where, "%s\"%.40s\" %s", used ? " and " : ", where ", table.header[c], words);
+        if ((size_t)used + strlen(where) >= sizeof hidden) break;
+        used += snprintf(hidden + used, sizeof hidden - (size_t)used, "%s", where);
+    }
+    const char* const* synonyms = layout_role_synonyms(role);
+    int32_t count = 0;
+    while (synonyms && synonyms[count]) count++;
+    app_name_list(state->window, synonyms, count, false, " or ", 0, names, sizeof names);
+    engine_message(msg, msg_size,
+                   "No column of %s holds the %s: its headers are %s%s. The template looks for a header named %s. "
+                   "Rename the sheet's %s column to one of them and it prints.",
+                   state->shown_name, role, headers, hidden, names, role);
 }
 
 // Why the verdict refuses the job, as the window says it.
@@ -127,15 +182,9 @@ static void verdict_words(const app_state* state, const app_verdict* v, char* ms
 {
     const job_verdict& j = v->verdict;
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
-    char names[256];
     switch (j.stop) {
     case VERDICT_COLUMNS:
-        // Every name the template takes, so that the shop knows what to call its column.
-        layout_role_names(j.role, names, sizeof names);
-        return engine_message(msg, msg_size,
-                              "No column of %s holds the %s: the template looks for a header named %s. Rename the "
-                              "sheet's %s column to one of them and it prints.",
-                              state->shown_name, j.role, names, j.role);
+        return columns_words(state, j.role, msg, msg_size);
     case VERDICT_PRINTER:
         if (j.wider_than_printer) return stock_words(state, msg, msg_size);
         return engine_message(msg, msg_size, "The printer cannot take this label: %s.", j.why);
@@ -221,6 +270,7 @@ int32_t app_job_labels(app_state* state, const char* lead)
     const app_verdict* v = &state->verdict;
     if (!v->model_built || v->verdict.stop != VERDICT_ROWS) {
         state->status_fault = APP_FAULT_JOB;
+        state->status_lead = lead;
         return 0;
     }
     // The stepper goes to the first row that cannot print, which the line names.
@@ -228,4 +278,13 @@ int32_t app_job_labels(app_state* state, const char* lead)
     state->status_fault_row = v->verdict.row;
     state->row = v->verdict.row;
     return 0;
+}
+
+void app_words_fit(app_state* state, qel_context* window)
+{
+    if (state->window == window) return;
+    state->window = window;
+    // A report the command line asked for met the job before there was a window.
+    if (state->status_fault == APP_FAULT_JOB && state->status_lead && !app_can_print(state))
+        app_job_labels(state, state->status_lead);
 }

@@ -47,5 +47,14 @@ void app_count_labels(app_state* state, app_label_count* count);
 int32_t app_label_total(app_state* state);
 
 // The labels of the job an action sends when the verdict is to print; else 0 after saying why in
-// the status line, after lead, with the row stepper on the first row that cannot print.
+// the status line, after lead (a text that lasts), with the row stepper on the first row that
+// cannot print.
 int32_t app_job_labels(app_state* state, const char* lead);
+
+// Every fault of a row of the current table laid out by the model, as the verdict tells them,
+// "; " between them, into out; "" when it has none.
+void app_row_faults(const app_state* state, const label_model* model, int32_t row, char* out, size_t out_size);
+
+// The window whose fonts the words are fitted to from now on (shown_text.h). A line about the
+// job that stands, worded before there was one, is worded again.
+void app_words_fit(app_state* state, qel_context* window);

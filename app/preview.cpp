@@ -83,8 +83,8 @@ static void say_of_row(app_state* state, uint32_t kind, const char* why)
 }
 
 // What the job makes of the row shown, as its verdict has it (rv), and why its label is not drawn
-// when it is not (e): skipped, unable to print for its cells or its quantity, or printing without
-// something of the sheet's. A typed label without its barcode asks for it.
+// when it is not (e): skipped, unable to print for every fault of its cells and its quantity, or
+// printing without something of the sheet's. A typed label without its barcode asks for it.
 static void say_what_the_job_makes(app_state* state, const label_model* model, const row_verdict* rv, engine_error e)
 {
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
@@ -93,7 +93,11 @@ static void say_what_the_job_makes(app_state* state, const label_model* model, c
     if (rv->state == ROW_EMPTY && !one_label)
         return say(state, APP_STATUS_INFO, "Row %d is skipped: every cell is empty.", state->row + 1);
     if (rv->state == ROW_ZERO) return say(state, APP_STATUS_INFO, "Row %d is skipped: its quantity is 0.", state->row + 1);
-    if (rv->state == ROW_FAILS) return say_of_row(state, APP_STATUS_ERROR, rv->why);
+    if (rv->state == ROW_FAILS) {
+        char faults[APP_STATUS_SIZE];
+        app_row_faults(state, model, state->row, faults, sizeof faults);
+        return say_of_row(state, APP_STATUS_ERROR, faults);
+    }
     if (e != ERR_OK) return say_of_row(state, APP_STATUS_ERROR, engine_error_text(e));  // memory ran out
     if (rv->note[0]) say_of_row(state, APP_STATUS_INFO, rv->note);
 }

@@ -2,6 +2,7 @@
 #include "app/ui_parts.h"
 
 #include "app/app_ui_frame.h"
+#include "app/shown_text.h"
 #include "qel/qel.h"
 
 const qel_size app_grow = {QEL_SIZE_GROW, 1};
@@ -82,6 +83,6 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text)
 {
     app_spread_row_begin(ctx, 8, QEL_JUSTIFY_BETWEEN);
     qel_text_muted(ctx, caption);
-    qel_textf(ctx, "%s", text);
+    qel_textf(ctx, "%s", app_shown_text(ctx, text));
     qel_container_end(ctx);
 }

@@ -32,7 +32,7 @@ void app_keep_width(qel_context* ctx);
 void app_keep_width_of(qel_context* ctx, const char* widest);
 // The node of the widget just made (the current container's last child), for a look of its own.
 qel_node* app_last_node(qel_context* ctx);
-// A row of a muted caption and a text at its other end.
+// A row of a muted caption and a text at its other end, as the window shows it (shown_text.h).
 void app_caption_row(qel_context* ctx, const char* caption, const char* text);
 
 // --- Files ---

@@ -303,8 +303,7 @@ bool barcode_is_shortened_number(const char* text)
     if (!is_digit(*p++)) return false;
     if (*p == '.' || *p == ',') {
         p++;
-        const int decimals = barcode_skip_digits(&p);
-        if (decimals < 1 || decimals > MOST_DECIMALS) return false;
+        if (barcode_skip_digits(&p) > MOST_DECIMALS) return false;
     }
     if ((*p != 'E' && *p != 'e') || p[1] != '+') return false;
     p += 2;

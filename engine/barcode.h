@@ -72,9 +72,9 @@ int32_t code128_values(const char* text, int32_t* values, int32_t max);
 int ean_check_digit(const char* digits);
 
 // Whether the text is a number in the exponent form to which a spreadsheet shortens a long one
-// in a column formatted as a number: one digit, perhaps a decimal full stop or comma and one to
-// five more digits, then E+ and an exponent of two digits or more ("4E+12", "4.00638E+12",
-// "4,00638E+12"), with or without spaces and TABs around it. The digits of the barcode it stood
+// in a column formatted as a number: one digit, perhaps a decimal full stop or comma and up to
+// five more digits, then E+ and an exponent of two digits or more ("4E+12", "4.E+12",
+// "4.00638E+12", "4,00638E+12"), with or without spaces and TABs around it. The digits of the barcode it stood
 // for are lost. Other texts with an E ("1E-3", "100E+20", "1E+1") are codes.
 bool barcode_is_shortened_number(const char* text);
 

@@ -811,11 +811,16 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
     return ERR_OK;
 }
 
-// Whether a table holds nothing: no header names a column, and no row follows (a file of no text,
-// or of line ends that make no row).
+// Whether a table holds nothing: no header names a column and no row holds a cell, however many
+// lines there are (a file of no text, or of line ends, separators and blanks alone, as a
+// spreadsheet saves a sheet of formatted empty cells).
 bool csv_is_empty(const csv_table* table)
 {
-    return table->columns == 1 && !table->header[0][0] && table->rows == 0;
+    for (int32_t c = 0; c < table->columns; c++)
+        if (!csv_text_is_blank(table->header[c])) return false;
+    for (int32_t row = 0; row < table->rows; row++)
+        if (!csv_row_is_empty(table, row)) return false;
+    return table->long_row_count == 0;
 }
 
 // Opens a regular file, or explains why not.
@@ -950,11 +955,9 @@ static char csv_lower(char c)
 // Whether a and b are equal ignoring ASCII case and the blanks around each.
 static bool csv_equal_loosely(const char* a, const char* b)
 {
-    size_t na = strlen(a), nb = strlen(b);
-    for (; csv_is_blank(*a); na--) a++;
-    for (; csv_is_blank(*b); nb--) b++;
-    while (na > 0 && csv_is_blank(a[na - 1])) na--;
-    while (nb > 0 && csv_is_blank(b[nb - 1])) nb--;
+    size_t na = 0, nb = 0;
+    a = csv_text_trimmed(a, &na);
+    b = csv_text_trimmed(b, &nb);
     if (na != nb) return false;
     for (size_t i = 0; i < na; i++)
         if (csv_lower(a[i]) != csv_lower(b[i])) return false;
@@ -973,6 +976,15 @@ bool csv_text_is_blank(const char* text)
 {
     while (csv_is_blank(*text)) text++;
     return !*text;
+}
+
+const char* csv_text_trimmed(const char* text, size_t* length)
+{
+    while (csv_is_blank(*text)) text++;
+    size_t n = strlen(text);
+    while (n > 0 && csv_is_blank(text[n - 1])) n--;
+    *length = n;
+    return text;
 }
 
 bool csv_row_is_empty(const csv_table* table, int32_t row)

@@ -56,7 +56,8 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // Reads and parses a whole regular file of at most 64 MiB. 1 NULL arguments; 4 with "cannot
 // open %s", a message for a folder, device or pipe (refused without waiting on it), "unusable
 // file size" or "cannot read %s"; 3 with "not enough memory to read %s"; 5 with "the file is
-// empty" for a file whose table has neither a column name nor a row; else as csv_parse.
+// empty" for a file whose table has neither a column name nor a cell that is not blank, however
+// many lines it has (line ends, delimiters and blanks alone); else as csv_parse.
 engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
 
 // A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as
@@ -82,6 +83,11 @@ int32_t csv_find_column(const csv_table* table, const char* name);
 // Whether a text holds nothing but spaces and TABs, the empty text included: a cell of blanks is
 // an empty cell wherever a cell is looked at.
 bool csv_text_is_blank(const char* text);
+
+// The text without the blanks (spaces and TABs) at its ends, as the label prints a cell: its
+// first byte that is not a blank, with the bytes up to its last one in *length (0 for a blank
+// text).
+const char* csv_text_trimmed(const char* text, size_t* length);
 
 // Whether every cell of the row is empty or blank: a blank line, or a line of delimiters alone
 // (with blanks between them), which spreadsheet programs write for formatted rows that hold

@@ -40,15 +40,19 @@ const char* label_element_printed_text(const label_element* element, const csv_t
 {
     *copy = nullptr;
     const char* text = label_element_text(element, table, row);
-    if (element && element->column >= 0 && csv_text_is_blank(text)) return "";
-    if (!element || element->kind != LABEL_TEXT || !text[strcspn(text, "\t\r\n")]) return text;
-    char* printed = (char*)malloc(strlen(text) + 1);
+    if (!element) return text;
+    size_t length = strlen(text);
+    // A cell prints as typed, not with the blanks that pad it: "5.10 " prints as "5.10" does.
+    if (element->column >= 0) text = csv_text_trimmed(text, &length);
+    const bool breaks = element->kind == LABEL_TEXT && strcspn(text, "\t\r\n") < length;
+    if (!breaks && !text[length]) return text;
+    char* printed = (char*)malloc(length + 1);
     if (!printed) return nullptr;
     char* out = printed;
-    for (const char* p = text; *p; p++) {
-        const bool breaks = *p == '\t' || *p == '\r' || *p == '\n';
-        *out++ = breaks ? ' ' : *p;
-        if (p[0] == '\r' && p[1] == '\n') p++;
+    for (const char* p = text; p < text + length; p++) {
+        const bool spaced = breaks && (*p == '\t' || *p == '\r' || *p == '\n');
+        *out++ = spaced ? ' ' : *p;
+        if (spaced && p[0] == '\r' && p[1] == '\n') p++;
     }
     *out = '\0';
     *copy = printed;
@@ -534,28 +538,51 @@ engine_error label_check_row(const label_model* model, const csv_table* table, i
     return label_explain_row(model, table, row, nullptr, 0);
 }
 
+namespace {
+
+// Whether a walk over a row's findings goes on after telling one: only when a teller says so.
+bool told_on(label_teller tell, void* user, const char* words)
+{
+    return tell && tell(user, words);
+}
+
+}  // namespace
+
 engine_error label_explain_row(const label_model* model, const csv_table* table, int32_t row, char* msg,
                                size_t msg_size)
+{
+    return label_explain_faults(model, table, row, msg, msg_size, nullptr, nullptr);
+}
+
+engine_error label_explain_faults(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                                  size_t msg_size, label_teller tell, void* user)
 {
     engine_message_clear(msg, msg_size);
     if (!model) return ERR_INVALID;
     const int32_t width = label_width_dots(model), height = label_height_dots(model);
     if (!raster_size_fits(width, height)) {
         engine_message(msg, msg_size, "the label is %d x %d dots, more than can be drawn", width, height);
+        told_on(tell, user, msg);
         return ERR_RANGE;
     }
-    return each_element(model, table, row, RENDER_ALL, [&](const label_element& e, const char* text) {
+    engine_error first = ERR_OK;
+    const auto lay_out = [&](const label_element& e, const char* text) {
         label_text_layout t;
         label_barcode_layout b;
         engine_error error = e.kind == LABEL_TEXT   ? label_layout_text(model, &e, text, &t)
                              : e.kind == LABEL_RULE ? ERR_OK
                                                     : label_layout_barcode(model, &e, text, &b);
-        if (error && msg) label_explain_failure(model, table, &e, text, error, msg, msg_size);
-        return error;
-    });
+        if (error == ERR_OK) return ERR_OK;
+        if (first == ERR_OK) first = error;
+        if (msg) label_explain_failure(model, table, &e, text, error, msg, msg_size);
+        return told_on(tell, user, msg) ? ERR_OK : error;
+    };
+    const engine_error walked = each_element(model, table, row, RENDER_ALL, lay_out);
+    return first != ERR_OK ? first : walked;
 }
 
-bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size)
+bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size,
+                         label_teller tell, void* user)
 {
     engine_message_clear(msg, msg_size);
     if (!model) return false;
@@ -568,13 +595,13 @@ bool label_note_cut_text(const label_model* model, const csv_table* table, int32
             return ERR_OK;
         label_explain_cut(table, &e, last, length, msg, msg_size);
         cut = true;
-        return ERR_RANGE;  // the first is named
+        return told_on(tell, user, msg) ? ERR_OK : ERR_RANGE;
     });
     return cut;
 }
 
 bool label_note_missing_cell(const label_model* model, const csv_table* table, int32_t row, char* msg,
-                             size_t msg_size)
+                             size_t msg_size, label_teller tell, void* user)
 {
     engine_message_clear(msg, msg_size);
     if (!model || !table || row < 0 || row >= table->rows || csv_row_is_empty(table, row)) return false;
@@ -583,7 +610,7 @@ bool label_note_missing_cell(const label_model* model, const csv_table* table, i
         if (*text || e.column < 0 || e.column >= table->columns) return ERR_OK;
         label_explain_missing(table, &e, msg, msg_size);
         missing = true;
-        return ERR_RANGE;  // the first is named
+        return told_on(tell, user, msg) ? ERR_OK : ERR_RANGE;
     });
     return missing;
 }

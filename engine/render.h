@@ -70,12 +70,13 @@ int32_t label_height_dots(const label_model* model);
 // The cell of the element's column in the row ("" outside the table), or its literal text.
 const char* label_element_text(const label_element* element, const csv_table* table, int32_t row);
 
-// The text the element prints for the row: label_element_text, but "" for a cell of blanks
-// (csv_text_is_blank), which is an empty cell (a barcode's is refused as one), and in a text
-// element each line break (CR LF, CR or LF) and TAB as one space, so that a cell broken in the
-// spreadsheet prints on the label's lines as every language prints it. A text without them is
-// given as it is; else *copy receives a copy to free (it is NULL otherwise), and NULL is returned
-// when there is no memory for it.
+// The text the element prints for the row: label_element_text, but a cell without the blanks at
+// its ends (csv_text_trimmed), so that a cell of blanks is an empty cell (a barcode's is refused
+// as one) and a padded one prints as typed, and in a text element each line break (CR LF, CR or
+// LF) and TAB as one space, so that a cell broken in the spreadsheet prints on the label's lines
+// as every language prints it. A text that needs no copy is given within the cell or the
+// element; else *copy receives a copy to free (it is NULL otherwise), and NULL is returned when
+// there is no memory for it.
 const char* label_element_printed_text(const label_element* element, const csv_table* table, int32_t row, char** copy);
 
 // Binds every literal "{Column}" element to the table's column of that name and empties its text.
@@ -129,18 +130,23 @@ engine_error label_layout_barcode(const label_model* model, const label_element*
 int64_t label_barcode_room(const label_model* model, const label_element* element, const barcode_symbol* symbol,
                            int32_t module);
 
+// Told a finding of a row's layout, its words in the caller's message buffer; false ends the walk
+// there. A walk without a teller ends at its first finding, whose words msg then keeps.
+typedef bool (*label_teller)(void* user, const char* words);
+
 // Whether a text element of the row loses words that its lines cannot hold (the row still
-// renders), with which in msg, as label_explain_cut words it for the first such element. False
-// for a row that cannot be laid out.
-bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size);
+// renders), as label_explain_cut words it into msg, told for each such element in the model's
+// order. False for a row that cannot be laid out.
+bool label_note_cut_text(const label_model* model, const csv_table* table, int32_t row, char* msg, size_t msg_size,
+                         label_teller tell, void* user);
 
 // Whether a row that is not empty (csv_row_is_empty) leaves empty or blank the cell of a text
-// element, which then prints without it (a price tag without its price), with which in msg, as
-// label_explain_missing words it for the first such element: "no price in column Price", or "no
-// price typed" for a typed table. An empty barcode cell is not noted: the row cannot render.
-// False for a row outside the table, and a NULL model or table.
+// element, which then prints without it (a price tag without its price), as label_explain_missing
+// words it into msg, told for each such element in the model's order: "no price in column
+// Price", or "no price typed" for a typed table. An empty barcode cell is not noted: the row
+// cannot render. False for a row outside the table, and a NULL model or table.
 bool label_note_missing_cell(const label_model* model, const csv_table* table, int32_t row, char* msg,
-                             size_t msg_size);
+                             size_t msg_size, label_teller tell, void* user);
 
 // --- Rendering ---
 // On success *out is a new raster for the caller to free with raster_free; on failure nothing is
@@ -172,3 +178,9 @@ engine_error label_check_row(const label_model* model, const csv_table* table, i
 // for the first element that fails.
 engine_error label_explain_row(const label_model* model, const csv_table* table, int32_t row, char* msg,
                                size_t msg_size);
+
+// As label_explain_row, telling each element that cannot be laid out, in the model's order, so
+// that a row is mended in one round (a name with a character the font lacks does not hide a
+// barcode with a wrong check digit). The first failure's code.
+engine_error label_explain_faults(const label_model* model, const csv_table* table, int32_t row, char* msg,
+                                  size_t msg_size, label_teller tell, void* user);

@@ -81,14 +81,41 @@ void note(row_verdict* out, const char* what, row_teller tell, void* user)
     tell(user, false, what);
 }
 
-// Lays the row out: a fault when it cannot be laid out; else notes on a cell the template prints
-// that the row leaves empty and on words its lines cannot hold.
+// The layout's findings on a row, told on as the row's.
+struct row_findings {
+    row_verdict* out;
+    row_teller tell;
+    void* user;
+    int32_t faults;
+};
+
+bool layout_fault(void* user, const char* why)
+{
+    row_findings* f = (row_findings*)user;
+    f->faults++;
+    fault(f->out, why, f->tell, f->user);
+    return true;
+}
+
+bool layout_note(void* user, const char* what)
+{
+    const row_findings* f = (const row_findings*)user;
+    note(f->out, what, f->tell, f->user);
+    return true;
+}
+
+// Lays the row out: a fault for each element that cannot be laid out; else notes on each cell the
+// template prints that the row leaves empty and on each text's words its lines cannot hold.
 void lay_out_row(const job_request* r, int32_t row, row_verdict* out, row_teller tell, void* user)
 {
     char why[sizeof out->why];
-    if (label_explain_row(r->model, r->table, row, why, sizeof why) != ERR_OK) return fault(out, why, tell, user);
-    if (label_note_missing_cell(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
-    if (label_note_cut_text(r->model, r->table, row, why, sizeof why)) note(out, why, tell, user);
+    row_findings findings = {out, tell, user, 0};
+    const engine_error error = label_explain_faults(r->model, r->table, row, why, sizeof why, layout_fault, &findings);
+    // A row that could not be looked at (memory ran out) cannot print either.
+    if (error != ERR_OK && findings.faults == 0) fault(out, engine_error_text(error), tell, user);
+    if (error != ERR_OK) return;
+    label_note_missing_cell(r->model, r->table, row, why, sizeof why, layout_note, &findings);
+    label_note_cut_text(r->model, r->table, row, why, sizeof why, layout_note, &findings);
 }
 
 void judge_row(const job_request* r, int32_t column, int32_t row, row_verdict* out, row_teller tell, void* user)

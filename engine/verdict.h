@@ -56,9 +56,10 @@ struct row_verdict {
     bool cells_shifted;  // it has cells past the header, so its cells are not under their headers
     char why[256];       // why it cannot print, the row not named ("" when it can): the first of its
                          // faults (cells past the header, which is then its only one; its
-                         // quantity; its layout)
+                         // quantity; each element of its layout that cannot be laid out)
     char note[256];      // what it prints without, when it prints ("" for nothing): the first of its
-                         // notes (a cell the template prints left empty, words its lines cannot hold)
+                         // notes (each cell the template prints left empty, each text's words its
+                         // lines cannot hold)
 };
 
 // The verdict on a whole job. `why` holds the first refusal's words without the row's number, the
@@ -80,8 +81,9 @@ struct job_verdict {
 
 // Told each finding as the walk reaches it, in the verdict's order: refusals of the job as a whole
 // with row -1 and stop their verdict_stop, a row's faults and notes with its row and stop
-// VERDICT_ROWS (a note with `fault` false). A row may give a fault for its quantity and another for
-// its layout. The words are the verdict's (see job_verdict).
+// VERDICT_ROWS (a note with `fault` false). A row may give a fault for its quantity and one for
+// each element of its layout that cannot be laid out, and a row that prints a note for each cell
+// it leaves empty; it counts once. The words are the verdict's (see job_verdict).
 typedef void (*verdict_listener)(void* user, int32_t row, uint32_t stop, bool fault, const char* why);
 
 // Decides the verdict on the job; `listen` (may be NULL) hears every finding. A NULL request, model

@@ -108,16 +108,19 @@ uint32_t app_printer_index(const char* id)
     return index_of(id, catalog_printer_count(), [](uint32_t i) { return catalog_printer_at(i)->id; });
 }
 
-std::string app_no_column_words(const char* file, const char* role)
+std::string app_no_column_words(const char* file, const char* role, const char* headers, bool window)
 {
+    const bool name = std::string(role) == "name";
     const std::string names =
-        std::string(role) == "name"
-            ? "Name, Product, Item, Title, Description, Variant, SKU name, \xE5\x90\x8D\xE7\xA7\xB0, \xE5\x93\x81\xE5\x90\x8D, "
-              "\xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D, \xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D\xE7\xA7\xB0, \xE5\x95\x86\xE5\x93\x81, "
-              "\xE4\xBA\xA7\xE5\x93\x81, \xE4\xBA\xA7\xE5\x93\x81\xE5\x90\x8D or \xE5\x90\x8D\xE5\xAD\x97"
-            : "Price, Retail, Amount, Unit price, Sell price, MSRP, \xE4\xBB\xB7\xE6\xA0\xBC, \xE5\x94\xAE\xE4\xBB\xB7, "
-              "\xE5\x8D\x95\xE4\xBB\xB7, \xE4\xBB\xB7\xE9\x92\xB1, \xE9\x9B\xB6\xE5\x94\xAE\xE4\xBB\xB7, \xE5\xAE\x9A\xE4\xBB\xB7 or "
-              "\xE9\x87\x91\xE9\xA2\x9D";
-    return std::string("No column of ") + file + " holds the " + role + ": the template looks for a header named " +
-           names + ". Rename the sheet's " + role + " column to one of them and it prints.";
+        window ? name ? "Name, Product, Item, Title, Description, Variant, SKU name or 8 more this window cannot show"
+                      : "Price, Retail, Amount, Unit price, Sell price, MSRP or 7 more this window cannot show"
+        : name ? "Name, Product, Item, Title, Description, Variant, SKU name, \xE5\x90\x8D\xE7\xA7\xB0, \xE5\x93\x81\xE5\x90\x8D, "
+                 "\xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D, \xE5\x95\x86\xE5\x93\x81\xE5\x90\x8D\xE7\xA7\xB0, \xE5\x95\x86\xE5\x93\x81, "
+                 "\xE4\xBA\xA7\xE5\x93\x81, \xE4\xBA\xA7\xE5\x93\x81\xE5\x90\x8D or \xE5\x90\x8D\xE5\xAD\x97"
+               : "Price, Retail, Amount, Unit price, Sell price, MSRP, \xE4\xBB\xB7\xE6\xA0\xBC, \xE5\x94\xAE\xE4\xBB\xB7, "
+                 "\xE5\x8D\x95\xE4\xBB\xB7, \xE4\xBB\xB7\xE9\x92\xB1, \xE9\x9B\xB6\xE5\x94\xAE\xE4\xBB\xB7, \xE5\xAE\x9A\xE4\xBB\xB7 or "
+                 "\xE9\x87\x91\xE9\xA2\x9D";
+    return std::string("No column of ") + file + " holds the " + role + ": its headers are " + headers +
+           ". The template looks for a header named " + names + ". Rename the sheet's " + role +
+           " column to one of them and it prints.";
 }

@@ -55,6 +55,7 @@ uint32_t app_printer_index(const char* id);
 // The status line as a string.
 std::string app_status(const app_state* state);
 
-// What the window says of a sheet with no column for the role "name" or "price": every header
-// name the template takes, as the README's table lists them.
-std::string app_no_column_words(const char* file, const char* role);
+// What the window says of a sheet with no column for the role "name" or "price", whose headers
+// read as given: the header names the template takes that the window shows, counting the rest;
+// before a window, every one of them as the README's table lists them.
+std::string app_no_column_words(const char* file, const char* role, const char* headers, bool window = true);

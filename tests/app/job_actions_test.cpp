@@ -77,9 +77,9 @@ TEST(AppPrint, WhatStopsAPrint)
          "There is nothing to print."},
         // What the console tool refuses too: template placeholders and the printer's own limits.
         {"no column the template knows", "Artikelnummer;Lagerort\n4711;B3\n", "2x1", "zebra-zd230", 1,
-         app_no_column_words("print.csv", "name")},
+         app_no_column_words("print.csv", "name", "\"Artikelnummer\" and \"Lagerort\"", false)},
         {"a German export", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\n", "2x1", "zebra-zd230", 1,
-         app_no_column_words("print.csv", "name")},
+         app_no_column_words("print.csv", "name", "\"Bezeichnung\", \"Preis\" and \"EAN\"", false)},
         {"a label wider than the raster line", "", "a4-3x8", "brother-ql-1100", 1,
          "The printer cannot take this label: the label is 750 dots wide, more than the 720 of a 90-byte raster "
          "line."},
@@ -88,7 +88,7 @@ TEST(AppPrint, WhatStopsAPrint)
          "This job would print 5500 labels; 5000 is the limit. Open a shorter sheet."},
         // The status line is one line, whatever the cell holds.
         {"a quantity of control characters", "Name,Price,Qty\nA,1.00,\"2\n\x1b[2J\"\n", "2x1", "zebra-zd230", 1,
-         "Row 1 of 1 cannot print: the quantity \"2\\n\\x1b[2J\" in column Qty is not a number."},
+         "1 row of 1 cannot print. Row 1: the quantity \"2\\n\\x1b[2J\" in column Qty is not a number."},
     };
     for (const auto& c : cases) {
         app_fixture f({"--size", c.size, "--print-sheet"});
@@ -291,7 +291,7 @@ static std::string accented_sheet()
 TEST(AppActions, ARowTheFontCannotDrawIsNamed)
 {
     const std::string expected =
-        "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\", \"\xC3\xBB\" or \"\xC3\xA9\" in column Name.";
+        "1 row of 299 cannot print. Row 216: the label font has no \"\xC3\xA8\", \"\xC3\xBB\" or \"\xC3\xA9\" in column Name.";
     app_temporary_folders env(scratch_dir().c_str(), nullptr, nullptr);
     for (int action = 0; action < 3; action++) {
         SCOPED_TRACE(action);

@@ -52,14 +52,6 @@ std::string status(const window_rig& w)
 
 namespace {
 
-// What the header says beside its buttons; empty when nothing.
-std::string header_reason(window_rig& w)
-{
-    const qel_node* room = node_with_id(w.rig.h.ctx, w.id("header-reason"));
-    const qel_node* text = room ? inspect_node(w.rig.h.ctx, room->first_child) : nullptr;
-    return text && text->text ? std::string(text->text, (size_t)text->text_length) : "";
-}
-
 // Whether any text of the last frame holds the words.
 bool shows_anywhere(window_rig& w, const char* words)
 {
@@ -391,14 +383,16 @@ TEST(AppWindow, SheetsWithoutTheTemplatesColumnsCannotPrintAndSayWhy)
         std::string reason;
     } cases[] = {
         {"lager.csv", "Artikelnummer;Lagerort\n4711;B3\n4712;B4\n",
-         app_no_column_words("lager.csv", "name")},
+         app_no_column_words("lager.csv", "name", "\"Artikelnummer\" and \"Lagerort\"")},
         {"export.csv", "Bezeichnung;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         app_no_column_words("export.csv", "name")},
+         app_no_column_words("export.csv", "name", "\"Bezeichnung\", \"Preis\" and \"EAN\"")},
         {"europe.csv", "Name;Preis;EAN\nTee;4,50;4006381333931\nKanne;32,00;8712345013707\n",
-         app_no_column_words("europe.csv", "price")},
+         app_no_column_words("europe.csv", "price", "\"Name\", \"Preis\" and \"EAN\"")},
         // A shop's own language.
         {"loja.csv", "Produto;Pre\xC3\xA7o;C\xC3\xB3" "digo de barras;Quantidade\nCh\xC3\xA1;1,50;123;2\nCaneca;4,00;456;1\n",
-         app_no_column_words("loja.csv", "name")},
+         app_no_column_words(
+             "loja.csv", "name",
+             "\"Produto\", \"Pre\xC3\xA7o\", \"C\xC3\xB3" "digo de barras\" and \"Quantidade\"")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -463,7 +457,7 @@ TEST(AppWindow, RowsTheJobSkipsSayWhyAsTheStepperReachesThem)
     const std::string path =
         app_scratch_csv("skips.csv", "Name,Price,Qty\nTea,1.00,1\n,,\nMug,2.00,0\nCr\xC3\xA8me,3.00,1\n");
     window_rig w({"--demo", path.c_str()});
-    EXPECT_EQ(header_reason(w), "Row 4 of 4 cannot print: the label font has no \"\xC3\xA8\" in column Name.");
+    EXPECT_EQ(header_reason(w), "1 row of 2 cannot print. Row 4: the label font has no \"\xC3\xA8\" in column Name.");
     const char* const lines[] = {"Row 2 is skipped: every cell is empty.", "Row 3 is skipped: its quantity is 0.",
                                  "Row 4: the label font has no \"\xC3\xA8\" in column Name."};
     for (const char* line : lines) {
@@ -484,35 +478,66 @@ TEST(AppWindow, ARowsLineIsTheJobsWordOnIt)
     const struct {
         const char* csv;
         const char* line;  // of the second row
+        bool drawn;        // its label shows in the preview
     } cases[] = {
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nCr\xC3\xA8me,1.00,4006381333931,0\n",
-         "Row 2 is skipped: its quantity is 0."},
-        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0."},
-        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty."},
+         "Row 2 is skipped: its quantity is 0.", false},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,4006381333931,0\n",
+         "Row 2 is skipped: its quantity is 0.", true},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0.",
+         false},
+        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty.", false},
+        // Its shifted cells would make a label of "50" as its barcode: none is drawn.
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,12,50,7891234500007,2\n",
-         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\"."},
+         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\".", false},
     };
     for (const auto& c : cases) {
         window_rig w({"--demo", app_scratch_csv("rows.csv", c.csv).c_str(), "--layout", "barcode"});
         w.click_text("\u203A");
         EXPECT_EQ(status(w), c.line) << c.csv;
+        EXPECT_EQ(w.state->raster_valid != 0, c.drawn) << c.csv;
     }
 }
 
 // The header's Print and the print sheet count the job's labels one way: none while a row's
-// quantity cannot be counted.
+// quantity cannot be counted, one such row as four.
 TEST(AppWindow, TheHeaderAndThePrintSheetCountAlike)
 {
-    const std::string path = app_scratch_csv(
-        "counts.csv", "Name;Price;Barcode;Quantity\nA;1.00;4006381333931;2,0\nB;1.00;4006381333931;3 un\n"
-                      "C;1.00;4006381333931; 4 \nD;1.00;4006381333931;600\nE;1.00;4006381333931;-1\n");
-    window_rig w({"--demo", path.c_str()});
-    EXPECT_TRUE(w.shows("Print"));
-    EXPECT_FALSE(w.shows("Print 4 labels"));
-    w.click_id("###print");
-    ASSERT_TRUE(w.state->print_sheet_open);
-    EXPECT_TRUE(w.shows("none"));
-    EXPECT_TRUE(w.shows("This cannot be printed yet"));
+    const struct {
+        const char* csv;
+        const char* counted;  // what Print would say were the bad quantities left out
+    } cases[] = {
+        {"Name;Price;Barcode;Quantity\nA;1.00;4006381333931;2,0\nB;1.00;4006381333931;3 un\n"
+         "C;1.00;4006381333931; 4 \nD;1.00;4006381333931;600\nE;1.00;4006381333931;-1\n",
+         "Print 4 labels"},
+        {"Name,Price,Qty\nTea,1,2\nCake,1,abc\n", "Print 2 labels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        window_rig w({"--demo", app_scratch_csv("counts.csv", c.csv).c_str()});
+        EXPECT_TRUE(w.shows("Print"));
+        EXPECT_FALSE(w.shows(c.counted));
+        w.click_id("###print");
+        ASSERT_TRUE(w.state->print_sheet_open);
+        w.settle(30);
+        EXPECT_TRUE(w.shows("none"));
+        EXPECT_FALSE(w.shows(c.counted));
+        EXPECT_TRUE(w.shows("This cannot be printed yet"));
+    }
+}
+
+// The line under the preview rests on the sheet's summary in the file source alone: a typed label
+// has no sheet, and the summary of the sheet set aside does not stand for it.
+TEST(AppWindow, TheSheetsSummaryRestsUnderTheSheetAlone)
+{
+    window_rig w({"--one", "--name", "Tea", "--price", "4.50"});
+    const char* const summary = "20 sample rows. Open your CSV to replace them.";
+    EXPECT_EQ(status(w), "");
+    EXPECT_FALSE(w.shows(summary));
+    w.click_text("From a file");
+    EXPECT_TRUE(w.shows(summary));
+    w.click_text("One label");
+    EXPECT_FALSE(w.shows(summary));
 }
 
 // Of two columns of one name, the one chosen in the print sheet counts the labels the job prints.
@@ -564,7 +589,8 @@ TEST(AppWindow, AReportRefusedAtStartSaysWhy)
     window_rig w({"--demo", path.c_str(), "--report"});
     w.settle(10);
     EXPECT_FALSE(w.state->problem_dialog_open);
-    EXPECT_EQ(status(w), "No report was made. " + app_no_column_words("lager.csv", "name"));
+    EXPECT_EQ(status(w), "No report was made. " +
+                             app_no_column_words("lager.csv", "name", "\"Artikelnummer\" and \"Lagerort\""));
 }
 
 TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
@@ -578,8 +604,9 @@ TEST(AppWindow, SheetOfHeadersAloneCountsNoRows)
     EXPECT_TRUE(w.shows("0 of 0"));
 }
 
-// An empty file, a sheet saved in a Windows code page and a workbook under a CSV name are
-// refused as they are opened, saying why and what to do, and the sheet shown before stays.
+// An empty file (however many lines of nothing it has), a sheet saved in a Windows code page and a
+// workbook under a CSV name are refused as they are opened, saying why and what to do, and the
+// sheet shown before stays.
 TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
 {
     const struct {
@@ -588,6 +615,8 @@ TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
         const char* reason;
     } cases[] = {
         {"empty.csv", "", "the file is empty"},
+        {"blank-lines.csv", "\r\n\r\n\r\n", "the file is empty"},
+        {"delimiters.csv", ";;\n;;\n", "the file is empty"},
         {"europe-ansi.csv", "Name,Price,Barcode\nCr\xE8me br\xFBl\xE9" "e,3.50,4006381333931\n",
          "not UTF-8 text (line 2 holds the byte 0xE8); save the spreadsheet as CSV UTF-8"},
         {"prices.csv", std::string("PK\x03\x04\x14\0\x06\0", 8),
@@ -760,7 +789,7 @@ TEST(AppWindow, PrintingARowTheFontLacksGoesToThatRow)
         csv += (i == 215 ? std::string("Cr\xC3\xA8me") : "Tea " + std::to_string(i)) + ",1.00,4006381333931\n";
     window_rig w({"--demo", app_scratch_csv("accented.csv", csv).c_str()});
     w.set_queues({"tagmoor-no-such-queue"});
-    const std::string said = "Row 216 of 299 cannot print: the label font has no \"\xC3\xA8\" in column Name.";
+    const std::string said = "1 row of 299 cannot print. Row 216: the label font has no \"\xC3\xA8\" in column Name.";
     EXPECT_EQ(header_reason(w), said);
     w.click_text("Print 299 labels");
     EXPECT_FALSE(w.state->print_sheet_open) << "Print is off";
@@ -788,7 +817,7 @@ TEST(AppWindow, PrintSaysHowManyRowsCannotPrintAndNamesTheFirstFew)
         const char* shown;
     } cases[] = {
         {bad_rows_csv("bad-5-8.csv", {5, 8}), "2 rows of 30 cannot print. Row 5" + why + " Row 8" + why, "5 of 30"},
-        {bad_rows_csv("bad-8.csv", {8}), "Row 8 of 30 cannot print" + why, "8 of 30"},
+        {bad_rows_csv("bad-8.csv", {8}), "1 row of 30 cannot print. Row 8" + why, "8 of 30"},
         {bad_rows_csv("bad-many.csv", {2, 3, 4, 6, 9}),
          "5 rows of 30 cannot print. Row 2" + why + " Row 3" + why + " Row 4" + why + " 2 more after these.",
          "2 of 30"},
@@ -840,10 +869,10 @@ TEST(AppWindow, RowsThatCannotPrintSayWhyAsTheStepperReachesThem)
         EXPECT_EQ(status(w), std::string("Row 2: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("problem"));
         w.click_text("\u2039");
-        EXPECT_EQ(header_reason(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
+        EXPECT_EQ(header_reason(w), std::string("1 row of 2 cannot print. Row 2: ") + c.reason + ".");
         app_print(w.state);
         w.settle();
-        EXPECT_EQ(status(w), std::string("Row 2 of 2 cannot print: ") + c.reason + ".");
+        EXPECT_EQ(status(w), std::string("1 row of 2 cannot print. Row 2: ") + c.reason + ".");
         EXPECT_TRUE(w.shows("2 of 2"));
     }
 }
@@ -941,7 +970,7 @@ TEST(AppWindow, ABadQuantityLeavesTheQuantityChoiceReachable)
 {
     window_rig w({"--demo", quantities_csv("bad-quantity.csv", {"1", "two", "3"}).c_str()});
     const char* reason =
-        "Row 2 of 3 cannot print: the quantity \"two\" in column Quantity is not a number.";
+        "1 row of 3 cannot print. Row 2: the quantity \"two\" in column Quantity is not a number.";
     EXPECT_EQ(header_reason(w), reason);
     w.answer = scratch_path("bad-quantity.zpl");
     w.click_text("Save job\u2026");
@@ -981,7 +1010,7 @@ TEST(AppWindow, StatusLinesAboutAFaultGoWithTheFault)
     file.set_queues({"tagmoor-no-such-queue"});
     app_print(file.state);
     file.settle();
-    EXPECT_EQ(status(file).rfind("Row 1 of 1 cannot print: ", 0), 0u) << status(file);
+    EXPECT_EQ(status(file).rfind("1 row of 1 cannot print. Row 1: ", 0), 0u) << status(file);
     file.choose("size", "2.25 \xC3\x97 1.25 in, landscape price tag");
     EXPECT_EQ(status(file), "");
 
@@ -1249,11 +1278,6 @@ TEST(AppWindow, ToolbarKeepsEveryTextWholeInTheLeastWindow)
 }
 
 namespace {
-
-// The two sizes the window is tried at: its least and its first.
-const struct {
-    float width, height;
-} least_and_default[] = {{900, 620}, {1120, 760}};
 
 // Whether the node lies within the rectangle (half a unit of the layout's rounding aside).
 ::testing::AssertionResult within(const qel_node* n, qel_rect clip)

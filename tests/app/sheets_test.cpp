@@ -42,8 +42,9 @@ TEST(AppPrintSheet, LinesForEachSource)
         {{"--demo", qty.c_str()}, {"4 from 3 rows", "1 row with quantity 0 left out", "1 row with no quantity print once",
                                    "Quantity"},
          {}},
-        {{"--one", "--name", "Tea", "--barcode", "4006381333931"}, {"Print this label", "1, the one you typed"},
-         {"Quantity column"}},
+        {{"--one", "--name", "Tea", "--barcode", "4006381333931"}, {"Print this label", "1, the one you typed",
+                                                                      "Print 1 label"},
+         {"Quantity column", "Print 1 labels"}},
         {{"--demo", over.c_str()}, {"5001 from 5001 rows; 5000 is the limit", "This cannot be printed yet"}, {"none"}},
         // Rows of empty cells, which spreadsheet programs write for formatted rows, print nothing.
         {{"--demo", blanks.c_str()},
@@ -82,7 +83,7 @@ TEST(AppPrintSheet, NothingToPrintSaysWhyAndOffersSavingWithoutAQueue)
     none.set_queues({"Front desk"});
     none.settle();
     EXPECT_TRUE(none.shows("This cannot be printed yet"));
-    EXPECT_TRUE(none.shows(app_no_column_words("lager.csv", "name").c_str()));
+    EXPECT_TRUE(none.shows(app_no_column_words("lager.csv", "name", "\"Artikelnummer\" and \"Lagerort\"").c_str()));
     EXPECT_FALSE(app_can_print(none.state)) << "the sheet's Print is off";
 }
 
@@ -114,6 +115,41 @@ TEST(AppPrintSheet, ButtonsPrintCancelAndReport)
     EXPECT_TRUE(w.shows("0.9.0-beta.3, 20 labels"));
     w.click_text("Close");
     EXPECT_FALSE(w.state->problem_dialog_open);
+}
+
+// Choosing the quantity column changes the count Print says, and no button of the sheet's footer
+// moves: the pointer finds each where it was.
+// The rectangle of the last button showing the text (the sheet's, after the header's); zeros
+// when none shows it.
+static qel_rect button_showing(window_rig& w, const char* text)
+{
+    qel_context* ctx = w.rig.h.ctx;
+    const qel_node* n = nullptr;
+    for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+        const qel_node* t = inspect_node(ctx, i);
+        if ((t->flags & QEL_NODE_TEXT) && t->text && std::string(t->text, (size_t)t->text_length) == text) n = t;
+    }
+    while (n && !(n->flags & QEL_NODE_INTERACTIVE)) n = inspect_node(ctx, n->parent);
+    return n ? n->rect : qel_rect{};
+}
+
+TEST(AppPrintSheet, TheFootersButtonsStayAsTheCountChanges)
+{
+    window_rig w({"--demo", quantities_csv().c_str(), "--print-sheet"});
+    w.set_queues({"Front desk"});
+    w.settle(30);
+    const char* const buttons[] = {"Print came out wrong?", "Cancel", "Print 4 labels"};
+    qel_rect before[3];
+    for (int i = 0; i < 3; i++) before[i] = button_showing(w, buttons[i]);
+    ASSERT_GT(before[2].w, 0);
+    w.choose_quantity("One each");
+    w.settle(30);
+    const char* const now[] = {"Print came out wrong?", "Cancel", "Print 3"};
+    for (int i = 0; i < 3; i++) {
+        const qel_rect r = button_showing(w, now[i]);
+        EXPECT_EQ(r.x, before[i].x) << now[i];
+        EXPECT_EQ(r.w, before[i].w) << now[i];
+    }
 }
 
 // The quantity column's select offers every header of the sheet: on a 20-column export a search

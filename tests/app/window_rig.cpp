@@ -108,3 +108,12 @@ bool tab_to(window_rig& w, uint32_t id)
     }
     return qel_focused_id(w.rig.h.ctx) == id;
 }
+
+std::string header_reason(window_rig& w)
+{
+    const qel_node* room = node_with_id(w.rig.h.ctx, w.id("header-reason"));
+    const qel_node* text = room ? inspect_node(w.rig.h.ctx, room->first_child) : nullptr;
+    return text && text->text ? std::string(text->text, (size_t)text->text_length) : "";
+}
+
+const window_size least_and_default[2] = {{900, 620}, {1120, 760}};

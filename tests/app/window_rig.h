@@ -44,3 +44,12 @@ struct window_rig {
 
 // Tab until the id has the focus; false when it never comes.
 bool tab_to(window_rig& w, uint32_t id);
+
+// What the header says beside its buttons; empty when nothing.
+std::string header_reason(window_rig& w);
+
+// The two sizes the window is tried at: its least and its first.
+struct window_size {
+    float width, height;
+};
+extern const window_size least_and_default[2];

@@ -1,6 +1,6 @@
 """One verdict from every command and the window: over generated sheets (a fixed seed) with
 headers from the names the templates look for, in any case, padded and repeated, cells of every
-kind a label cannot print, rows of empty or blank cells, rows longer and shorter than the header,
+kind a label cannot print and cells padded with blanks, rows of empty or blank cells, rows longer and shorter than the header,
 quantities within and past their limits and of every form, LF, CRLF, CR and mixed line ends and
 byte-order marks (the shapes of tests/support/sheets.py), and random choices of stock, template,
 printer, language, resolution, media, run of rows, copies and quantity column, `check`,
@@ -35,9 +35,10 @@ PRINTERS = ["zebra-zd230", "zebra-zd421-300", "tsc-da210", "tsc-da310", "brother
 GOOD_NAMES = ["Green tea", "Earl Grey, 50 g", "Mug", "Teapot 600 ml"]
 BAD_NAMES = ["Caf\u00e9", "Blue Flower Earl Grey Second Flush Darjeeling Long Leaf Estate Tea", "Tea\u00a0bag", ""]
 GOOD_PRICES = ["4.50", "12.00", "$3.00", "0.99"]
-BAD_PRICES = ["12345678901234.56", "\u20ac4", ""]
+BAD_PRICES = ["12345678901234.56", "\u20ac4", "\u20ba12", "", "4.50\u00a0"]
 GOOD_CODES = ["4006381333931", "5901234123457", "400638133393", "TEA-0001"]
-BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9"]
+BAD_CODES = ["4006381333932", "4.00638E+12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12345", "\u00e9t\u00e9", "4.E+12",
+             "\u00a05901234123457"]
 GOOD_QUANTITIES = ["", " ", "0", "00", "1", "2", "3", " 4 ", "500"]
 BAD_QUANTITIES = ["501", "abc", "2.5", "2,0", "-1", "-0", "+3", "3 un", "\u00a04", "99999999999999999999", "1,000"]
 POOLS = {"name": (GOOD_NAMES, BAD_NAMES), "price": (GOOD_PRICES, BAD_PRICES), "barcode": (GOOD_CODES, BAD_CODES),
@@ -46,13 +47,14 @@ KEPT = b"^XA^FDkept^FS^XZ\n"
 
 
 def cell(rng, role, many):
-    """A cell of the role's column: now and then one a label cannot print."""
+    """A cell of the role's column: now and then one a label cannot print, or one typed with
+    blanks around it."""
     if role == "quantity" and many:
         return "500"
     if role not in POOLS:
         return "x"
     good, bad = POOLS[role]
-    return rng.choice(bad) if rng.random() < 0.12 else rng.choice(good)
+    return sheets.padded(rng, rng.choice(bad) if rng.random() < 0.12 else rng.choice(good))
 
 
 def make_sheet(rng):
@@ -171,29 +173,33 @@ def escaped(text):
         m.group(0), f"\\x{ord(m.group(0)):02x}"), text)
 
 
+def coded(text):
+    """Text with each character past ASCII that stands alone in quotes named by its code, as the
+    window names one its fonts lack ("\u20ba" in quotes is "u+20ba")."""
+    return re.sub(r'"([^\x00-\x7f])"', lambda m: f"u+{ord(m.group(1)):04x}", text)
+
+
 def window_says(reason, line, rows, failing, printing):
     """What differs between the window's reason and job's line. The window words job's refusal as
-    a sentence of its own, which, lower-cased and with control characters shown as the console
-    shows them, holds job's words past the row or the printer's language and before the first ':'
-    or ';'; a row job counts from 0 it counts from 1 among the sheet's rows, and it counts rows as
-    check does ("row 2: X" is "Row 3 of ROWS cannot print: X.", or "FAILING rows of PRINTING
-    cannot print. Row 3: X. ..." as check's "FAILING of PRINTING rows cannot print"); a stock
-    wider than the printer both say "is wider than" with the printer's width."""
+    a sentence of its own, which, lower-cased, with control characters shown as the console shows
+    them and characters alone in quotes by their codes (coded), holds job's words past the row or
+    the printer's language and before the first ':' or ';'; a row job counts from 0 it counts from
+    1 among the sheet's rows, and it counts rows as check does ("row 2: X" is "FAILING row(s) of
+    PRINTING cannot print. Row 3: X. ..." as check's "FAILING of PRINTING rows cannot print"); a
+    stock wider than the printer both say "is wider than" with the printer's width."""
     said = line.removeprefix("tagmoor: ")
     row = re.match(r"row (\d+): ", said)
     if row:
         first = int(row.group(1)) + 1
-        one = re.match(rf"Row {first} of (\d+) cannot print: ", reason)
-        many = re.match(rf"(\d+) rows of (\d+) cannot print\. Row {first}: ", reason)
-        if not (one and (1, int(one.group(1))) == (failing, rows) or
-                many and (int(many.group(1)), int(many.group(2))) == (failing, printing)):
+        named = re.match(rf"(\d+) rows? of (\d+) cannot print\. Row {first}: ", reason)
+        if not (named and (int(named.group(1)), int(named.group(2))) == (failing, printing)):
             return [f"the window says {reason!r} where job ends {line!r}, and check counts {rows} rows, "
                     f"{failing} of {printing} that cannot print"]
         said = said[row.end():]
-    words = re.split("[:;]", re.sub("^[a-z-]+: ", "", said))[0].lower()
+    words = coded(re.split("[:;]", re.sub("^[a-z-]+: ", "", said))[0].lower())
     wider = re.search(r"mm label (is wider than) the ([0-9.]+ mm)", words)
     needed = [wider.group(1), f"({wider.group(2)})"] if wider else [words]
-    if not all(w in escaped(reason).lower() for w in needed):
+    if not all(w in coded(escaped(reason).lower()) for w in needed):
         return [f"the window says {reason!r} where job ends {line!r}"]
     return []
 
@@ -242,10 +248,11 @@ def write_sheet(folder, text):
         f.write(text)
 
 
-# The window names a row that cannot print among the sheet's rows, with rows skipped before it
-# and with none skipped, and says the job's count past the limit and what the printer's
-# language does not take.
+# The window names a row that cannot print among the rows that print, with rows skipped before it
+# and with none skipped, a character its own fonts lack by its code, and says the job's count past
+# the limit and what the printer's language does not take.
 WINDOW_EDGES = [("Name,Price\n,\n,\n,\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
+                ("Name;Price\nLokum;\u20ba12,50\n", "2x1", "zebra-zd230", None),
                 ("Name,Price\nTea,2.00\nCaf\u00e9,1.00\n", "2x1", "zebra-zd230", None),
                 ("Name,Price,Qty\n" + "Tea,1.00,500\n" * 11, "2x1", "zebra-zd230", "Qty"),
                 ("Name,Price\nTea,1.00\n", "a4-3x8", "brother-ql-1100", None)]

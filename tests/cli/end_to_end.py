@@ -1,6 +1,7 @@
 """The console tool end to end on the committed samples. Previews: zbarimg reads each row's
 barcode back from the PNG, and the ink the tool reports is the black in the image as netpbm's
-pngtopnm decodes it. Jobs: every printer language's job file equals the dry run of print.
+pngtopnm decodes it; it reads a barcode cell typed with blanks around it as the value without
+them, in each symbology. Jobs: every printer language's job file equals the dry run of print.
 Printing: through the real queues of a private CUPS scheduler (the rig of the engine's
 print-queue test), each job arrives byte for byte; a dry run, a job without labels and a job
 with a row that cannot print send nothing; printers lists the queues; a missing queue, one that
@@ -78,6 +79,29 @@ def check_previews(t):
     for path, value in expected.items():
         if found.get(path) != [("EAN-13", value)]:
             t.failures.append(f"{os.path.basename(path)}: read {found.get(path)}, expected {value}")
+    return len(expected)
+
+
+# Barcode cells typed with blanks around them, one a symbology, and what a reader must find: the
+# value without them (EAN-13 and UPC-A with their check digit).
+PADDED = [("code128", " 5901234120111 ", "CODE-128", "5901234120111"), ("ean13", "\t590123412345 ", "EAN-13", "5901234123457"),
+          ("upca", "  03600029145\t", "UPC-A", "036000291452")]
+
+
+def check_padded_previews(t):
+    """A padded barcode cell's preview, in each symbology, read by zbarimg."""
+    with open(os.path.join(t.folder, "padded.csv"), "w") as f:
+        f.write("Name,Barcode\n" + "".join(f"Tea,\"{cell}\"\n" for _, cell, _, _ in PADDED))
+    expected = {}
+    for row, (sym, _, kind, value) in enumerate(PADDED):
+        name = f"padded-{sym}.png"
+        t.run(["preview", "--csv", "padded.csv", "--layout", "barcode", "--sym", sym, "--rows", f"{row}:1", "--out",
+               name])
+        expected[os.path.join(t.folder, name)] = [(kind, value)]
+    found = decode([path for path in expected if os.path.exists(path)])
+    for path, symbols in expected.items():
+        if found.get(path) != symbols:
+            t.failures.append(f"{os.path.basename(path)}: read {found.get(path)}, expected {symbols}")
     return len(expected)
 
 
@@ -164,7 +188,7 @@ def main():
         with open(os.path.join(folder, "bad.csv"), "w") as f:
             f.write("Name,Price,Barcode\nSencha,4.50,4006381333931\nOolong,3.00,12345\n")
         t = Runner(args, folder)
-        checked = check_previews(t) + check_jobs(t) + check_printing(t, args.backend)
+        checked = check_previews(t) + check_padded_previews(t) + check_jobs(t) + check_printing(t, args.backend)
     oracle.finish(t.failures, checked)
 
 

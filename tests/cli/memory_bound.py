@@ -45,7 +45,9 @@ def shapes(folder):
     cases = [
         (write("wide.csv", [wide, b"Tea,1.00,42\n" * 5000]), 0, 2, "tagmoor: wide.csv: 5000 rows of 16384"),
         (write("commas.csv", [b"," * MiB + b"\n", b"Tea,1.00,42\n" * 3]), (MiB + 1) * 4, 3, nameless.format("commas.csv")),
-        (write("empty-cells.csv", [b"\n" * (16 * MiB)]), 16 * MiB - 1, 3, nameless.format("empty-cells.csv")),
+        # Read whole, then refused as empty: its lines hold nothing.
+        (write("empty-cells.csv", [b"\n" * (16 * MiB)]), 16 * MiB - 1, 2,
+         "tagmoor: empty-cells.csv: the file is empty"),
         (write("short-cells.csv", [widest, (b"1," * 119999 + b"1\n") * 138]), 120000 * 139, 3, nameless.format("short-cells.csv")),
         (write("all-commas.csv", [b"," * (64 * MiB)]), 0, 2, "tagmoor: all-commas.csv: 67108865 columns are " + limit),
         (write("lines.csv", [b"1\n" * (32 * MiB)]), 0, 2, "tagmoor: lines.csv: 33554431 rows of 1 column with"),

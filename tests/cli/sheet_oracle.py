@@ -1,15 +1,18 @@
 """What each label says, read from the sheet another way: a short model of the README's rules for
 spreadsheets (Python's csv reads the cells; headers are found in any case and without the blanks
 around them, the first of the template's names that the sheet has winning, and the first such
-column; a cell of blanks is empty; a row with a cell past the header's that is not blank cannot
-print, whatever else it holds; then a row of empty cells is skipped, a quantity cell is judged,
-and a quantity of 0 skips the row; a cell the template prints that the label font or the
-symbology cannot take stops the row) predicts each row's fate and each label's name, price and
-barcode. Generated sheets have the shapes spreadsheet programs write: rows shifted right or by an
-unquoted decimal comma, trailing empty cells, cells of blanks, headers padded, in other cases and
-repeated, LF, CRLF, CR and mixed line ends, byte-order marks, quantity cells of every kind. Their
-cell values have fates that do not hang on the stock's size. `check` must name the rows the
-model fails, skip what it skips and count its labels; `job` must end as the model says, and its
+column; a cell prints without the blanks at its ends, so that a cell of blanks is empty; a row
+with a cell past the header's that is not blank cannot print, whatever else it holds; then a row
+of empty cells is skipped, a quantity cell is judged, and a quantity of 0 skips the row; each
+cell the template prints that the label font or the symbology cannot take is a fault of the row,
+and each such cell left empty a note on a row that prints) predicts each row's fate, faults and
+notes and each label's name, price and barcode. Generated sheets have the shapes spreadsheet
+programs write: rows shifted right or by an unquoted decimal comma, trailing empty cells, cells
+of blanks and cells padded with them, headers padded, in other cases and repeated, LF, CRLF, CR
+and mixed line ends, byte-order marks, quantity cells of every kind. Their cell values have fates
+that do not hang on the stock's size. `check` must name each fault of the rows the model fails,
+in order, note each empty cell of a row that prints, skip what it skips and count its labels;
+`job` must end as the model says, and its
 labels, read by the tests' decoders (job_decode), must say what the model says: ZPL by its text
 and barcode fields, the raster languages and TSPL dot for dot against the preview of a clean
 sheet holding the predicted cells."""
@@ -47,16 +50,17 @@ BLANKS = " \t"
 GOOD_NAMES = ["Green tea", "Earl Grey, 50 g", "Mug", "Teapot 600 ml", 'Tea "Gold"', "50% off ^~\\", "a;b",
               "Blue Flower Earl Grey Second Flush Darjeeling Long Leaf Estate Tea", "Tea\tbag", "Tea\nbag",
               "Tea\r\nbag"]
-BAD_NAMES = ["Caf\u00e9", "Tea\u00a0bag", "\U0001F375 tea", "Gr\u00fcner Tee"]
+BAD_NAMES = ["Caf\u00e9", "Tea\u00a0bag", "\U0001F375 tea", "Gr\u00fcner Tee", "\u00a0Tea"]
 GOOD_PRICES = ["4.50", "$3.00", "0.99", "12.00", "1,50", "4"]
-BAD_PRICES = ["\u20ac4", "\u00a32.00", "4\u00a0000"]
+BAD_PRICES = ["\u20ac4", "\u00a32.00", "4\u00a0000", "4.50\u00a0"]
 EMPTY_CELLS = ["", "", " ", "\t", " \t "]
 GOOD_CODES = {"code128": ["TEA-0001", "4006381333931", "A>B", "a^b~c\\d", "x", "1E-3", "2024E-01", "400638133393"],
               "ean13": ["4006381333931", "5901234123457", "400638133393", "036000291452"],
               "upca": ["036000291452", "012345678905", "03600029145"]}
-BAD_CODES = {"code128": ["\u00e9t\u00e9"], "ean13": ["4006381333932", "12345", "TEA-0001", "40063813339312"],
-             "upca": ["036000291453", "4006381333931", "1234"]}
-SHORTENED = ["4.00638E+12", "5,90123E+12", " 4.00638E+12 ", "4E+12", "5.9E+123"]
+BAD_CODES = {"code128": ["\u00e9t\u00e9", "\u00a0TEA-0001"],
+             "ean13": ["4006381333932", "12345", "TEA-0001", "40063813339312", "4006381333931\u00a0"],
+             "upca": ["036000291453", "4006381333931", "1234", "\u00a0036000291452"]}
+SHORTENED = ["4.00638E+12", "5,90123E+12", " 4.00638E+12 ", "4E+12", "5.9E+123", "4.E+12", "5,E+12"]
 QUANTITIES = ["", " ", "0", "00", "1", "2", "3", " 4 ", "\t7", "0500", "500", "501", "-1", "-0", "+3", "2.5", "2,0",
               "3 un", "\u00a04", "99999999999999999999", "abc"]
 # Raster jobs repeat a label's every line for each copy: they keep to small quantities.
@@ -90,8 +94,9 @@ def quantity_of(cell):
 
 
 def printed(cell):
-    """A text cell as the label prints it: blank is empty, a line break or TAB a space."""
-    return "" if blank(cell) else re.sub("\r\n|[\t\r\n]", " ", cell)
+    """A text cell as the label prints it: without the blanks at its ends, a line break or TAB
+    inside it a space."""
+    return re.sub("\r\n|[\t\r\n]", " ", cell.strip(BLANKS))
 
 
 def check_digit(digits, odd_weight):
@@ -100,9 +105,10 @@ def check_digit(digits, odd_weight):
 
 
 def barcode_of(cell, sym):
-    """The whole number a barcode cell prints under the symbology (check digit added); None when
-    it cannot print."""
-    if blank(cell) or re.fullmatch("[ \t]*[0-9]([.,][0-9]{1,5})?E\\+[0-9]{2,}[ \t]*", cell):
+    """The whole number a barcode cell prints under the symbology (check digit added), without the
+    blanks at the cell's ends; None when it cannot print."""
+    cell = cell.strip(BLANKS)
+    if cell == "" or re.fullmatch("[0-9]([.,][0-9]{0,5})?E\\+[0-9]{2,}", cell):
         return None
     if sym == "code128":
         return cell
@@ -122,29 +128,33 @@ def unknown(role, text, sym):
 
 
 def row_fate(cells, width, columns, quantity_column, copies, sym):
-    """("fails", cause), ("empty",), ("zero",), ("prints", labels, {role: text}, blank quantity),
-    or ("unknown",) when the stock decides."""
+    """("fails", [causes, in the order they are named]), ("empty",), ("zero",), ("prints", labels,
+    {role: text}, blank quantity, [roles of the empty cells it prints without]), or ("unknown",)
+    when the stock decides."""
     if not all(blank(c) for c in cells[width:]):
-        return ("fails", "cells")
+        return ("fails", ["cells"])
     cells = (cells + [""] * width)[:width]
     if all(blank(c) for c in cells):
         return ("empty",)
-    labels = copies
+    labels, causes = copies, []
     if quantity_column is not None:
         labels = quantity_of(cells[quantity_column])
-        if labels is None:
-            return ("fails", "quantity")
         if labels == 0:
             return ("zero",)
+        if labels is None:
+            causes.append("quantity")
     texts = {}
     for role, column in columns.items():
         text = barcode_of(cells[column], sym) if role == "barcode" else printed(cells[column])
         if text is None or not all(" " <= c <= "~" for c in text):
-            return ("fails", "barcode" if role == "barcode" else "font")
-        if unknown(role, text, sym):
+            causes.append("barcode" if role == "barcode" else "font")
+        elif unknown(role, text, sym):
             return ("unknown",)
         texts[role] = text
-    return ("prints", labels, texts, quantity_column is not None and blank(cells[quantity_column]))
+    if causes:
+        return ("fails", causes)
+    empty = [role for role, text in texts.items() if text == "" and role != "barcode"]
+    return ("prints", labels, texts, quantity_column is not None and blank(cells[quantity_column]), empty)
 
 
 def predict(text, layout, sym, quantity_name, copies):
@@ -204,14 +214,14 @@ def cell_value(rng, role, sym, quantities):
     bad = rng.random() < 0.12
     role = role.replace("decoy-", "")
     if role == "name":
-        return rng.choice(BAD_NAMES if bad else GOOD_NAMES)
-    if role == "price":
-        return rng.choice(BAD_PRICES if bad else GOOD_PRICES)
-    if role == "barcode":
-        if bad:
-            return rng.choice(BAD_CODES[sym] + SHORTENED)
-        return rng.choice(GOOD_CODES[sym])
-    return "x"
+        value = rng.choice(BAD_NAMES if bad else GOOD_NAMES)
+    elif role == "price":
+        value = rng.choice(BAD_PRICES if bad else GOOD_PRICES)
+    elif role == "barcode":
+        value = rng.choice(BAD_CODES[sym] + SHORTENED if bad else GOOD_CODES[sym])
+    else:
+        return "x"
+    return sheets.padded(rng, value)
 
 
 def make_sheet(rng, language, sym):
@@ -247,10 +257,16 @@ def first_line(error):
     return lines[0] if lines else ""
 
 
-# Words of the job's line for the first row that cannot print, by the model's cause; and the words
-# of check's notes on rows that print.
-CAUSES = {"cells": "cells where the header has", "quantity": "quantity", "font": "label font", "barcode": "barcode"}
+# How a line that names a row's fault begins, by the model's cause; and the words of check's notes
+# on rows that print.
+CAUSES = {"cells": "it has ", "quantity": "the quantity ", "font": "the label font has no ", "barcode": "the barcode "}
 NOTE = re.compile(r"no (name|price|barcode) in column |is cut after \"")
+MISSING = re.compile(r"^no (name|price) in column ")
+
+
+def cause_of(words):
+    """The model's cause of a fault check names, by how its words begin; None for another."""
+    return next((cause for cause, start in CAUSES.items() if words.startswith(start)), None)
 
 
 def compare_check(p, code, out, error):
@@ -260,16 +276,23 @@ def compare_check(p, code, out, error):
     expected = 0 if p["end"] is None else 3
     if code != expected:
         problems.append(f"check ends {code}, expected {expected} ({p['end']})")
-    faults, notes = set(), {}
+    faults, notes = {}, {}
     for row, words in re.findall(r"^  row (\d+): (.*)$", out.decode(errors="replace"), re.M):
         if NOTE.search(words):
             notes.setdefault(int(row), []).append(words)
         else:
-            faults.add(int(row))
+            faults.setdefault(int(row), []).append(cause_of(words))
     if not p["walked"]:
         return problems, notes
-    if faults != set(p["failing"]):
+    if sorted(faults) != p["failing"]:
         problems.append(f"check fails rows {sorted(faults)}, expected {p['failing']}")
+    for row in p["failing"]:
+        if faults.get(row, []) != p["fates"][row][1]:
+            problems.append(f"check names row {row}'s faults as {faults.get(row)}, expected {p['fates'][row][1]}")
+    for row, fate in enumerate(p["fates"]):
+        missing = [MISSING.match(n).group(1) for n in notes.get(row, []) if MISSING.match(n)]
+        if fate[0] == "prints" and missing != fate[4]:
+            problems.append(f"check notes row {row} without {missing}, expected {fate[4]}")
     text = out.decode(errors="replace")
     said = re.search(r"^  (\d+) rows? skipped \(every cell empty\)$", text, re.M)
     if (int(said.group(1)) if said else 0) != p["empty"]:
@@ -299,8 +322,8 @@ def compare_job(p, code, out, error):
         problems.append(f"job ends {code} {line!r}, expected {expected} ({p['end']})")
     elif p["end"] is not None and p["end"] not in line:
         problems.append(f"job ends {line!r}, expected it to say {p['end']!r}")
-    elif p["failing"] and CAUSES[p["fates"][p["failing"][0]][1]] not in line:
-        problems.append(f"job ends {line!r}, expected a row {p['fates'][p['failing'][0]][1]} fault")
+    elif p["failing"] and CAUSES[p["fates"][p["failing"][0]][1][0]] not in line:
+        problems.append(f"job ends {line!r}, expected a row {p['fates'][p['failing'][0]][1][0]} fault")
     if code != 0 or expected != 0:
         return problems
     said = re.match(r"\S+ job: (\d+) labels?", out.decode(errors="replace"))
@@ -451,6 +474,29 @@ EDGES = [
 ]
 
 
+# Cells typed with blanks around them (leading, trailing, TABs) in every language and symbology,
+# beside cells whose no-break space is a character the font and the symbologies lack; a price that
+# fits the jewelry tail's line only without its blank.
+PADDED_CODES = {"code128": (" TEA-0001\t", "\t5901234120111 "), "ean13": ("\t4006381333931 ", " 590123412345"),
+                "upca": (" 03600029145", "036000291452\t")}
+PADDED_PRINTERS = ["zebra-zd230", "tsc-da210", "brother-ql-800", "dymo-lw-450"]
+
+
+def padded_sheet(sym):
+    first, second = PADDED_CODES[sym]
+    return ("Name,Price,Barcode\n"
+            f" Green tea,5.10 ,{first}\n"
+            f"\"\tMug\t\",\t$3.00 ,{second}\n"
+            f"Tea\u00a0,\u00a01.00,{first}\n"
+            f"Pot,1.00,\u00a0{second.strip()}\n")
+
+
+PADDED = [(padded_sheet(sym), None, printer, "2x1", "barcode", sym, None)
+          for printer in PADDED_PRINTERS for sym in PADDED_CODES]
+PADDED += [(padded_sheet("code128"), None, printer, "jewelry-tail", "price", "code128", None)
+           for printer in PADDED_PRINTERS]
+
+
 def make_case(rng):
     """A generated sheet with options the printer takes."""
     printer, size, layout, sym = make_options(rng)
@@ -483,6 +529,7 @@ def main():
     args = oracle.arguments(__doc__, "--decode")
     rng = random.Random(args.seed)
     cases = [(text, quantity, "zebra-zd230", "2x1", layout, "code128", None) for text, layout, quantity in EDGES]
+    cases += PADDED
     cases += [make_case(rng) for _ in range(args.count)]
     failures = []
     with tempfile.TemporaryDirectory() as folder:

@@ -109,6 +109,14 @@ FIXTURES = {
     "many.csv": b"Name,Price,Qty\n" + b"Tea,1.00,500\n" * 11,
     "long.csv": b"Name,Barcode\nTea,ABCDEFGHIJKLM\n",
     "ctl.csv": b'Name,Price,"Code\n\x1b[31m",Qty\nTea,4.50,123,"2\x1b[2J"\n',
+    # A price with a blank after it; a row of a quantity alone; a number shortened with no decimal
+    # after its point; files of nothing but line ends, and of delimiters; a decimal comma unquoted.
+    "ring.csv": b"Name,Price\nRing,5.10 \n",
+    "qty-only.csv": b"Name,Price,Qty\n,,3\n",
+    "point.csv": b"Name,Barcode\nTea,4.E+12\n",
+    "lines.csv": b"\n\n\n",
+    "delimiters.csv": b",,\r\n,,\r\n",
+    "decimal.csv": b"Name,Price\nTea,4,50\n",
     # Characters a quote would hide: in headers, a barcode cell and a quantity cell.
     "hidden.csv": "Name,Price\u00a0,\ufeffBarcode\nTea,1.50,5901234123457\n".encode(),
     "unseen.csv": "Name,Price,Barcode,Qty\nTea,1.50,\ufeff5901234123457,\u00a05\nMug,4.00,5901234123457,-1\n".encode(),
@@ -855,6 +863,9 @@ SHEETS = {
     "names.csv": b"NAME,Price,name\nTea,1.00,Coffee\n",
     # One column of one row, a name with two letters the font lacks, one of them twice.
     "acucar.csv": "Name\nA\u00e7\u00facar \u00e7\n".encode(),
+    # Cells typed with blanks around them, as the header is; a row with a fault in each cell.
+    "padded.csv": b"Name, Price, Barcode\nTea, 4.99, 5901234120111\n",
+    "cafe.csv": "Name,Price\nCaf\u00e9,\u20ac5\n".encode(),
 }
 SHEETS_WITH = "  text     <- column Name\n  text     <- column Price\n"
 LIMIT = "this job would print {} labels; 5000 is the limit - split it with --rows FIRST:COUNT"
@@ -941,9 +952,9 @@ SHEET_CASES = [
      err("row 0: the label font has no no-break space (U+00A0) in column Price")),
     ("check --csv codes.csv --layout barcode --size a4-3x8", 3,
      "codes.csv: 2 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n  row 1: the barcode "
-     "4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column as text and save the "
+     "4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column as text and save the "
      "sheet again\n1 of 2 rows cannot print as laid out\n",
-     err("row 1: the barcode 4.00638E+12  in column Barcode is a number the spreadsheet shortened; format the column "
+     err("row 1: the barcode 4.00638E+12 in column Barcode is a number the spreadsheet shortened; format the column "
          "as text and save the sheet again")),
     ("job --csv shifted.csv --quantity-column Qty --out s.zpl", 3, "",
      err('row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "4,00"')),
@@ -964,6 +975,38 @@ SHEET_CASES = [
      "names.csv: 3 columns, 1 row\n  text     <- column NAME\n  text     <- column Price\n1 row renders\n", ""),
     ("check --csv marks.csv", 0,
      "marks.csv: 2 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n1 row renders\n", ""),
+    # A cell prints without the blanks around it, in every symbology, as wide as it is typed.
+    ("check --csv padded.csv --layout barcode --sym ean13", 0,
+     "padded.csv: 3 columns, 1 row\n  text     <- column Name\n  barcode  <- column  Barcode\n1 row renders\n", ""),
+    ("check --csv padded.csv --layout barcode --sym upca", 3,
+     "padded.csv: 3 columns, 1 row\n  text     <- column Name\n  barcode  <- column  Barcode\n  row 0: the barcode "
+     "5901234120111 in column  Barcode: it has 13 digits; UPC-A takes 11, or 12 with its check digit\n"
+     "1 of 1 row cannot print as laid out\n",
+     err("row 0: the barcode 5901234120111 in column  Barcode: it has 13 digits; UPC-A takes 11, or 12 with its check "
+         "digit")),
+    ("check --csv ring.csv --size jewelry-tail", 0, "ring.csv: 2 columns, 1 row\n" + SHEETS_WITH + "1 row renders\n",
+     ""),
+    # Each fault of a row is named, and the row counts once.
+    ("check --csv cafe.csv", 3,
+     "cafe.csv: 2 columns, 1 row\n" + SHEETS_WITH + "  row 0: the label font has no \"\u00e9\" in column Name\n"
+     "  row 0: the label font has no \"\u20ac\" in column Price\n1 of 1 row cannot print as laid out\n",
+     err("row 0: the label font has no \"\u00e9\" in column Name")),
+    ("check --csv qty-only.csv --quantity-column Qty", 0,
+     "qty-only.csv: 3 columns, 1 row\n" + SHEETS_WITH + "  row 0: no name in column Name\n"
+     "  row 0: no price in column Price\n  quantity: 3 labels from 1 row\n1 row renders\n", ""),
+    ("check --csv point.csv --layout barcode", 3,
+     "point.csv: 2 columns, 1 row\n  text     <- column Name\n  barcode  <- column Barcode\n  row 0: the barcode "
+     "4.E+12 in column Barcode is a number the spreadsheet shortened; format the column as text and save the sheet "
+     "again\n1 of 1 row cannot print as laid out\n",
+     err("row 0: the barcode 4.E+12 in column Barcode is a number the spreadsheet shortened; format the column as text "
+         "and save the sheet again")),
+    # However many lines of nothing a file has, it is empty.
+    ("check --csv lines.csv", 2, "", err("lines.csv: the file is empty")),
+    ("job --csv delimiters.csv --out d.zpl", 2, "", err("delimiters.csv: the file is empty")),
+    # A row longer than the header is not drawn, though its first cells would lay out.
+    ("preview --csv decimal.csv --out d.png", 3, "",
+     err('row 0: it has 3 cells where the header has 2; a cell holding a comma must be quoted, as "4,50"')),
+    ("job --csv shop.csv --rows 40:1 --out r.zpl", 2, "", err("--rows 40:1: row 40 is outside the 12 data rows")),
     ("check --csv acucar.csv --layout name", 3,
      "acucar.csv: 1 column, 1 row\n  text     <- column Name\n  row 0: " + ACUCAR + "\n1 of 1 row cannot print as laid out\n",
      err("row 0: " + ACUCAR)),

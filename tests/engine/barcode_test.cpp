@@ -212,8 +212,9 @@ TEST(Barcode, NumbersTheSpreadsheetShortened)
         {"4.00638E+12", true}, {"4,00638E+12", true}, {"5.90123E+12", true}, {"1.2e+13", true},
         // Blanks the sheet kept around the cell.
         {"4.00638E+12 ", true}, {" 5,90123E+12", true}, {"\t4E+12\t", true}, {"  4E+12  ", true},
-        // Five decimals, not six; one or none.
-        {"4.00638E+12", true}, {"4.006381E+12", false}, {"4.0E+12", true}, {"4.E+12", false}, {"4E+12", true},
+        // Five decimals, not six; one, none after the point, or no point.
+        {"4.00638E+12", true}, {"4.006381E+12", false}, {"4.0E+12", true}, {"4.E+12", true}, {"4,E+12", true},
+        {"4E+12", true}, {"4.E+1", false}, {"4..E+12", false},
         // An exponent of two digits or more, not one; never E-.
         {"4E+12", true}, {"4E+123", true}, {"1E+1", false}, {"4E-12", false}, {"3.5E-05", false},
         // One digit before the point, not two or none.

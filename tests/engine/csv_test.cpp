@@ -407,16 +407,31 @@ TEST_F(CsvFile, MessageIsCutToItsBuffer)
     EXPECT_STREQ(small, "cannot ");
 }
 
-// A file whose table has neither a column name nor a row is empty, and says so; in memory the
-// same text is a table of one unnamed column.
+// A file whose table has neither a column name nor a cell is empty, and says so, however many
+// lines of nothing it has; in memory the same text is a table of one unnamed column. One name or
+// one cell anywhere makes it a sheet.
 TEST_F(CsvFile, EmptyFileIsRefused)
 {
-    for (const char* text : {"", "\xEF\xBB\xBF", "\r\n", "\n\n"}) {
+    const struct {
+        const char* text;
+        bool empty;
+    } cases[] = {
+        {"", true}, {"\xEF\xBB\xBF", true}, {"\r\n", true}, {"\n\n", true}, {"\n\n\n", true},
+        {"\r\r\r\r", true}, {"\r\n\r\n\r\n\r\n\r\n", true},
+        // Delimiters and blanks alone, as a sheet of formatted empty cells is saved.
+        {",,\n", true}, {",,", true}, {"\n,,\n", true}, {" \t\n", true}, {";;\n;;\n\n", true},
+        {"\"\",\" \"\n", true},
+        {"Name,Price\n", false}, {",Price\n", false}, {"\n\nTea\n", false}, {",,\n,x,\n", false},
+        {"\n,x\n", false},  // a row longer than the header is no empty one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
         const std::string path = scratch_path("empty.csv");
-        ASSERT_TRUE(scratch_write(path, text));
-        EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_FORMAT) << '"' << text << '"';
-        EXPECT_STREQ(msg, "the file is empty");
-        EXPECT_EQ(table.header, nullptr);
+        ASSERT_TRUE(scratch_write(path, c.text));
+        EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), c.empty ? ERR_FORMAT : ERR_OK);
+        EXPECT_STREQ(msg, c.empty ? "the file is empty" : "");
+        EXPECT_EQ(table.header == nullptr, c.empty);
+        csv_table_clear(&table);
     }
     const std::string path = scratch_path("header.csv");
     ASSERT_TRUE(scratch_write(path, "Name,Price\n"));

@@ -1,7 +1,8 @@
 """Differential test: random spreadsheets parsed by our reader and by Python's csv module.
 Python splits records and fields; the table rules (delimiter detection, byte-order mark,
-dropping a blank last line, padding and cutting rows to the header, and which rows are longer
-than the header with fields past it that are not blank) are applied here."""
+dropping a blank last line, padding and cutting rows to the header, which rows are longer than
+the header with fields past it that are not blank, and a file of blanks alone being empty) are
+applied here."""
 import csv
 import io
 import json
@@ -109,6 +110,9 @@ def expected_table(data):
     rows = [(r + [""] * len(header))[: len(header)] for r in records[1:]]
     cells = [filled_width(r) for r in records[1:]]
     long_rows = [[row, n] for row, n in enumerate(cells) if n > len(header)]
+    # A file of nothing but line ends, delimiters and blanks is empty, however many lines it has.
+    if not long_rows and not any(field.strip(" \t") for field in header + sum(rows, [])):
+        return {"error": 5}
     return {"header": header, "rows": rows, "long": long_rows}
 
 

@@ -734,14 +734,14 @@ TEST(Render, CutTextIsNoted)
     label_model_init(&m, "jewelry-tail", 12.7f, 50.8f, 203);
     ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
     char note[256] = "x";
-    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note));
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "the name in column Name is cut after \"Blue Flower\"");
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "");
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note));  // it cannot render at all
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note, nullptr, nullptr));  // it cannot render at all
     snprintf(m.elements[0].text, sizeof m.elements[0].text, "Sencha Kyoto Gyokuro Asamushi");
     m.elements[0].column = -1;
-    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note));
+    EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
     EXPECT_STREQ(note, "the text is cut after \"Kyoto\"");
     csv_table_clear(&t);
 }
@@ -779,7 +779,7 @@ TEST(Render, CellsOfBlanksAreEmptyCells)
     ASSERT_EQ(layout_build(&m, "name", &t), ERR_OK);
     snprintf(m.elements[0].text, sizeof m.elements[0].text, "%s", "");
     m.elements[0].column = 1;
-    EXPECT_FALSE(label_note_cut_text(&m, &t, 0, why, sizeof why)) << why;
+    EXPECT_FALSE(label_note_cut_text(&m, &t, 0, why, sizeof why, nullptr, nullptr)) << why;
     csv_table_clear(&t);
 }
 
@@ -811,12 +811,12 @@ TEST(Render, RowsWithoutACellThePrintsAreNoted)
         label_model_init(&m, "2x1", 50.8f, 25.4f, 203);
         ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
         char note[128] = "junk";
-        EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note), c.note[0] != 0);
+        EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr), c.note[0] != 0);
         EXPECT_STREQ(note, c.note);
-        EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note));
-        EXPECT_FALSE(label_note_missing_cell(&m, nullptr, 0, note, sizeof note));
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note, nullptr, nullptr));
+        EXPECT_FALSE(label_note_missing_cell(&m, nullptr, 0, note, sizeof note, nullptr, nullptr));
         csv_table_clear(&t);
     }
     // The template's own text is no cell.
@@ -824,7 +824,7 @@ TEST(Render, RowsWithoutACellThePrintsAreNoted)
     ASSERT_EQ(csv_table_one_label(&t, "Tea", "", ""), ERR_OK);
     label_model m = model_in_dots(200, 100, 203);
     add_literal(&m, LABEL_TEXT, "");
-    EXPECT_FALSE(label_note_missing_cell(&m, &t, 0, nullptr, 0));
+    EXPECT_FALSE(label_note_missing_cell(&m, &t, 0, nullptr, 0, nullptr, nullptr));
     csv_table_clear(&t);
 }
 
@@ -865,7 +865,8 @@ TEST(Render, TypedLabelsNameTheirFields)
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why) != ERR_OK, c.why[0] != 0);
         EXPECT_STREQ(why, c.why);
         char note[256] = "";
-        if (!label_note_missing_cell(&m, &t, 0, note, sizeof note)) label_note_cut_text(&m, &t, 0, note, sizeof note);
+        if (!label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr))
+            label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr);
         EXPECT_STREQ(note, c.note);
         csv_table_clear(&t);
     }
@@ -905,6 +906,61 @@ TEST(Render, CharactersTheFontLacksAreNamed)
     csv_table_clear(&t);
 }
 
+// A cell prints as it is typed, without the blanks (spaces and TABs) at its ends, in a sheet or in
+// the window's typed fields, whichever template and symbology: the label is the unpadded cells',
+// dot for dot. A no-break space is no blank but a character neither the font nor a symbology has.
+TEST(Render, CellsPrintWithoutTheBlanksAroundThem)
+{
+    const char* const codes[] = {"TEA-0042", "590123412345", "03600029145"};  // by symbology
+    const struct {
+        const char *before, *after;
+    } pads[] = {{" ", ""}, {"", " "}, {"\t", "\t"}, {"  \t", " "}};
+    for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
+        for (const auto& pad : pads) {
+            const auto padded = [&](const char* cell) { return std::string(pad.before) + cell + pad.after; };
+            const std::string name = padded("Green tea"), price = padded("4.50"), code = padded(codes[symbology]);
+            const std::string text = "Name,Price,Barcode\nGreen tea,4.50," + std::string(codes[symbology]) + "\n\"" +
+                                     name + "\",\"" + price + "\",\"" + code + "\"\n";
+            csv_table sheet = {}, typed = {};
+            ASSERT_EQ(csv_parse(&sheet, text.data(), text.size(), nullptr, 0), ERR_OK);
+            ASSERT_EQ(csv_table_one_label(&typed, name.c_str(), price.c_str(), code.c_str()), ERR_OK);
+            for (const char* layout : {"price", "barcode"}) {
+                SCOPED_TRACE(std::string(layout) + " " + std::to_string(symbology) + " [" + code + "]");
+                label_model m = template_on("2x1", 203, layout, &sheet);
+                for (int32_t i = 0; i < m.element_count; i++) m.elements[i].symbology = symbology;
+                raster clean = {}, from_sheet = {}, from_typed = {};
+                ASSERT_EQ(label_render_row(&m, &sheet, 0, &clean), ERR_OK);
+                ASSERT_EQ(label_render_row(&m, &sheet, 1, &from_sheet), ERR_OK);
+                ASSERT_EQ(label_render_row(&m, &typed, 0, &from_typed), ERR_OK);
+                EXPECT_TRUE(same_bits(clean, from_sheet));
+                EXPECT_TRUE(same_bits(clean, from_typed));
+                raster_free(&clean);
+                raster_free(&from_sheet);
+                raster_free(&from_typed);
+            }
+            csv_table_clear(&sheet);
+            csv_table_clear(&typed);
+        }
+        // A no-break space around a cell is a character the label cannot print.
+        const std::string code = codes[symbology];
+        const std::string nbsp = "Name,Price,Barcode\n\xC2\xA0Tea,4.50," + code + "\nTea,4.50\xC2\xA0," + code +
+                                 "\nTea,4.50,\xC2\xA0" + code + "\n";
+        csv_table t = {};
+        ASSERT_EQ(csv_parse(&t, nbsp.data(), nbsp.size(), nullptr, 0), ERR_OK);
+        const struct {
+            const char* layout;
+            int32_t row;
+            engine_error error;
+        } refusals[] = {{"name", 0, ERR_NO_GLYPH}, {"plain", 1, ERR_NO_GLYPH}, {"barcode", 2, ERR_INVALID}};
+        for (const auto& r : refusals) {
+            label_model m = template_on("2x1", 203, r.layout, &t);
+            for (int32_t i = 0; i < m.element_count; i++) m.elements[i].symbology = symbology;
+            EXPECT_EQ(label_check_row(&m, &t, r.row), r.error) << r.layout;
+        }
+        csv_table_clear(&t);
+    }
+}
+
 // A barcode cell that the spreadsheet saved as a shortened number would print a symbol of other
 // digits, or of the text itself: it is refused in every symbology with what to do about it,
 // blanks around it or not. A template's own text is not a cell and is drawn as it stands.
@@ -912,6 +968,8 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
 {
     const std::string text =
         "Name,EAN\nTea,4.00638E+12\nCoffee,\"4,00638E+12\"\nMate,4.00638E+12 \nChai,\" 5,90123E+12\"\n";
+    // Each as the words quote it: without the blanks, which print no more than they are named.
+    const char* const shown[] = {"4.00638E+12", "4,00638E+12", "4.00638E+12", "5,90123E+12"};
     csv_table t = {};
     ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
     for (uint32_t symbology : {SYMBOLOGY_CODE128, SYMBOLOGY_EAN13, SYMBOLOGY_UPCA}) {
@@ -926,7 +984,7 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
             EXPECT_EQ(r.bits, nullptr);
             char why[256];
             EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_INVALID);
-            EXPECT_EQ(std::string(why), "the barcode " + std::string(csv_cell(&t, row, 1)) +
+            EXPECT_EQ(std::string(why), "the barcode " + std::string(shown[row]) +
                                             " in column EAN is a number the spreadsheet shortened; format the column "
                                             "as text and save the sheet again");
         }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/barcode.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "job_fixture.h"
@@ -99,6 +101,9 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
          "no column is named \"Qty\xC2\xA0\"; the name ends with a no-break space (U+00A0)"},
         {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data row"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
+        // The row first, then the rows there are.
+        {"Name,Price\nTea,4.50\nCake,2\n", "price", nullptr, 40, 1, VERDICT_RUN, "row 40 is outside the 2 data rows"},
+        {"Name,Price\nTea,4.50\n", "price", nullptr, 2, 1, VERDICT_RUN, "row 2 is outside the 1 data row"},
         {"Name;Preis;EAN\nTea;4;1\n", "barcode", nullptr, 0, 1, VERDICT_PRINTS, ""},
         // Blanks around a header are no part of it.
         {"Name ,Price ,Barcode\nTea,4.50,1\n", "plain", nullptr, 0, 1, VERDICT_PRINTS, ""},
@@ -334,6 +339,99 @@ TEST(Verdict, ARowIsNamedForItsFirstFault)
     EXPECT_STREQ(rv.why, "the quantity \"x\" in column Qty is not a number");
     EXPECT_TRUE(rv.quantity_fault);
     EXPECT_EQ(decide(f, &by_qty).findings.size(), 2u);
+}
+
+// A row is named for each of its faults, so that it is mended in one round: a character the font
+// lacks in one cell hides none in another, nor an empty barcode, a wrong check digit or a price
+// too wide; its quantity is named before its layout. It counts as one row that cannot print, and
+// its first fault is its own and the job's.
+TEST(Verdict, EveryFaultOfARowIsNamedAndTheRowCountsOnce)
+{
+    const std::string accent = "the label font has no \"\xC3\xA9\" in column Name";
+    const struct {
+        const char* csv;
+        float width_mm, height_mm;
+        const char* layout;
+        uint32_t symbology;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"Name,Price\nCaf\xC3\xA9,\xE2\x82\xAC" "5\nTea,1\n", 50.8f, 25.4f, "price", SYMBOLOGY_CODE128,
+         {accent, "the label font has no \"\xE2\x82\xAC\" in column Price"}},
+        {"Name,Barcode\nCaf\xC3\xA9,\nTea,1\n", 50.8f, 25.4f, "barcode", SYMBOLOGY_CODE128,
+         {accent, "the barcode cell in column Barcode is empty"}},
+        {"Name,Barcode\nCaf\xC3\xA9,4006381333932\nTea,4006381333931\n", 50.8f, 25.4f, "barcode", SYMBOLOGY_EAN13,
+         {accent, "the barcode 4006381333932 in column Barcode: its check digit should be 1, not 2"}},
+        {"Name,Price\nCaf\xC3\xA9,12345678.90\nTea,1\n", 12.7f, 50.8f, "price", SYMBOLOGY_CODE128,
+         {accent, "the price 12345678.90 in column Price is too wide for this label"}},
+        {"Name,Price,Qty\nCaf\xC3\xA9,\xE2\x82\xAC" "5,x\nTea,1,1\n", 50.8f, 25.4f, "price", SYMBOLOGY_CODE128,
+         {"the quantity \"x\" in column Qty is not a number", accent,
+          "the label font has no \"\xE2\x82\xAC\" in column Price"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        job_fixture f(c.csv, c.width_mm, c.height_mm, 203, c.layout);
+        for (int32_t i = 0; i < f.model.element_count; i++) f.model.elements[i].symbology = c.symbology;
+        const job_options* options = strstr(c.csv, "Qty") ? &by_qty : nullptr;
+        const decided d = decide(f, options);
+        std::vector<finding> expected;
+        for (const std::string& why : c.faults) expected.push_back({0, VERDICT_ROWS, true, why});
+        EXPECT_EQ(d.findings, expected);
+        EXPECT_EQ(d.verdict.failing_rows, 1);
+        EXPECT_EQ(d.verdict.printing_rows, 2);
+        EXPECT_EQ(d.verdict.why, c.faults[0]);
+        const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 2, options, 0};
+        row_verdict rv;
+        verdict_row(&request, 0, &rv);
+        EXPECT_EQ(rv.why, c.faults[0]);
+        EXPECT_EQ(rv.state, ROW_FAILS);
+    }
+}
+
+// A label too large to draw is every row's fault as well as the printer's, named once a row.
+TEST(Verdict, ALabelTooLargeToDrawIsEachRowsFault)
+{
+    job_fixture f("Name\nTea\nCake\n", 63.5f, 38.1f, 32767, "name");
+    const decided d = decide(f, nullptr);
+    EXPECT_EQ(d.verdict.stop, VERDICT_PRINTER);
+    std::vector<finding> rows;
+    for (const finding& heard : d.findings)
+        if (heard.row >= 0) rows.push_back(heard);
+    const std::string why = "the label is 81918 x 49150 dots, more than can be drawn";
+    const std::vector<finding> expected = {{0, VERDICT_ROWS, true, why}, {1, VERDICT_ROWS, true, why}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(d.verdict.failing_rows, 2);
+}
+
+// A row that leaves empty every cell the template prints is noted for each, and prints as the
+// README promises a row without a cell prints: blank where the cells are, as many as it asks for.
+// A row that leaves one empty is noted for that one.
+TEST(Verdict, EachCellARowLeavesEmptyIsNoted)
+{
+    const struct {
+        const char* csv;
+        const char* layout;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"Name,Price,Qty\n,,3\n", "price", {"no name in column Name", "no price in column Price"}},
+        {"Name,Price,Qty\n, \t,3\n", "plain", {"no name in column Name", "no price in column Price"}},
+        {"Name,Price,Qty\nTea,,3\n", "price", {"no price in column Price"}},
+        {"Name,Price,Qty\n,1.00,3\n", "price", {"no name in column Name"}},
+        {"Name,Price,Qty\nTea,1.00,3\n", "price", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        job_fixture f(c.csv, 50.8f, 25.4f, 203, c.layout);
+        const decided d = decide(f, &by_qty);
+        std::vector<finding> expected;
+        for (const std::string& what : c.notes) expected.push_back({0, VERDICT_ROWS, false, what});
+        EXPECT_EQ(d.findings, expected);
+        EXPECT_EQ(d.verdict.stop, VERDICT_PRINTS);
+        EXPECT_EQ(d.verdict.count.labels, 3);
+        const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, &by_qty, 0};
+        row_verdict rv;
+        verdict_row(&request, 0, &rv);
+        EXPECT_EQ(rv.note, c.notes.empty() ? "" : c.notes[0]);
+    }
 }
 
 // The writers print the verdict's plan: each row that prints, in order, with its labels, and no

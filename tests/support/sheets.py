@@ -1,8 +1,8 @@
 """Spreadsheet text in the shapes spreadsheet programs and shops write, for the generators of the
-console's tests: headers in other cases and padded with blanks, cells quoted where they must be,
-rows shifted right, split by an unquoted decimal comma, with trailing empty or blank cells, cut
-short or blank, and LF, CRLF, CR or mixed line ends after byte-order marks or none; and the
-cells such text holds, as the README says they are read."""
+console's tests: headers in other cases and padded with blanks, cells padded with blanks and
+quoted where they must be, rows shifted right, split by an unquoted decimal comma, with trailing
+empty or blank cells, cut short or blank, and LF, CRLF, CR or mixed line ends after byte-order
+marks or none; and the cells such text holds, as the README says they are read."""
 import csv
 import io
 import re
@@ -47,6 +47,14 @@ def field(text, delimiter):
     if any(c in text for c in delimiter + '"\r\n'):
         return '"' + text.replace('"', '""') + '"'
     return text
+
+
+def padded(rng, value):
+    """A cell as a shop may type it: now and then with blanks before or after it, which the label
+    does not print."""
+    if rng.random() < 0.15:
+        value = rng.choice(["", " ", "\t", "  "]) + value + rng.choice(["", " ", "\t"])
+    return value
 
 
 def line(rng, roles, values, delimiter):

@@ -187,6 +187,48 @@ TEST(LayoutDraw, TextIsAlignedInItsNode)
     }
 }
 
+// The text wrapped in a column 200 wide, kept to its most lines (0: all) and aligned; its node
+// after one frame.
+static const qel_node* wrapped_text(qel_headless& h, const std::string& text, int32_t most, uint8_t align = 0)
+{
+    int32_t index = -1;
+    h.ui = [&](qel_context* ctx) {
+        qel_style s = {};
+        s.width = fixed(200);
+        qel_column_begin(ctx, &s);
+        index = qel_node_text(ctx, text.c_str(), -1, QEL_FONT_BODY, 14, RED, true);
+        qel_node_at(ctx, index)->max_lines = most;
+        qel_node_at(ctx, index)->content_align = align;
+        qel_container_end(ctx);
+    };
+    h.run();
+    h.ui = nullptr;  // it holds this call's locals
+    return qel_node_at(h.ctx, index);
+}
+
+// The edge of a text's most lines: a text of exactly that many is whole, every word drawn and no
+// ellipsis; one line fewer cuts it.
+TEST(LayoutDraw, AWrappedTextOfExactlyItsMostLinesIsWhole)
+{
+    const std::string text = "A reason the header gives beside its buttons, long enough to wrap into a few lines of it";
+    qel_headless unlimited;
+    const int32_t own = wrapped_text(unlimited, text, 0)->line_count;
+    ASSERT_GE(own, 3);
+    for (int32_t most : {own, own - 1}) {
+        SCOPED_TRACE(most);
+        qel_headless h;
+        const qel_node* n = wrapped_text(h, text, most);
+        const bool cut = most < own;
+        EXPECT_EQ((n->flags & QEL_NODE_TEXT_CUT) != 0, cut);
+        EXPECT_EQ(n->line_count, most);
+        EXPECT_EQ(n->lines[n->line_count - 1].end == (int32_t)text.size(), !cut) << "every word of the last line";
+        int32_t glyphs = cut ? 1 : 0;
+        for (int32_t i = 0; i < n->line_count; i++)
+            for (int32_t b = n->lines[i].start; b < n->lines[i].end; b++) glyphs += text[(size_t)b] != ' ';
+        EXPECT_EQ(h.draw_data().vertex_count, (uint32_t)glyphs * 4);
+    }
+}
+
 // A wrapped text past its most lines keeps them, the last ending where a word ends with an
 // ellipsis, every glyph within its node; one within them is drawn as it is.
 TEST(LayoutDraw, WrappedTextKeepsItsMostLinesEndingWithAnEllipsis)
@@ -201,18 +243,7 @@ TEST(LayoutDraw, WrappedTextKeepsItsMostLinesEndingWithAnEllipsis)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.most) + " lines, align " + std::to_string(c.content_align));
         qel_headless h;
-        int32_t index = -1;
-        h.ui = [&](qel_context* ctx) {
-            qel_style s = {};
-            s.width = fixed(200);
-            qel_column_begin(ctx, &s);
-            index = qel_node_text(ctx, text.c_str(), -1, QEL_FONT_BODY, 14, RED, true);
-            qel_node_at(ctx, index)->max_lines = c.most;
-            qel_node_at(ctx, index)->content_align = c.content_align;
-            qel_container_end(ctx);
-        };
-        h.run();
-        const qel_node* n = qel_node_at(h.ctx, index);
+        const qel_node* n = wrapped_text(h, text, c.most, c.content_align);
         EXPECT_EQ((n->flags & QEL_NODE_TEXT_CUT) != 0, c.cut);
         if (c.cut) EXPECT_EQ(n->line_count, c.most);
         else EXPECT_GT(n->line_count, 2);

@@ -215,6 +215,30 @@ TEST(Select, ChoosingByKeysAloneOpensTheWholeListTakesTheFirstMatchAndKeepsTheFo
     }
 }
 
+// A press on the open list's own button leaves the closing to its click: the list stays open while
+// the button is held and closes as it is released, and the select keeps the keyboard, so that
+// Space opens the list again.
+TEST(Select, APressOnItsOwnButtonLeavesTheListToTheClick)
+{
+    select_rig s;
+    s.click_trigger();
+    s.rig.h.run(2);
+    ASSERT_TRUE(s.open());
+    s.rig.move_to(s.id());
+    s.rig.h.run();
+    s.rig.h.button(0, true);
+    s.rig.h.run();
+    EXPECT_TRUE(s.open()) << "while the button is held";
+    s.rig.h.button(0, false);
+    s.rig.h.run();
+    EXPECT_FALSE(s.open());
+    EXPECT_EQ(qel_focused_id(s.ctx()), s.id());
+    s.rig.h.run(20);  // the list fades out
+    key_with_char(s.rig.h, QEL_KEY_SPACE, " ");
+    s.rig.h.run(2);
+    EXPECT_TRUE(s.open()) << "Space opens it again";
+}
+
 TEST(Select, EscapeAndAChoiceByPointerGiveTheFocusBackToTheSelect)
 {
     select_rig s;

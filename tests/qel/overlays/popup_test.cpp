@@ -85,6 +85,25 @@ TEST(Popup, TheTriggerTogglesItAndAnOutsidePressClosesItUnseenByTheItemBeneath)
     EXPECT_FALSE(m.open()) << "a press on the anchor is left to the trigger's own toggle";
 }
 
+// A press on the open dropdown's own button, dragged off it and released elsewhere, is a click
+// the user took back: the dropdown stays open.
+TEST(Popup, APressOnTheTriggerDraggedOffLeavesItOpen)
+{
+    menu_rig m;
+    m.click_trigger();
+    ASSERT_TRUE(m.open());
+    m.rig.h.run();
+    m.rig.move_to(qel_id(m.ctx(), "File"));
+    m.rig.h.run();
+    m.rig.h.button(0, true);
+    m.rig.h.run();
+    m.rig.h.move(490, 10);
+    m.rig.h.run();
+    m.rig.h.button(0, false);
+    m.rig.h.run();
+    EXPECT_TRUE(m.open());
+}
+
 TEST(Popup, APressInTheFrameOfOpeningLeavesItOpen)
 {
     widget_rig rig(400, 300);

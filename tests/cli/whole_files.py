@@ -6,8 +6,9 @@ two jobs whole, and runs appending to one file at once leave their jobs one afte
 write that fails (here under a file-size limit) leaves the old file and says why. Every signal
 that would end the tool (natively the whole table, under Wine Ctrl+C), sent as a job appended to a
 file or replacing one starts, halfway, as it ends and once its file is whole, leaves the old file
-or the whole job and no temporary, and a run that left the job whole ends with 0 and its line; a
-run started with SIGHUP and SIGINT ignored is sent both halfway and ends whole. A reader that leaves early
+or the whole job and no temporary (natively, where it comes before the job's last byte, the old
+file), and a run that left the job whole ends with 0 and its line; a run started with SIGHUP
+and SIGINT ignored is sent both halfway and ends whole. A reader that leaves early
 ends the run with 2 and one line."""
 import ctypes
 import errno
@@ -491,6 +492,11 @@ def check_signal(writing, job, number, moment_index, must_come):
     for _ in range(3):
         left, code, said, stopped = interrupt(writing, [number], reached, len(job))
         failures += judge(writing, job, number, moment, left, code, said)
+        # Natively the signal comes exactly where the run was stopped: before the job was all out,
+        # it takes the job back. Under Wine, Ctrl+C now and then comes too late, or not at all.
+        if not writing.args.emulator and stopped and stopped[0] < len(job) and left != OLD_JOB:
+            failures.append(f"{signal_name(number)} {moment} into a job {writing.kind} came before its last byte, "
+                            f"but the run ended with {code}, the file {len(left)} bytes")
         inside = stopped is not None and not (nxt and nxt(*stopped, len(job)))
         if failures or not must_come or inside:
             break

@@ -112,6 +112,8 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     engine_error e = job_write_file(path, &request, &verdict, &length);
     if (verdict.stop != VERDICT_PRINTS) return job_not_made(state, &verdict, e);
     bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden);
+    if (e == ERR_IO && file_write_refused_by_folder())
+        return app_status_error(state, "Cannot write %s: its folder takes no new file%s", path, hidden);
     if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s%s", path, engine_error_text(e), hidden);
     app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s%s", total, app_plural(total),
                    length, printer_lang_name(request.language), path, hidden);

@@ -28,13 +28,15 @@ const char* named_hides(const char* name, char* out, size_t out_size)
 }
 
 // A write that failed, with the system's reason for an i/o error when it left one in errno
-// (the caller clears errno before the write).
+// (the caller clears errno before the write). A folder that takes no new file is named as the
+// reason, as the file itself might be written.
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
     char hidden[128];
     const char* why = e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e);
-    cli_error("cannot write %s: %s%s", path, why, named_hides(path, hidden, sizeof hidden));
+    const char* folder = e == ERR_IO && file_write_refused_by_folder() ? "its folder takes no new file (" : "";
+    cli_error("cannot write %s: %s%s%s%s", path, folder, why, *folder ? ")" : "", named_hides(path, hidden, sizeof hidden));
     return CLI_BAD_INPUT;
 }
 

@@ -1,7 +1,8 @@
 // The program's entry on Windows: the wide command line becomes UTF-8 words, so that paths in
 // any script reach the engine intact, and the console shows the UTF-8 output lines as such. A
-// job cut short by Ctrl+C, Ctrl+Break or a closed console takes its temporary file with it, and
-// is cut back off a file it was appended to.
+// job cut short by Ctrl+C, Ctrl+Break, a closed console, a logoff or a shutdown takes its
+// temporary file with it, and is cut back off a file it was appended to; once it is whole, the
+// run ends as a success.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,16 +20,9 @@ static char* utf8_word(const wchar_t* word)
     return text;
 }
 
-// Runs on the console's own thread; the process ends when it returns FALSE.
-static BOOL WINAPI on_console_end(DWORD)
-{
-    file_write_interrupted();
-    return FALSE;
-}
-
 int wmain(int argc, wchar_t** wargv)
 {
-    SetConsoleCtrlHandler(on_console_end, TRUE);
+    file_guard_install();
     char** argv = (char**)calloc((size_t)argc + 1, sizeof(char*));
     bool ok = argv != nullptr;
     for (int i = 0; ok && i < argc; i++) ok = (argv[i] = utf8_word(wargv[i])) != nullptr;

@@ -51,7 +51,8 @@ char* temporary_path(const char* target, unsigned attempt)
 }
 
 // The first temporary name beside target that make(path) can take (it fails with EEXIST for a
-// taken one), on the heap; NULL with errno set.
+// taken one), on the heap; NULL with errno set. A handler finds the name taken and remembered,
+// or neither, so that no hidden copy outlives the run.
 template <class Make>
 char* claim_temporary(const char* target, Make make)
 {
@@ -59,8 +60,11 @@ char* claim_temporary(const char* target, Make make)
     for (unsigned attempt = 0; attempt < 100; attempt++) {
         char* path = temporary_path(target, attempt);
         if (!path) return nullptr;
-        if (make(path)) return path;
+        file_hold();
+        const bool made = make(path);
         int reason = errno;
+        file_release(false);
+        if (made) return path;
         free(path);
         if (reason != EEXIST) {
             errno = reason;
@@ -128,7 +132,21 @@ void remove_if_orphaned(const char* name, void* user)
     free(path);
 }
 
+// Whether the last writing begun was refused by its folder, for file_write_refused_by_folder.
+bool refused_by_folder = false;
+
 }  // namespace
+
+bool file_write_begin(file_writing* w, const char* path)
+{
+    refused_by_folder = false;
+    return file_open_writing(w, path);
+}
+
+bool file_write_refused_by_folder()
+{
+    return refused_by_folder;
+}
 
 uint32_t file_machine_tag()
 {
@@ -157,6 +175,7 @@ bool file_begin_temporary(file_writing* w, char* target, int mode)
     int reason = errno;
     free(folder);
     if (w->f) return true;
+    refused_by_folder = reason == EACCES || reason == EPERM;
     free(target);
     *w = {};
     errno = reason;
@@ -177,6 +196,9 @@ bool file_write_end(file_writing* w, bool complete)
     // stream's file keeps none of a writing that did not end complete.
     bool flushed = w->target || fflush(w->f) == 0;
     if (!flushed) reason = errno;
+    // A signal comes before this step, which it undoes, or after it: once the file is whole, it
+    // lets the run say so.
+    file_hold();
     if (!w->target) file_end_in_place(w->f, complete && flushed);
     bool closed = fclose(w->f) == 0 && flushed;
     if (!closed && flushed) reason = errno;
@@ -189,6 +211,7 @@ bool file_write_end(file_writing* w, bool complete)
         if (!done) file_remove(w->temporary);
         file_forget_pending();
     }
+    file_release(done);
     free(w->temporary);
     free(w->target);
     *w = {};

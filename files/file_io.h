@@ -87,6 +87,10 @@ void* file_block_alloc(size_t size, size_t filled);
 // in that folder by processes that no longer run are removed first.
 bool file_write_begin(file_writing* w, const char* path);
 
+// true when the last file_write_begin failed because the path's folder takes no new file (errno
+// EACCES or EPERM), which a file needs for its temporary even where it may itself be written.
+bool file_write_refused_by_folder();
+
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary
 // replaces the target in one step; otherwise the temporary is removed and the target is as it
 // was. A standard stream's file is cut back to the length it had when the writing began unless
@@ -100,3 +104,14 @@ bool file_write_end(file_writing* w, bool complete);
 // call, and where the handler runs beside the writing (the Windows console's), it first stops
 // the writing for good.
 void file_write_interrupted();
+
+// --- Ending the program ---
+
+// For a program's main, once, before it writes anything: every signal that would end the program
+// and can be caught (on Windows, every console event: Ctrl+C, Ctrl+Break, a closed console,
+// logoff and shutdown) first calls file_write_interrupted, then ends the program as it would
+// have, through the handler that was there before where there was one (a fault of the
+// program's own reaches it as that fault: a sanitizer's report names it). A signal the program
+// was started ignoring stays ignored. Once a writing has ended complete, no signal sent ends the
+// program: the run goes on to say so and exit, its file whole.
+void file_guard_install();

@@ -8,8 +8,24 @@
 
 // --- Provided by each platform ---
 
+// Starts writing `path` as file_write_begin says.
+bool file_open_writing(file_writing* w, const char* path);
+
+// Holds off file_guard_install's handlers while a step runs that they must find either done or
+// not begun: naming a temporary and remembering it, and ending a writing. Released with `whole`
+// once a writing has ended complete, after which they let the run go on. Not nested.
+void file_hold();
+void file_release(bool whole);
+
+#ifdef _WIN32
+// The console's handler that file_guard_install sets, which the system calls on a thread of its
+// own with the event (Ctrl+C 0, Ctrl+Break 1, a closed console 2, logoff 5, shutdown 6): nonzero
+// when the process is to go on.
+int file_console_event(unsigned long event);
+#endif
+
 // Creates the file, which must not exist yet, opens it for writing bytes and remembers it for
-// file_write_interrupted. mode is the permissions to give it, or -1 for a new file's.
+// file_write_interrupted, held. mode is the permissions to give it, or -1 for a new file's.
 // NULL with errno set (EEXIST when the name is taken).
 FILE* file_create_new(const char* path, int mode);
 
@@ -18,15 +34,15 @@ FILE* file_create_new(const char* path, int mode);
 FILE* file_create_unnamed(const char* folder, int mode);
 
 // Gives the file of file_create_unnamed its name, which must not exist yet, and remembers it
-// for file_write_interrupted. false with errno set (EEXIST when the name is taken).
+// for file_write_interrupted, held. false with errno set (EEXIST when the name is taken).
 bool file_link_unnamed(FILE* f, const char* path);
 
 // Forgets the file that file_create_new or file_link_unnamed remembered.
 void file_forget_pending();
 
-// Ends the writing of a standard stream where it stands, once its bytes are out: a file not
-// `kept` is first cut back to the length it had when the writing began; then its lock ends.
-// Whatever else is written directly is left as it is.
+// Ends the writing of a standard stream where it stands, once its bytes are out, held: a file
+// not `kept` is first cut back to the length it had when the writing began; then its lock
+// ends. Whatever else is written directly is left as it is.
 void file_end_in_place(FILE* f, bool kept);
 
 // Moves a file over another in one step; false with errno set.

@@ -3,6 +3,7 @@
 // O_EXCL; either is renamed over its target.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -147,6 +148,92 @@ void file_write_interrupted()
     if (in_place) cut_back();
 }
 
+namespace {
+
+// Every signal whose default ends the program and that can be caught, but SIGPIPE and SIGXFSZ,
+// whose writes fail and say so; the real-time ones are added as the guard is installed.
+const int ending_signals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#elif defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// The signals the guard handles, what each did before, and whether a writing has ended whole.
+sigset_t guarded;
+struct sigaction previous[NSIG];
+volatile sig_atomic_t ended_whole = 0;
+sigset_t before_hold;
+
+// A fault of the program's own, which comes again from the instruction that raised it.
+bool own_fault(int number, const siginfo_t* info)
+{
+    const bool fault = number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE;
+    return fault && info && info->si_code > 0;
+}
+
+void on_ending_signal(int number, siginfo_t* info, void*)
+{
+    const bool fault = own_fault(number, info);
+    if (ended_whole && !fault) return;
+    file_write_interrupted();
+    sigaction(number, &previous[number], nullptr);
+    // Raised now, the signal waits until this handler returns; a fault meets the handler before
+    // ours as the instruction runs again, with what that handler needs to report it.
+    if (!fault) raise(number);
+}
+
+void guard(int number, const struct sigaction& mine)
+{
+    struct sigaction now;
+    if (sigaction(number, nullptr, &now) != 0) return;
+    // nohup's SIGHUP, a background job's SIGINT and SIGQUIT.
+    if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) return;
+    previous[number] = now;
+    sigaddset(&guarded, number);
+    sigaction(number, &mine, nullptr);
+}
+
+}  // namespace
+
+void file_guard_install()
+{
+    ended_whole = 0;
+    sigemptyset(&guarded);
+    struct sigaction mine = {};
+    mine.sa_sigaction = on_ending_signal;
+    // SA_ONSTACK: on a stack of its own where one was set up (a sanitizer's), to see a stack overflow.
+    mine.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    for (int number : ending_signals) guard(number, mine);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; number++) guard(number, mine);
+}
+
+void file_hold()
+{
+    pthread_sigmask(SIG_BLOCK, &guarded, &before_hold);
+}
+
+void file_release(bool whole)
+{
+    if (whole) ended_whole = 1;
+    pthread_sigmask(SIG_SETMASK, &before_hold, nullptr);
+}
+
 FILE* file_open(const char* path, const char* mode)
 {
     return fopen(path, mode);
@@ -252,7 +339,7 @@ bool begin_in_place(file_writing* w, file_stream stream)
 
 }  // namespace
 
-bool file_write_begin(file_writing* w, const char* path)
+bool file_open_writing(file_writing* w, const char* path)
 {
     *w = {};
     // Opened afresh by name, a file a stream was sent to would be emptied, or replaced.

@@ -15,19 +15,18 @@
 
 namespace {
 
-// The temporary being written, for file_write_interrupted, which runs on the console's control
-// thread: it marks the file for deletion, which the handle's sharing allows.
+// The temporary being written, and the standard stream's file being written in place, for
+// file_write_interrupted, which runs on the console's control thread while the writing goes on:
+// the temporary's path, the C stream's descriptor, a handle of the file's own to cut it with, and
+// its length when the writing began. The guard gives them to one of the two threads at a time;
+// file_hold takes it.
+SRWLOCK guard = SRWLOCK_INIT;
 wchar_t pending_path[32768];
-volatile LONG pending = 0;
-
-// The standard stream's file being written in place, for file_write_interrupted, which runs on
-// the console's control thread while the writing goes on: the C stream's descriptor, a handle of
-// the file's own to cut it with, and its length when the writing began. The guard gives them to
-// one of the two threads at a time.
-SRWLOCK in_place_guard = SRWLOCK_INIT;
+bool pending = false;
 int in_place_fd = -1;
 HANDLE in_place_handle = nullptr;
 LARGE_INTEGER in_place_length = {};
+bool ended_whole = false;
 
 // Cuts the file back to where the writing began, the guard held.
 void cut_back()
@@ -135,13 +134,13 @@ FILE* file_create_new(const char* path, int)
     wchar_t* wide = wide_from_utf8(path);
     if (wide && wcslen(wide) < sizeof pending_path / sizeof pending_path[0]) {
         wcscpy(pending_path, wide);
-        InterlockedExchange(&pending, 1);
+        pending = true;
     }
     free(wide);
     FILE* f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
     if (f) return f;
     file_remove(path);
-    InterlockedExchange(&pending, 0);
+    pending = false;
     errno = EIO;
     return nullptr;
 }
@@ -159,7 +158,7 @@ bool file_link_unnamed(FILE*, const char*)
 
 void file_forget_pending()
 {
-    InterlockedExchange(&pending, 0);
+    pending = false;
 }
 
 // A target that another program holds open for a moment (a second run checking what it would
@@ -226,23 +225,71 @@ void file_each_name(const char* folder, const char* prefix, void (*each)(const c
     if (h != INVALID_HANDLE_VALUE) FindClose(h);
 }
 
-void file_write_interrupted()
+namespace {
+
+// Removes the temporary and cuts the stream's file back, the guard held; true when a writing in
+// place was stopped. It stops for good before the cut: the stream's descriptor is given a file
+// that refuses bytes, which the C runtime does only once a write under way is done.
+bool stop_writing()
 {
-    if (InterlockedCompareExchange(&pending, 0, 0)) DeleteFileW(pending_path);
-    AcquireSRWLockExclusive(&in_place_guard);
-    if (!in_place_handle) {
-        ReleaseSRWLockExclusive(&in_place_guard);
-        return;
-    }
-    // The writing stops for good before the cut: the stream's descriptor is given a file that
-    // refuses bytes, which the C runtime does only once a write under way is done. The guard is
-    // kept, so that the writing cannot end as if it were whole.
+    if (pending) DeleteFileW(pending_path);
+    if (!in_place_handle) return false;
     int refuses = _open("NUL", _O_RDONLY | _O_BINARY);
     if (refuses >= 0) {
         _dup2(refuses, in_place_fd);
         _close(refuses);
     }
     cut_back();
+    return true;
+}
+
+BOOL WINAPI on_console_event(DWORD event)
+{
+    return file_console_event(event);
+}
+
+}  // namespace
+
+// The process ends once this returns FALSE, or, for a closed console, a logoff or a shutdown,
+// once it returns at all.
+int file_console_event(unsigned long event)
+{
+    AcquireSRWLockExclusive(&guard);
+    if (!ended_whole) {
+        // The guard is kept, so that the writing cannot end as if it were whole.
+        stop_writing();
+        return FALSE;
+    }
+    ReleaseSRWLockExclusive(&guard);
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+    // The file is whole: the main thread says so and ends the process.
+    Sleep(INFINITE);
+    return TRUE;
+}
+
+void file_write_interrupted()
+{
+    AcquireSRWLockExclusive(&guard);
+    if (!stop_writing()) ReleaseSRWLockExclusive(&guard);
+}
+
+void file_guard_install()
+{
+    file_hold();
+    ended_whole = false;
+    file_release(false);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void file_hold()
+{
+    AcquireSRWLockExclusive(&guard);
+}
+
+void file_release(bool whole)
+{
+    if (whole) ended_whole = true;
+    ReleaseSRWLockExclusive(&guard);
 }
 
 FILE* file_open(const char* path, const char* mode)
@@ -327,14 +374,12 @@ file_read_status file_open_read(const char* path, FILE** f)
 
 void file_end_in_place(FILE* f, bool kept)
 {
-    AcquireSRWLockExclusive(&in_place_guard);
     HANDLE own = nullptr;
     if (in_place_handle && in_place_fd == _fileno(f)) {
         if (!kept) cut_back();
         own = in_place_handle;
         in_place_handle = nullptr;
     }
-    ReleaseSRWLockExclusive(&in_place_guard);
     OVERLAPPED whole = {};
     UnlockFileEx((HANDLE)_get_osfhandle(_fileno(f)), 0, MAXDWORD, MAXDWORD, &whole);
     if (own) CloseHandle(own);
@@ -373,17 +418,17 @@ bool begin_in_place(file_writing* w, file_stream stream)
         return w->f != nullptr;
     }
     setvbuf(w->f, nullptr, _IONBF, 0);
-    AcquireSRWLockExclusive(&in_place_guard);
+    file_hold();
     in_place_fd = _fileno(w->f);
     in_place_handle = own;
     in_place_length = end;
-    ReleaseSRWLockExclusive(&in_place_guard);
+    file_release(false);
     return true;
 }
 
 }  // namespace
 
-bool file_write_begin(file_writing* w, const char* path)
+bool file_open_writing(file_writing* w, const char* path)
 {
     *w = {};
     // Opened afresh by name, a file a stream was sent to would be emptied, or replaced.

@@ -17,6 +17,11 @@
 #include "engine/render.h"
 #include "support/scratch.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // A save dialog that answers with a path, or cancels when it has none, and keeps what it was
@@ -246,6 +251,48 @@ TEST(AppSave, FailuresAreSaid)
     EXPECT_EQ(app_status(wide.state), "A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm).");
     EXPECT_EQ(never.asked, 0);
 }
+
+#ifndef _WIN32
+// A job replaces its file through a temporary beside it: a folder that takes no new file is
+// named as the reason, though the file in it may be written; a file that may not be written in a
+// folder that takes one is not. Root writes anywhere; a child without that power meets what a
+// shop's user meets.
+TEST(AppSave, AFolderThatTakesNoNewFileIsSaid)
+{
+    const std::string shut = scratch_path("no new file"), open_folder = scratch_path("locked file");
+    std::filesystem::create_directories(shut);
+    std::filesystem::create_directories(open_folder);
+    const struct {
+        std::string path;
+        int mode;
+        std::string said;
+    } cases[] = {
+        {shut + "/labels.zpl", 0666, "Cannot write " + shut + "/labels.zpl: its folder takes no new file"},
+        {open_folder + "/labels.zpl", 0444, "Cannot write " + open_folder + "/labels.zpl: i/o error"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(scratch_write(c.path, "old"));
+        ASSERT_EQ(chmod(c.path.c_str(), (mode_t)c.mode), 0);
+    }
+    ASSERT_EQ(chmod(shut.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(open_folder.c_str(), 0777), 0);
+    app_fixture f;
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+            int wrong = 0;
+            for (const auto& c : cases) {
+                chooser save;
+                save.answer = c.path;
+                app_save_job(f.state, chooser::choose, &save);
+                wrong = wrong * 2 + (app_status(f.state) != c.said);
+            }
+            _exit(wrong);
+        },
+        testing::ExitedWithCode(0), "");
+    chmod(shut.c_str(), 0755);
+}
+#endif
 
 // A sheet of 299 rows whose row 215 (the 216th) has a name the label font cannot draw.
 static std::string accented_sheet()

@@ -1084,6 +1084,35 @@ def run_denied(args, folder):
     return problems
 
 
+def run_no_new_file(args, folder):
+    """A file that may be written in a folder that takes no new file: a job replaces its file
+    through a temporary beside it, so the folder is the reason, for a file there or a new one; a
+    file that may not be written in a folder that takes one is its own reason. Root writes
+    anywhere, so the tool runs as nobody then."""
+    shut = os.path.join(folder, "ro")
+    os.makedirs(shut)
+    for path, mode in ((os.path.join(shut, "labels.zpl"), 0o666), (os.path.join(folder, "locked.zpl"), 0o444)):
+        with open(path, "wb") as f:
+            f.write(KEPT)
+        os.chmod(path, mode)
+    os.chmod(shut, 0o555)
+    runner, prefix = args, []
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        runner = argparse.Namespace(tool="setpriv", emulator=None)
+        prefix = ["--reuid=65534", "--regid=65534", "--clear-groups", args.tool]
+    folder_said = "its folder takes no new file (Permission denied)"
+    cases = [("job --csv shop.csv --out ro/labels.zpl", 2, "", err("cannot write ro/labels.zpl: " + folder_said)),
+             ("preview --csv shop.csv --out ro/new.png", 2, "", err("cannot write ro/new.png: " + folder_said)),
+             ("job --csv shop.csv --out locked.zpl", 2, "", err("cannot write locked.zpl: Permission denied"))]
+    problems = [p for case in cases for p in run_case(runner, folder, case, prefix)]
+    problems += [f"{name} changed" for name in ("ro/labels.zpl", "locked.zpl") if contents(folder, name) != KEPT]
+    os.chmod(shut, 0o755)
+    shutil.rmtree(shut)
+    os.remove(os.path.join(folder, "locked.zpl"))
+    return problems
+
+
 def run_held(args, folder):
     """A sheet that the spreadsheet program holds open, as Windows lets it."""
     path = os.path.join(folder, "held.csv")
@@ -1172,7 +1201,7 @@ def main():
         # The system's reasons a sheet cannot be opened: Wine, run by root, reads a file of no
         # permissions; only Windows holds files against reading.
         if not args.emulator:
-            failures += run_denied(args, folder)
+            failures += run_denied(args, folder) + run_no_new_file(args, folder)
         if args.holder:
             failures += run_held(args, folder)
         failures += agreement(args, folder)
@@ -1182,7 +1211,7 @@ def main():
         failures += standard_stream_cases(args, folder) + full_output_cases(args, folder)
         if not args.emulator:
             failures += closed_stream_cases(args, folder)
-    oracle.finish(failures, len(cases) + 3 + 2 * (not args.emulator) + bool(args.holder))
+    oracle.finish(failures, len(cases) + 3 + 5 * (not args.emulator) + bool(args.holder))
 
 
 if __name__ == "__main__":

@@ -3,12 +3,18 @@ old file as it was: Ctrl+C's signal takes the temporary file with it, a kill nat
 nothing where the file system has unnamed files, and any temporary a killed run leaves is cleared
 away by the next job written into its folder. Two runs writing one file at once leave one of the
 two jobs whole, and runs appending to one file at once leave their jobs one after another; a
-write that fails (here under a file-size limit) leaves the old file and says why. A job appended
-to a file through the standard output that fails or is interrupted (natively by SIGINT, SIGTERM
-or SIGHUP, under Wine by Ctrl+C) is cut back off it; a reader that leaves early ends the run with
-2 and one line."""
+write that fails (here under a file-size limit) leaves the old file and says why. Every signal
+that would end the tool (natively the whole table, under Wine Ctrl+C), sent as a job appended to a
+file or replacing one starts, halfway, as it ends and once its file is whole, leaves the old file
+or the whole job and no temporary (natively, where it comes before the job's last byte, the old
+file), and a run that left the job whole ends with 0 and its line; a run started with SIGHUP
+and SIGINT ignored is sent both halfway and ends whole. A reader that leaves early
+ends the run with 2 and one line."""
+import ctypes
+import errno
 import itertools
 import os
+import platform
 import re
 import resource
 import signal
@@ -16,7 +22,6 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
@@ -24,6 +29,9 @@ import oracle  # noqa: E402
 OLD_JOB = b"^XA\n^FDthe job the user had^FS\n^XZ\n"
 # 600 rows as TSPL labels at 300 dpi, some 54 MB: long enough to be caught in the middle.
 BIG = ["--csv", "rows.csv", "--printer", "tsc-da310", "--layout", "barcode"]
+# 60 of them, some 5 MB in 21 writes, for the signals' runs, which natively go a system call at a
+# time; under Wine they go a moment at a time, through the whole of BIG.
+SIGNALLED = BIG + ["--rows", "0:60"]
 OTHER = ["--csv", "rows.csv", "--printer", "dymo-lw-450", "--layout", "barcode"]
 
 
@@ -101,40 +109,23 @@ def step_until(pid, reached):
 
 
 def check_interrupted(args, folder, signal_number):
-    target = os.path.join(folder, "job.tspl")
-    with open(target, "wb") as f:
-        f.write(OLD_JOB)
-    env = dict(os.environ, LC_ALL="C.UTF-8")
-    run = subprocess.Popen(command(args, ["job"] + BIG + ["--out", "job.tspl"]), cwd=folder, env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
+    """A job replacing a file, interrupted once its temporary holds some of it, leaves the file as
+    it was; the next job written into the folder leaves no temporary either."""
+    writing = Writing(args, folder, False)
     unnamed = False
 
-    def holds(least):
-        """Whether the temporary holds more than `least` bytes of the job."""
+    def reached(written, whole, length):
         nonlocal unnamed
-        unnamed = not args.emulator and any(size > least for size in unnamed_sizes(run.pid))
-        return unnamed or any(os.path.getsize(os.path.join(folder, t)) > least for t in temporaries(folder))
+        unnamed = unnamed or not args.emulator and bool(unnamed_sizes(writing.run.pid))
+        return written > 100000
 
-    # Once the temporary holds some of the job, the run is in the middle of writing it. The job is
-    # written in a moment: natively the run is watched until its first bytes and then goes a moment
-    # at a time.
-    deadline = time.monotonic() + 120
-    while time.monotonic() < deadline and run.poll() is None and not holds(100000 if args.emulator else 0):
-        pass
-    held = run.poll() is None if args.emulator else step_until(run.pid, lambda: holds(100000))
-    if not held:
+    left, _, _, stopped = interrupt(writing, [signal_number], reached, 0)
+    if stopped is None:
         return ["the job ended before it could be interrupted"]
-    os.killpg(run.pid, signal_number)
-    send(run.pid, signal.SIGCONT)
-    run.wait()
     name = signal.Signals(signal_number).name
-    failures = []
-    with open(target, "rb") as f:
-        if f.read() != OLD_JOB:
-            failures.append(f"a job interrupted by {name} changed the file it was to replace")
-    left = temporaries(folder)
-    if left and (signal_number == signal.SIGINT or unnamed):
-        failures.append(f"a job interrupted by {name} left {left}")
+    failures = [] if left == OLD_JOB else [f"a job interrupted by {name} changed the file it was to replace"]
+    if temporaries(folder) and (signal_number == signal.SIGINT or unnamed):
+        failures.append(f"a job interrupted by {name} left {temporaries(folder)}")
     code, _, err = oracle.run(args, ["job", "--csv", "rows.csv", "--rows", "0:1", "--out", "next.zpl"], cwd=folder)
     if code != 0:
         failures.append(f"the job after one interrupted by {name} failed: {err.decode(errors='replace')}")
@@ -272,11 +263,11 @@ def check_append_past_limit(args, folder):
 
 
 def writer(args, run):
-    """The process writing the job: the run itself natively; under Wine the tool's, which the
-    command prompt started in the run's process group (None until it runs)."""
+    """The process writing the job: the run itself natively; under Wine the tool's, which Wine or
+    the command prompt started in the run's process group (None until it runs)."""
     if not args.emulator:
         return run.pid
-    tool = windows_path(args.tool).encode()
+    tool = (windows_path(args.tool).encode(), args.tool.encode())
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
@@ -287,56 +278,260 @@ def writer(args, run):
     return None
 
 
-# Where into the job the signal comes: as its first bytes arrive, halfway, and as its last do.
-MOMENTS = (("as it starts", lambda length: 1), ("halfway", lambda length: length // 2),
-           ("as it ends", lambda length: length))
+# Every signal whose default ends a program and that can be caught, as kill -l lists them, the
+# real-time ones included; SIGPIPE and SIGXFSZ make writes fail instead, as the tool ignores them.
+ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL, signal.SIGTRAP, signal.SIGABRT,
+                  signal.SIGBUS, signal.SIGFPE, signal.SIGUSR1, signal.SIGSEGV, signal.SIGUSR2, signal.SIGALRM,
+                  signal.SIGTERM, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+                  signal.SIGPWR, signal.SIGSYS] + list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+
+# Where into the job the signal comes, by the bytes of it written and whether its file is whole:
+# as its first bytes arrive, halfway, as its last do, and once its file is whole, before the run
+# has ended.
+MOMENTS = (("as it starts", lambda written, whole, length: written >= 1),
+           ("halfway", lambda written, whole, length: written >= length // 2),
+           ("as it ends", lambda written, whole, length: written >= length),
+           ("once whole", lambda written, whole, length: whole))
 
 
-def interrupt_appending(args, folder, signal_number, grown):
-    """Appends the big job, stops the writer once the file has grown by `grown` bytes and sends it
-    the signal: the run, and how much the file had grown (None when the writer ended first). From the
-    job's first bytes the writer goes a moment at a time, so that it is stopped near the moment
-    however busy the machine.
-    Wine takes a signal that waited while its process was stopped too late to be of use, so there
-    it is sent once the writer goes on."""
-    renew_appended(folder)
-    path = os.path.join(folder, "all.bin")
-    run = start_appending(args, folder, BIG, stderr=subprocess.DEVNULL, preexec_fn=lowest_in_group)
+def signal_name(number):
+    return signal.Signals(number).name if number < signal.SIGRTMIN else f"SIGRTMIN+{number - signal.SIGRTMIN}"
+
+
+def locked(path):
+    """Whether any process holds a lock on the file (the appending run, natively)."""
+    st = os.stat(path)
+    inode = f"{os.major(st.st_dev):02x}:{os.minor(st.st_dev):02x}:{st.st_ino} "
+    with open("/proc/locks") as f:
+        return any(inode in line for line in f)
+
+
+def signals_job(args):
+    """The words of the job the signals' runs write."""
+    return BIG if args.emulator else SIGNALLED
+
+
+class Writing:
+    """A run writing the job into the folder: appended to all.bin through its standard output,
+    or replacing job.tspl through a temporary, natively one without a name until it is whole or,
+    as on file systems that have no such files and on Windows, one named from the start."""
+
+    def __init__(self, args, folder, appended, named=False):
+        self.args, self.folder, self.appended, self.named = args, folder, appended, named
+        self.path = os.path.join(folder, "all.bin" if appended else "job.tspl")
+        self.kind = "appended" if appended else "replacing a file" + (" through a named temporary" if named else "")
+
+    def start(self, ignored):
+        """Starts the run, the signals named ignored in it, with the old file in place."""
+        with open(self.path, "wb") as f:
+            f.write(OLD_JOB)
+
+        def prepare():
+            lowest_in_group()
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            for number in ignored:
+                signal.signal(number, signal.SIG_IGN)
+            if self.named and not self.args.emulator:
+                refuse_unnamed_files()
+            if not self.args.emulator:
+                traced()
+
+        self.err = tempfile.TemporaryFile()
+        if self.appended:
+            self.run = start_appending(self.args, self.folder, signals_job(self.args), stderr=self.err,
+                                       preexec_fn=prepare)
+        else:
+            self.run = subprocess.Popen(command(self.args, ["job"] + signals_job(self.args) + ["--out", "job.tspl"]),
+                                        cwd=self.folder, env=dict(os.environ, LC_ALL="C.UTF-8"), stdout=self.err,
+                                        stderr=self.err, preexec_fn=prepare)
+
+    def progress(self, pid, length):
+        """The bytes of the job written so far, and whether the file is whole: the temporary moved
+        over it, or the appended job in and its lock let go."""
+        if self.appended:
+            written = os.path.getsize(self.path) - len(OLD_JOB)
+            return written, written == length and not locked(self.path)
+        if os.path.getsize(self.path) != len(OLD_JOB):
+            return length, True
+        sizes = [os.path.getsize(os.path.join(self.folder, t)) for t in temporaries(self.folder)]
+        return max(sizes + (unnamed_sizes(pid) if not self.args.emulator else []), default=0), False
+
+    def end(self):
+        """What the run left: its file, its exit code and what it said."""
+        self.run.wait()
+        self.err.seek(0)
+        said = self.err.read().decode(errors="replace").replace("\r\n", "\n")
+        self.err.close()
+        with open(self.path, "rb") as f:
+            return f.read(), self.run.returncode, said
+
+
+# Natively a run the test interrupts goes one system call at a time under ptrace, so that it is
+# stopped exactly at the moment however busy the machine: stepped by signals, a run went on for
+# as long as the test was kept waiting for a processor, megabytes at once.
+libc = ctypes.CDLL(None, use_errno=True)
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+libc.ptrace.restype = ctypes.c_long
+PTRACE_TRACEME, PTRACE_DETACH, PTRACE_SYSCALL, PTRACE_SETOPTIONS = 0, 17, 24, 0x4200
+# Syscall stops tell themselves apart from a SIGTRAP sent; the run ends with the test.
+PTRACE_O_TRACESYSGOOD, PTRACE_O_EXITKILL = 1, 0x100000
+
+
+class SockFilter(ctypes.Structure):
+    _fields_ = [("code", ctypes.c_uint16), ("jt", ctypes.c_uint8), ("jf", ctypes.c_uint8), ("k", ctypes.c_uint32)]
+
+
+class SockProgram(ctypes.Structure):
+    _fields_ = [("len", ctypes.c_uint16), ("filter", ctypes.POINTER(SockFilter))]
+
+
+def refuse_unnamed_files():
+    """In a run's child before it starts the tool: openat refuses to make a file without a name,
+    as on a file system that has none (a seccomp filter)."""
+    openat = {"x86_64": 257, "aarch64": 56}[platform.machine()]
+    load, equal, has_bits, answer = 0x20, 0x15, 0x45, 0x06
+    program = [(load, 0, 0, 0), (equal, 0, 3, openat), (load, 0, 0, 32),  # the number, then the flags
+               (has_bits, 0, 1, os.O_TMPFILE & ~os.O_DIRECTORY),
+               (answer, 0, 0, 0x00050000 | errno.EOPNOTSUPP), (answer, 0, 0, 0x7fff0000)]
+    filters = (SockFilter * len(program))(*[SockFilter(*f) for f in program])
+    no_new_privileges, set_seccomp, by_filter = 38, 22, 2
+    if (libc.prctl(no_new_privileges, 1, 0, 0, 0) != 0 or
+            libc.prctl(set_seccomp, by_filter, ctypes.byref(SockProgram(len(program), filters)), 0, 0) != 0):
+        os._exit(125)
+
+
+def traced():
+    """In a run's child before it starts the tool: it stops as the tool starts, for its parent."""
+    if libc.ptrace(PTRACE_TRACEME, 0, None, None) != 0:
+        os._exit(126)
+
+
+def trace_until(run, reached):
+    """Lets the traced run go a system call at a time until reached() holds: true with the run
+    stopped there, false once it has ended (its exit code then taken)."""
+    first = True
+    while True:
+        _, status = os.waitpid(run.pid, 0)
+        if not os.WIFSTOPPED(status):
+            run.returncode = os.waitstatus_to_exitcode(status)
+            return False
+        stop = os.WSTOPSIG(status)
+        if first:
+            libc.ptrace(PTRACE_SETOPTIONS, run.pid, None, ctypes.c_void_p(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL))
+        if reached():
+            return True
+        deliver = 0 if first or stop == signal.SIGTRAP | 0x80 else stop
+        first = False
+        libc.ptrace(PTRACE_SYSCALL, run.pid, None, ctypes.c_void_p(deliver))
+
+
+def interrupt(writing, numbers, moment, length, ignored=()):
+    """Starts the job, stops the writer at the moment, sends it the signals and lets the run end:
+    what writing.end() gives, and where the writer was stopped (None when it ended first).
+    Under Wine the writer goes a moment at a time from the job's first bytes, stopped and let go
+    by signals, and the signals are sent once it goes on: Wine takes a signal that waited while
+    its process was stopped too late to be of use."""
+    args = writing.args
+    writing.start(ignored)
+    run = writing.run
+    if not args.emulator:
+        held = trace_until(run, lambda: moment(*writing.progress(run.pid, length), length))
+        stopped = writing.progress(run.pid, length) if held else None
+        for number in numbers if held else []:
+            send(run.pid, number)
+        if held:
+            libc.ptrace(PTRACE_DETACH, run.pid, None, None)
+        return writing.end() + (stopped,)
     pid = None
     while run.poll() is None and pid is None:
         pid = writer(args, run)
-    while run.poll() is None and os.path.getsize(path) == len(OLD_JOB):
+    while run.poll() is None and writing.progress(pid, length)[0] <= 0:
         pass
-    held = pid is not None and step_until(pid, lambda: os.path.getsize(path) - len(OLD_JOB) >= grown)
-    stopped = os.path.getsize(path) - len(OLD_JOB) if held else None
-    for number in ([signal.SIGCONT, signal_number] if args.emulator else [signal_number, signal.SIGCONT]):
+    held = pid is not None and step_until(pid, lambda: moment(*writing.progress(pid, length), length))
+    stopped = writing.progress(pid, length) if held else None
+    for number in [signal.SIGCONT] + numbers:
         held = held and send(pid, number)
-    run.wait()
-    return run, stopped
+    return writing.end() + (stopped,)
 
 
-def check_append_interrupted(args, folder, job, signal_number):
-    """A job appended to a file and interrupted as it starts, halfway and as it ends leaves the
-    file as it was, or followed by the whole job. A moment the writer passed (its last step ran
-    to the job's end) is tried again, so that the signal comes inside the job."""
-    name = signal.Signals(signal_number).name
+def said_whole(said):
+    return re.search(r"^tspl job: \d+ labels, \d+ bytes -> \S+$", said, re.M) is not None
+
+
+def judge(writing, job, number, moment, left, code, said):
+    """The file is the old one or holds the whole job, with no temporary beside it; a run that left
+    the job whole ended with 0 and its line, and one that left the old file was ended by the
+    signal, without the line."""
+    how = f"{signal_name(number)} {moment} into a job {writing.kind}"
+    whole = left == (OLD_JOB + job if writing.appended else job)
     failures = []
-    for moment, grown in MOMENTS:
-        inside = False
-        for _ in range(3):
-            run, stopped = interrupt_appending(args, folder, signal_number, grown(len(job)))
-            left = appended_to(folder)
-            if left != OLD_JOB and (len(left) != len(OLD_JOB) + len(job) or not left.startswith(OLD_JOB) or
-                                    not left.endswith(job)):
-                failures.append(f"{name} {moment} into an appended job left {len(left)} bytes")
-            inside = stopped is not None and 0 < stopped < len(job)
-            # The shell sees the interrupt.
-            if inside and not args.emulator and run.returncode != -signal_number:
-                failures.append(f"{name} {moment} into an appended job ended it with {run.returncode}")
-            if inside or grown(len(job)) == len(job):
-                break
-        if not inside and grown(len(job)) < len(job):
-            failures.append(f"{name} never came {moment} into an appended job")
+    if left != OLD_JOB and not whole:
+        failures.append(f"{how} left {len(left)} bytes")
+    if whole and (code != 0 or not said_whole(said)):
+        failures.append(f"{how} left it whole, but the run ended with {code}: {said!r}")
+    # The shell sees the interrupt, or, for a fault's signal, the sanitizers' report of it. Under
+    # Wine the code Ctrl+C leaves is not the program's: the command prompt that appends ends with
+    # 0 then, and now and then Wine's own process does too.
+    ended = writing.args.emulator or code == -number or \
+        number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE) and "Sanitizer" in said
+    if left == OLD_JOB and (not ended or said_whole(said)):
+        failures.append(f"{how} left the old file, but the run ended with {code}: {said!r}")
+    if temporaries(writing.folder):
+        failures.append(f"{how} left {temporaries(writing.folder)}")
+    return failures
+
+
+def check_signal(writing, job, number, moment_index, must_come):
+    """One signal at one moment. Under Wine, where the writer is stopped near its moment, a moment
+    it passed (it ended, or its last step ran past the moment) is tried again, so that the signal
+    comes inside the job; where it must come, only the last two moments may pass every time, as
+    the rest of a run is short."""
+    moment, reached = MOMENTS[moment_index]
+    nxt = MOMENTS[moment_index + 1][1] if moment_index + 1 < len(MOMENTS) else None
+    failures, inside = [], False
+    for _ in range(3):
+        left, code, said, stopped = interrupt(writing, [number], reached, len(job))
+        failures += judge(writing, job, number, moment, left, code, said)
+        # Natively the signal comes exactly where the run was stopped: before the job was all out,
+        # it takes the job back. Under Wine, Ctrl+C now and then comes too late, or not at all.
+        if not writing.args.emulator and stopped and stopped[0] < len(job) and left != OLD_JOB:
+            failures.append(f"{signal_name(number)} {moment} into a job {writing.kind} came before its last byte, "
+                            f"but the run ended with {code}, the file {len(left)} bytes")
+        inside = stopped is not None and not (nxt and nxt(*stopped, len(job)))
+        if failures or not must_come or inside:
+            break
+    if must_come and not inside and moment_index < 2 and not failures:
+        failures.append(f"{signal_name(number)} never came {moment} into the job")
+    return failures
+
+
+def check_signals(args, folder, job):
+    """SIGINT, SIGTERM and SIGHUP at every moment into each kind of writing, and every other signal
+    of the table once, at one moment into one kind, in turn. Under Wine only SIGINT comes to the
+    program, as Ctrl+C: Wine ends it at SIGTERM, SIGHUP and SIGQUIT as a kill would, and knows no
+    Ctrl+Break to send."""
+    writings = [Writing(args, folder, True), Writing(args, folder, False)]
+    writings += [] if args.emulator else [Writing(args, folder, False, named=True)]
+    every = [signal.SIGINT] if args.emulator else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+    cases = {(w, number, m, True) for w in range(len(writings)) for number in every for m in range(len(MOMENTS))}
+    others = [number for number in ([] if args.emulator else ENDING_SIGNALS) if number not in every]
+    cases |= {(i % len(writings), number, i // len(writings) % len(MOMENTS), False) for i, number in enumerate(others)}
+    failures = []
+    for w, number, m, must_come in sorted(cases):
+        failures += check_signal(writings[w], job, number, m, must_come)
+    return failures, len(cases)
+
+
+def check_ignored(args, folder, job):
+    """A run started with SIGHUP and SIGINT ignored (nohup, a script's background job) takes
+    both halfway into its job and ends it whole, with 0 and its line."""
+    failures = []
+    for writing in (Writing(args, folder, True), Writing(args, folder, False, named=True)):
+        ignored = [signal.SIGHUP, signal.SIGINT]
+        left, code, said, _ = interrupt(writing, ignored, MOMENTS[1][1], len(job), ignored)
+        if left != (OLD_JOB + job if writing.appended else job) or code != 0 or not said_whole(said):
+            failures.append(f"a job {writing.kind} with SIGHUP and SIGINT ignored left {len(left)} bytes and ended "
+                            f"with {code}: {said!r}")
     return failures
 
 
@@ -387,16 +582,17 @@ def main():
         failures = [f for kill in kills for f in check_interrupted(args, folder, kill)]
         failures += check_concurrent(args, folder) + check_failed_write(args, folder)
         failures += check_append_past_limit(args, folder)
-        # Wine ends a program at SIGTERM and SIGHUP as a kill would; SIGINT is the console's Ctrl+C.
-        signals = [signal.SIGINT] if args.emulator else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
-        job = reference(args, folder, BIG, "big.tspl")
-        failures += [f for number in signals for f in check_append_interrupted(args, folder, job, number)]
+        job = reference(args, folder, signals_job(args), "signalled.tspl")
+        signalled, signal_cases = check_signals(args, folder, job)
+        failures += signalled
+        if not args.emulator:
+            failures += check_ignored(args, folder, job)
         # Windows has no name for the standard output, and its command prompt refuses a second >>
         # to a file a run holds open; the lock itself is the files' test's, under Wine too. A pipe
         # from Wine's programs stays open while its wineserver runs.
         if not args.emulator:
             failures += check_appended(args, folder) + check_reader_gone(args, folder)
-    oracle.finish(failures, len(kills) + 3 + len(signals) + 2 * (not args.emulator))
+    oracle.finish(failures, len(kills) + 3 + signal_cases + 3 * (not args.emulator))
 
 
 if __name__ == "__main__":

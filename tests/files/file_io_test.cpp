@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,12 +19,19 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #endif
 
 namespace {
@@ -275,6 +283,88 @@ TEST(FileWriting, ATargetHeldOpenForAMomentIsStillReplaced)
     release.join();
     EXPECT_EQ(contents(path), "new job");
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+}
+#endif
+
+#ifdef _WIN32
+namespace {
+
+// The console's handler called on a thread of its own, as the system calls it: whether it
+// returned within a moment, and what.
+struct console_call {
+    bool returned;
+    int result;
+};
+
+console_call send_console_event(unsigned long event)
+{
+    static int result;
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](void* e) -> DWORD { return (DWORD)(result = file_console_event((unsigned long)(uintptr_t)e)); },
+        (void*)(uintptr_t)event, 0, nullptr);
+    const bool returned = WaitForSingleObject(thread, 500) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return {returned, returned ? result : -1};
+}
+
+// Whether file_write_end of the writing is still held off a moment after it was called.
+bool held_off(file_writing* w)
+{
+    HANDLE thread = CreateThread(
+        nullptr, 0, [](void* writing) -> DWORD { return file_write_end((file_writing*)writing, true); }, w, 0, nullptr);
+    const bool held = WaitForSingleObject(thread, 500) == WAIT_TIMEOUT;
+    CloseHandle(thread);
+    return held;
+}
+
+}  // namespace
+
+// Before a writing has ended whole, a console event removes its temporary and holds the writing
+// off for good, and the process ends as the handler returns FALSE; after it, Ctrl+C and
+// Ctrl+Break let the run go on, and a closed console, a logoff or a shutdown waits for the main
+// thread to end the process rather than end it as the handler returns.
+TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
+{
+    // A death test's child runs the test anew, with a scratch folder of its own: the folder both
+    // name is fixed.
+    char temporary[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temporary, temporary), 0u);
+    const std::string folder = std::string(temporary) + "tagmoor-console-events";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string path = folder + "/job.bin";
+    for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        ASSERT_TRUE(scratch_write(path, "old job"));
+        EXPECT_EXIT(
+            {
+                file_guard_install();
+                file_writing w;
+                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0) _exit(2);
+                const console_call call = send_console_event(event);
+                _exit(call.returned && call.result == FALSE && held_off(&w) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(contents(path), "old job");
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+    }
+    for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        ASSERT_TRUE(scratch_write(path, "old job"));
+        EXPECT_EXIT(
+            {
+                file_guard_install();
+                file_writing w;
+                if (!file_write_begin(&w, path.c_str()) || fputs("new job", w.f) < 0 || !file_write_end(&w, true))
+                    _exit(2);
+                const console_call call = send_console_event(event);
+                const bool goes_on = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+                _exit((goes_on ? call.returned && call.result == TRUE : !call.returned) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(contents(path), "new job");
+    }
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 #endif
 
@@ -578,5 +668,327 @@ TEST(FileWriting, ShortWriteLeavesTheOldFile)
     const std::string folder = fresh_folder("short");
     ASSERT_TRUE(scratch_write(folder + "/job.bin", "old job"));
     EXPECT_EXIT(write_past_size_limit(folder), testing::ExitedWithCode(0), "");
+}
+
+// --- A program's files under the signals that would end it ---
+
+namespace {
+
+// Every signal whose default ends a program and that can be caught, as kill -l lists them on
+// Linux, but SIGPIPE and SIGXFSZ, whose writes fail instead where the program ignores them.
+std::vector<int> ending_signals()
+{
+    std::vector<int> numbers = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                                SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM,
+                                SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int number = SIGRTMIN; number <= SIGRTMAX; number++) numbers.push_back(number);
+    return numbers;
+}
+
+// Makes this process's file system refuse files without a name, as some do.
+bool refuse_unnamed_files()
+{
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program = {(unsigned short)(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The signals that the test's linkat and rename raise once the system's has named a file: 0 for
+// none. They stand in for the C library's in this program, so that the signal comes exactly
+// between the naming and what file_io does next.
+volatile sig_atomic_t signal_once_linked = 0, signal_once_renamed = 0;
+
+int raise_once_named(int result, int number)
+{
+    if (result == 0 && number) raise(number);
+    return result;
+}
+
+// How a job reaches its file: through a temporary without a name until it is whole, through one
+// named from the start (Windows, and file systems without unnamed files), or appended through
+// the standard output.
+enum writing_kind { REPLACED, REPLACED_NAMED, APPENDED };
+
+// A child that takes the guard with every signal it does not ignore at its default, as the
+// console does where no sanitizer has set one, and writes `path` as `kind` says.
+void guarded_child(const std::string& path, writing_kind kind, file_writing* w)
+{
+    for (int number : ending_signals())
+        if (signal(number, SIG_DFL) == SIG_IGN) signal(number, SIG_IGN);
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    file_guard_install();
+    if (kind == REPLACED_NAMED && !refuse_unnamed_files()) _exit(2);
+    if (kind == APPENDED) send_stream(FILE_STREAM_OUTPUT, path);
+    if (!file_write_begin(w, path.c_str())) _exit(2);
+}
+
+[[noreturn]] void interrupted_writing(const std::string& path, writing_kind kind, int number)
+{
+    file_writing w;
+    guarded_child(path, kind, &w);
+    if (fputs("half a job\n", w.f) < 0 || fflush(w.f) != 0) _exit(2);
+    raise(number);
+    _exit(1);
+}
+
+std::vector<int> guarded_blocked()
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    std::vector<int> blocked;
+    for (int number : ending_signals())
+        if (sigismember(&mask, number)) blocked.push_back(number);
+    return blocked;
+}
+
+}  // namespace
+
+extern "C" int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) noexcept
+{
+    return raise_once_named((int)syscall(SYS_linkat, from_folder, from, to_folder, to, flags), signal_once_linked);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    return raise_once_named((int)syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to), signal_once_renamed);
+}
+
+// Each signal, in the middle of a job replacing a file or appended to one, ends the program by
+// that signal and leaves the file as it was, and no temporary beside it.
+TEST(FileGuard, EverySignalThatWouldEndTheProgramLeavesTheFileAsItWas)
+{
+    const std::string folder = fresh_folder("guarded");
+    const std::string path = folder + "/all.zpl";
+    for (writing_kind kind : {REPLACED, REPLACED_NAMED, APPENDED}) {
+        for (int number : ending_signals()) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", " + strsignal(number));
+            ASSERT_TRUE(scratch_write(path, "before\n"));
+            EXPECT_EXIT(interrupted_writing(path, kind, number), testing::KilledBySignal(number), "");
+            EXPECT_EQ(contents(path), "before\n");
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"all.zpl"});
+        }
+    }
+}
+
+[[noreturn]] static void timed_out_writing(const std::string& path)
+{
+    file_writing w;
+    guarded_child(path, APPENDED, &w);
+    if (fputs("half a job\n", w.f) < 0) _exit(2);
+    const itimerval soon = {{0, 0}, {0, 1000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    for (int waited = 0; waited < 1000; waited++) usleep(1000);
+    _exit(1);
+}
+
+// A signal the system sends itself, a timer's, ends the program as one a person sends does.
+TEST(FileGuard, ATimersSignalEndsTheProgramToo)
+{
+    const std::string folder = fresh_folder("timer");
+    const std::string path = folder + "/all.zpl";
+    ASSERT_TRUE(scratch_write(path, "before\n"));
+    EXPECT_EXIT(timed_out_writing(path), testing::KilledBySignal(SIGALRM), "");
+    EXPECT_EQ(contents(path), "before\n");
+}
+
+// Signals whose default does not end a program are left as they are: Ctrl+Z still stops it.
+TEST(FileGuard, OtherSignalsAreLeftAlone)
+{
+    EXPECT_EXIT(
+        {
+            file_writing w;
+            guarded_child(scratch_path("alone.zpl"), REPLACED, &w);
+            int taken = 0;
+            for (int number : {SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH, SIGPIPE, SIGXFSZ}) {
+                struct sigaction now;
+                taken += sigaction(number, nullptr, &now) != 0 || now.sa_handler != SIG_DFL;
+            }
+            _exit(taken);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// nohup's SIGHUP and a background job's SIGINT and SIGQUIT, sent in the middle of a job appended
+// to a file: the job ends whole.
+TEST(FileGuard, SignalsIgnoredAtTheStartStayIgnored)
+{
+    const std::string folder = fresh_folder("ignored");
+    const std::string path = folder + "/all.zpl";
+    ASSERT_TRUE(scratch_write(path, "before\n"));
+    EXPECT_EXIT(
+        {
+            for (int number : {SIGHUP, SIGINT, SIGQUIT}) signal(number, SIG_IGN);
+            file_writing w;
+            guarded_child(path, APPENDED, &w);
+            if (fputs("half\n", w.f) < 0) _exit(2);
+            for (int number : {SIGHUP, SIGINT, SIGQUIT}) raise(number);
+            _exit(fputs("job\n", w.f) >= 0 && file_write_end(&w, true) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(contents(path), "before\nhalf\njob\n");
+}
+
+namespace {
+
+// What the handler that was there before the guard saw: the fault's code and address, and
+// whether the temporary was gone by then.
+void handler_before(int, siginfo_t* info, void*)
+{
+    const bool cleared = names_in(scratch_path("faults")).size() == 1;
+    const bool own = info->si_code > 0 && info->si_addr == (void*)16;
+    _exit(cleared ? (own ? 42 : 43) : 44);
+}
+
+[[noreturn]] void fault_during_writing(bool own)
+{
+    struct sigaction before = {};
+    before.sa_sigaction = handler_before;
+    before.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &before, nullptr);
+    file_guard_install();
+    file_writing w;
+    if (!file_write_begin(&w, (scratch_path("faults") + "/job.bin").c_str()) || fputs("half", w.f) < 0) _exit(2);
+    if (!own) raise(SIGSEGV);
+    volatile uintptr_t nowhere = 16;
+    *(volatile int*)nowhere = 1;
+    _exit(1);
+}
+
+}  // namespace
+
+// A handler set before the guard (a sanitizer's) still gets the signal, the temporary removed
+// first: a fault of the program's own reaches it as the fault it is, with its address.
+TEST(FileGuard, AFaultStillReachesTheHandlerBefore)
+{
+    const std::string folder = fresh_folder("faults");
+    ASSERT_TRUE(scratch_write(folder + "/job.bin", "before\n"));
+    EXPECT_EXIT(fault_during_writing(true), testing::ExitedWithCode(42), "");
+    EXPECT_EXIT(fault_during_writing(false), testing::ExitedWithCode(43), "");
+    EXPECT_EQ(contents(folder + "/job.bin"), "before\n");
+}
+
+namespace {
+
+// A writing that a SIGTERM meets at once after the system's linkat or rename: how it ends, and
+// a SIGINT after it, were it to go on.
+[[noreturn]] void signalled_once_named(const std::string& path, volatile sig_atomic_t* when)
+{
+    file_writing w;
+    guarded_child(path, REPLACED, &w);
+    if (w.temporary || fputs("job\n", w.f) < 0) _exit(3);  // the file system has no unnamed files
+    *when = SIGTERM;
+    const bool ended = file_write_end(&w, true);
+    raise(SIGINT);
+    _exit(ended && guarded_blocked().empty() ? 0 : 1);
+}
+
+}  // namespace
+
+// A signal that comes as the temporary gets its name finds it remembered: no hidden copy of the
+// job outlives the run. One that comes once the temporary has replaced the file lets the run end
+// as a success, and nothing stays held: the next signal does not end it either, and none is
+// blocked.
+TEST(FileGuard, ASignalAsTheTemporaryIsNamedOrMovedIsTakenWhole)
+{
+    const std::string folder = fresh_folder("named");
+    const std::string path = folder + "/job.bin";
+    const struct {
+        volatile sig_atomic_t* when;
+        std::function<bool(int)> ended;
+        const char* left;
+    } cases[] = {{&signal_once_linked, testing::KilledBySignal(SIGTERM), "before\n"},
+                 {&signal_once_renamed, testing::ExitedWithCode(0), "job\n"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(scratch_write(path, "before\n"));
+        EXPECT_EXIT(signalled_once_named(path, c.when), c.ended, "");
+        EXPECT_EQ(contents(path), c.left);
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+    }
+    // Without the guard, as in this program, a writing holds no signal afterwards either.
+    file_writing w;
+    ASSERT_TRUE(file_write_begin(&w, path.c_str()));
+    EXPECT_TRUE(file_write_end(&w, true));
+    EXPECT_TRUE(guarded_blocked().empty());
+}
+
+namespace {
+
+// A named temporary whose last bytes fail as it is closed (here past a file-size limit) does not
+// replace the file.
+[[noreturn]] void close_past_size_limit(const std::string& path)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {100, 100};
+    if (!refuse_unnamed_files() || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    file_writing w;
+    if (!file_write_begin(&w, path.c_str()) || !w.temporary) _exit(3);
+    const std::string bytes(1000, 'z');  // held in the stream's buffer until the close
+    if (fputs(bytes.c_str(), w.f) < 0) _exit(4);
+    errno = 0;
+    const bool ended = file_write_end(&w, true);
+    _exit(!ended && errno == EFBIG ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(FileWriting, AFailedCloseOfANamedTemporaryLeavesTheOldFile)
+{
+    const std::string folder = fresh_folder("closed short");
+    ASSERT_TRUE(scratch_write(folder + "/job.bin", "old job"));
+    EXPECT_EXIT(close_past_size_limit(folder + "/job.bin"), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(contents(folder + "/job.bin"), "old job");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
+}
+
+// A file is replaced through a temporary beside it, so a folder that takes no new file refuses
+// even a file that may be written, and a new one; a file that may not be written is its own
+// refusal, and so is a folder that is not there, though a refused writing came before.
+TEST(FileWriting, AFolderThatTakesNoNewFileIsToldApart)
+{
+    const std::string folder = fresh_folder("no new file");
+    const std::string open_folder = fresh_folder("open folder");
+    ASSERT_TRUE(scratch_write(folder + "/labels.zpl", "old"));
+    ASSERT_TRUE(scratch_write(open_folder + "/kept.zpl", "old"));
+    ASSERT_EQ(chmod((folder + "/labels.zpl").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((open_folder + "/kept.zpl").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(open_folder.c_str(), 0777), 0);
+    const struct {
+        std::string path;
+        int reason;  // 0: written
+        bool by_folder;
+    } cases[] = {
+        {folder + "/labels.zpl", EACCES, true},
+        {open_folder + "/new.zpl", 0, false},
+        {folder + "/new.zpl", EACCES, true},
+        {open_folder + "/kept.zpl", EACCES, false},
+        {folder + "/labels.zpl", EACCES, true},
+        {open_folder + "/missing/new.zpl", ENOENT, false},
+    };
+    // Root may write anywhere; a child without that power meets what a shop's user meets.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+            int wrong = 0;
+            for (const auto& c : cases) {
+                file_writing w;
+                errno = 0;
+                const bool begun = file_write_begin(&w, c.path.c_str());
+                const int reason = begun ? 0 : errno;
+                if (begun) file_write_end(&w, true);
+                wrong = wrong * 2 + (reason != c.reason || file_write_refused_by_folder() != c.by_folder);
+            }
+            _exit(wrong);
+        },
+        testing::ExitedWithCode(0), "");
+    chmod(folder.c_str(), 0755);
 }
 #endif

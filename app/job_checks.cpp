@@ -160,7 +160,7 @@ static void columns_words(const app_state* state, const char* role, char* msg, s
                                          sizeof headers);
     for (int32_t c = 0, used = 0; c < looked; c++) {
         // Each header as the list shows it, cut as a quote is.
-        char header[ENGINE_QUOTE_SIZE], words[80];
+        char header[ENGINE_QUOTE_SIZE], words[128];
         engine_quote(header, sizeof header, table.header[c], strlen(table.header[c]), ENGINE_QUOTE_BYTES);
         if (!app_text_drawn(state->window, header) || !bitmap_font_unseen_words(header, words, sizeof words)) continue;
         char where[200];

@@ -231,7 +231,7 @@ namespace {
 // would hide it, or more symbol characters than a symbol holds.
 void code128_explain(const char* text, char* msg, size_t msg_size)
 {
-    char hidden[80], words[64];
+    char hidden[128], words[64];
     const char* unseen = bitmap_font_unseen_words(text, hidden, sizeof hidden);
     for (const char* c = text; *c; c++) {
         if (*c >= 32 && *c <= 126) continue;

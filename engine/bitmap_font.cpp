@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "bitmap_font_data.h"
 #include "bitmap_font_marks_data.h"
@@ -230,30 +231,33 @@ bool bitmap_font_unseen(const char* character)
 
 const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size)
 {
-    engine_message_clear(out, out_size);
-    for (const char* c = text ? text : ""; *c;) {
+    // Each hidden character once, so that a word is mended in one round; words past out's room
+    // are cut and marked as any message is.
+    std::string said;
+    const char* first = nullptr;
+    for (const char* c = text ? text : ""; *c && said.size() < out_size;) {
         const size_t n = engine_utf8_length(c);
+        const char* at = c;
+        c += n > 0 ? n : 1;
         // Escaping shows ASCII's controls, those up to U+009F and the bidirectional ones. A mark
         // after a character draws on it; only the first draws on the quote mark.
-        const bool shown = n < 2 || engine_message_escapes(c);
-        const char* name = shown ? nullptr : font_unseen_name(c, n);
-        if (!name && !shown && c == text) name = font_mark_name(c, n);
-        if (!name) {
-            c += n > 0 ? n : 1;
-            continue;
-        }
-        const char* where = c == text && !c[n] ? "is" : c == text ? "starts with" : !c[n] ? "ends with" : "holds";
+        const bool shown = n < 2 || engine_message_escapes(at);
+        const char* name = shown ? nullptr : font_unseen_name(at, n);
+        if (!name && !shown && at == text) name = font_mark_name(at, n);
         char words[64];
-        bitmap_font_character_words(c, words, sizeof words);
-        engine_message(out, out_size, "%s %s %s", where, strchr("aeiouAEIOU", name[0]) ? "an" : "a", words);
-        return c;
+        if (name) bitmap_font_character_words(at, words, sizeof words);
+        if (!name || said.find(strrchr(words, '(')) != std::string::npos) continue;
+        const char* where = at == text && !*c ? "is" : at == text ? "starts with" : !*c ? "ends with" : "holds";
+        said += std::string(first ? " and " : "") + where + (strchr("aeiouAEIOU", name[0]) ? " an " : " a ") + words;
+        if (!first) first = at;
     }
-    return nullptr;
+    engine_message(out, out_size, "%s", said.c_str());
+    return first;
 }
 
 const char* bitmap_font_unseen_clause(const char* subject, const char* text, char* out, size_t out_size)
 {
-    char words[96];
+    char words[256];
     if (bitmap_font_unseen_words(text, words, sizeof words)) engine_message(out, out_size, "; %s %s", subject, words);
     else engine_message_clear(out, out_size);
     return out;

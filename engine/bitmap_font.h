@@ -76,15 +76,16 @@ bool bitmap_font_unseen(const char* character);
 enum { BITMAP_FONT_LACKING_COUNTED = 256 };
 int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_size);
 
-// The first character of text that a message would hide: one that cannot be seen past ASCII and
+// The characters of text that a message would hide: those that cannot be seen past ASCII and
 // what escaping shows (engine_message_escapes), such as a no-break space, a byte-order mark or a
 // variation selector, or a combining mark that starts the text, which a quote would draw on its
-// quote mark. Writes into out where it stands in the text and what it is, named as
-// bitmap_font_character_words names it, and returns it:
+// quote mark. Writes into out where each stands in the text and what it is, named as
+// bitmap_font_character_words names it, each character once, and returns the first:
 //   starts with a zero-width no-break space (U+FEFF)
 //   ends with a no-break space (U+00A0)
 //   holds an en space (U+2002)
 //   is a no-break space (U+00A0)          (the text is that character alone)
+//   holds a no-break space (U+00A0) and ends with a zero-width space (U+200B)
 // NULL, with out "", when the text hides none (a NULL text too). Cut to out_size.
 const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size);
 

@@ -167,7 +167,7 @@ bool refuse_columns(verdict_walk* w)
     if (!role) return false;
     // The headers are quoted, each cut as a quote is, until some 200 bytes of them are shown, and
     // those shown that hide a character are said to, as many as some 200 bytes take whole.
-    char headers[256] = "", hidden[256] = "", words[80], names[256], why[sizeof w->out->why];
+    char headers[256] = "", hidden[256] = "", words[128], names[256], why[sizeof w->out->why];
     size_t used = 0, hidden_used = 0;
     int32_t c = 0;
     for (; c < r->table->columns && used < 200; c++) {

@@ -210,6 +210,10 @@ CASES = [
     ("check --csv 'tea-shop\u00a0.csv'", 2, "",
      err("tea-shop\u00a0.csv: cannot open tea-shop\u00a0.csv: no such file; the name holds a no-break space (U+00A0)")),
     ("check --csv shop.csv \u200b", 2, "", err("one word too many: \u200b; it is a zero-width space (U+200B)") + USAGE),
+    # Each hidden character of a word is named, once, so that it is mended in one round.
+    ("check --csv '\u00a0tea\u200bshop\u00a0.csv'", 2, "",
+     err("\u00a0tea\u200bshop\u00a0.csv: cannot open \u00a0tea\u200bshop\u00a0.csv: no such file; the name starts "
+         "with a no-break space (U+00A0) and holds a zero-width space (U+200B)")),
     ("check --csv 'a\u202eb.csv'", 2, "", err(r"a\u202eb.csv: cannot open a\u202eb.csv: no such file")),
     ("job --csv shop.csv --out 'x\u00a0.zpl'", 0,
      "zpl job: 12 labels, 2802 bytes -> x\u00a0.zpl; the name holds a no-break space (U+00A0)\n", "",

@@ -248,7 +248,9 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
         {"\xEF\xBB\xBF" "5901234123457", "starts with a zero-width no-break space (U+FEFF)", 0},
         {"1\xE2\x80\x82" "5", "holds an en space (U+2002)", 1},
         {"\xC2\xA0", "is a no-break space (U+00A0)", 0},
-        {"Qty\xC2\xA0\xE2\x80\x8B", "holds a no-break space (U+00A0)", 3},    // the first of two
+        // Each hidden character once, where it first stands.
+        {"Qty\xC2\xA0\xE2\x80\x8B", "holds a no-break space (U+00A0) and ends with a zero-width space (U+200B)", 3},
+        {"\xC2\xA0" "a\xC2\xA0" "b\xC2\xA0", "starts with a no-break space (U+00A0)", 0},
         {"\xD8\x80x", "starts with a format character (U+0600)", 0},               // two bytes past U+00FF
         {"caf\xC3\xA9 \xE8\x8C\xB6", "", -1},
         {"a b\tc\n\x1b", "", -1},                                                // shown by escaping
@@ -266,7 +268,7 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));  // escaped: not every case is UTF-8
-        char words[64] = "junk", clause[80] = "junk";
+        char words[128] = "junk", clause[128] = "junk";
         EXPECT_EQ(bitmap_font_unseen_clause("it", c.text, clause, sizeof clause),
                   c.words[0] ? "; it " + std::string(c.words) : std::string());
         const char* at = bitmap_font_unseen_words(c.text, words, sizeof words);
@@ -276,6 +278,10 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
     char words[8] = "junk";
     EXPECT_EQ(bitmap_font_unseen_words(nullptr, words, sizeof words), nullptr);
     EXPECT_STREQ(words, "");
+    // Names past the room are cut and marked, never left off unseen.
+    char room[64];
+    bitmap_font_unseen_words("a\xC2\xA0" "b\xE2\x80\x8B" "c\xEF\xB8\x8F" "d", room, sizeof room);
+    EXPECT_STREQ(room, "holds a no-break space (U+00A0) and holds a zero-width space\xE2\x80\xA6");
 }
 
 // The glyph's own bitmap, read dot by dot, as the dots a raster should hold.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "app/data_source.h"
@@ -477,25 +478,104 @@ TEST(AppWindow, ARowsLineIsTheJobsWordOnIt)
 {
     const struct {
         const char* csv;
-        const char* line;  // of the second row
-        bool drawn;        // its label shows in the preview
+        const char* line;  // of the second row, whose label is not drawn
     } cases[] = {
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nCr\xC3\xA8me,1.00,4006381333931,0\n",
-         "Row 2 is skipped: its quantity is 0.", false},
+         "Row 2 is skipped: its quantity is 0."},
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,4006381333931,0\n",
-         "Row 2 is skipped: its quantity is 0.", true},
-        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0.",
-         false},
-        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty.", false},
+         "Row 2 is skipped: its quantity is 0."},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0."},
+        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty."},
         // Its shifted cells would make a label of "50" as its barcode: none is drawn.
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,12,50,7891234500007,2\n",
-         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\".", false},
+         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\"."},
     };
     for (const auto& c : cases) {
         window_rig w({"--demo", app_scratch_csv("rows.csv", c.csv).c_str(), "--layout", "barcode"});
         w.click_text("\u203A");
         EXPECT_EQ(status(w), c.line) << c.csv;
-        EXPECT_EQ(w.state->raster_valid != 0, c.drawn) << c.csv;
+        EXPECT_FALSE(w.state->raster_valid) << c.csv;
+    }
+}
+
+namespace {
+
+// The white of a label's card on the preview canvas within its rounded corners, in pixels of the
+// light theme's last frame.
+int64_t card_pixels(window_rig& w)
+{
+    const picture p = w.rig.shot();
+    const qel_rect canvas = w.rig.h.rect(w.id("preview"));
+    const int32_t inset = APP_PREVIEW_RADIUS;
+    int64_t white = 0;
+    for (int32_t y = (int32_t)canvas.y + inset; y < (int32_t)(canvas.y + canvas.h) - inset; y++)
+        for (int32_t x = (int32_t)canvas.x + inset; x < (int32_t)(canvas.x + canvas.w) - inset; x++)
+            white += memcmp(&p.rgba[((size_t)y * (size_t)p.width + (size_t)x) * 4], "\xFF\xFF\xFF\xFF", 4) == 0;
+    return white;
+}
+
+// The zoom badge as it shows ("fitted 100%"); "" while none shows.
+std::string zoom_badge(window_rig& w)
+{
+    qel_context* ctx = w.rig.h.ctx;
+    for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+        const qel_node* n = inspect_node(ctx, i);
+        if (!(n->flags & QEL_NODE_TEXT) || !n->text) continue;
+        const std::string text(n->text, (size_t)n->text_length);
+        bool seen = true;
+        for (const qel_node* p = n; p; p = inspect_node(ctx, p->parent)) seen &= p->opacity > 0;
+        if (seen && (text.rfind("fitted ", 0) == 0 || text == "true size" || text == "zoomed")) return text;
+    }
+    return "";
+}
+
+}  // namespace
+
+// A row the job skips prints no label, so the preview draws none, in every shape of a row of empty
+// cells and for a quantity of 0, as the console's preview draws none: the line says why alone and
+// no zoom badge claims a label. The next row's label is drawn, and the print sheet and the problem
+// report count the labels the job prints, leaving the row out as check does.
+TEST(AppWindow, ARowTheJobSkipsShowsItsReasonAndNoLabel)
+{
+    const char* const empty = "Row 1 is skipped: every cell is empty.";
+    const char* const empty_left_out = "1 row with every cell empty left out";
+    const struct {
+        const char* csv;
+        const char* line;
+        const char* left_out;
+    } cases[] = {
+        {"Name,Price\n\nTea,1.00\n", empty, empty_left_out},
+        {"Name,Price\n \t \nTea,1.00\n", empty, empty_left_out},
+        {"Name,Price\n,\nTea,1.00\n", empty, empty_left_out},
+        {"Name,Price\n \t, \nTea,1.00\n", empty, empty_left_out},
+        {"Name,Price,Qty\nMug,2.00,0\nTea,1.00,1\n", "Row 1 is skipped: its quantity is 0.",
+         "1 row with quantity 0 left out"},
+    };
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        window_rig w({"--demo", app_scratch_csv("skipped.csv", c.csv).c_str()});
+        EXPECT_EQ(status(w), c.line);
+        EXPECT_EQ(card_pixels(w), 0);
+        EXPECT_EQ(zoom_badge(w), "");
+        w.click_text("\u203A");
+        EXPECT_EQ(status(w), "") << "the second row prints";
+        EXPECT_GT(card_pixels(w), 1000);
+        EXPECT_EQ(zoom_badge(w).rfind("fitted ", 0), 0u);
+        w.click_text("\u2039");
+        EXPECT_EQ(status(w), c.line);
+        EXPECT_EQ(card_pixels(w), 0);
+        EXPECT_EQ(zoom_badge(w), "");
+
+        w.click_text("Print 1 label");
+        ASSERT_TRUE(w.state->print_sheet_open);
+        w.settle(30);
+        EXPECT_TRUE(w.shows("1 from 2 rows"));
+        EXPECT_TRUE(w.shows(c.left_out));
+        w.click_text("Print came out wrong?");
+        ASSERT_TRUE(w.state->problem_dialog_open);
+        w.settle(30);
+        EXPECT_TRUE(w.shows("0.9.0-beta.3, 1 label"));
     }
 }
 

@@ -1,16 +1,17 @@
 // The main window as a user sees and drives it: the header's counts and gated buttons, the
 // settings column for each source with its column roles, stepping through rows, the zoom and its
-// badge following the window, the status row, and the open and save dialogs; choosing by keys
-// alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
-// in the least window; the header's reason and the status row whole and in place at the least
-// and the first size; pictures of the sample shop in light and dark.
+// badge following the window, no label for a row the job skips, the status row, and the open and
+// save dialogs; choosing by keys alone, a row stepper that stays under the pointer and repeats
+// while held, and a toolbar whole in the least window; the header's reason, the status row and
+// the note under a typed field whole and in place at the least and the first size; pictures of
+// the sample shop and of a cut note in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/data_source.h"
@@ -68,6 +69,36 @@ bool shows_anywhere(window_rig& w, const char* words)
 const char* const a4_sheet = "A4 sheet, 3 \xC3\x97 8 grid (63.5 \xC3\x97 38.1 mm each)";
 const char* const dymo_450 = "DYMO LabelWriter 450 (300 dpi)";
 
+// The note under a typed field in the last frame; null when none shows.
+const qel_node* lacking_note(window_rig& w)
+{
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx); i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0)
+            return n;
+    }
+    return nullptr;
+}
+
+// "C\u00e0 ph\u00ea s\u1eefa \u0111\u00e1" decomposed, as a Mac or a combining-mark keyboard writes it.
+const char* const decomposed_name = "Ca\xCC\x80 phe\xCC\x82 su\xCC\x9B\xCC\x83" "a \xC4\x91" "a\xCC\x81";
+
+// The window of the words in its least size at the scale.
+void least_window(window_rig& w, float scale)
+{
+    qel_ctx_set_display(w.rig.h.ctx, 900, 620, scale);
+    w.settle();
+}
+
+// The text typed into the field over what it held.
+void type_over(window_rig& w, const char* field, const char* text)
+{
+    w.click_id(field);
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type(text);
+    w.settle();
+}
+
 }  // namespace
 
 TEST(AppWindowPicture, SampleShop)
@@ -90,6 +121,19 @@ TEST(AppWindowPicture, OpenedSpreadsheet)
     w.rig.h.move(-1e6f, -1e6f);
     w.settle();
     EXPECT_TRUE(picture_matches(w.rig.shot(), "app/opened_csv_light.png", PICTURE_TOLERANCE));
+}
+
+// The least window with a typed name whose note is cut to its line, the fields below it in place.
+TEST(AppWindowPicture, ANoteCutToItsLine)
+{
+    for (uint32_t mode : {QEL_THEME_LIGHT, QEL_THEME_DARK}) {
+        window_rig w({"--one", "--name", "Tea", "--price", "1.00"}, mode);
+        least_window(w, 1);
+        type_over(w, "v-name", decomposed_name);
+        w.rig.h.move(-1e6f, -1e6f);
+        w.settle();
+        EXPECT_TRUE(picture_matches(w.rig.shot(), themed_picture("app/cut_note", "", mode), PICTURE_TOLERANCE));
+    }
 }
 
 TEST(AppWindow, HeaderCountsTheLabelsAndGatesItsButtons)
@@ -847,17 +891,50 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     w.rig.h.type("\xC3\xA0\xC3\xA1\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB"
                   "\xC3\xAC\xC3\xAD\xC3\xAE\xC3\xAF\xC2\xA0\xE2\x80\x8B");
     w.settle();
-    const qel_node* note = nullptr;
-    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx) && !note; i++) {
-        const qel_node* n = inspect_node(w.rig.h.ctx, i);
-        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0) note = n;
-    }
+    const qel_node* note = lacking_note(w);
     ASSERT_TRUE(note);
     const std::string said = note->text;
     EXPECT_EQ(said.rfind("The label font has no \"\xC3\xA0\", \"\xC3\xA1\", ", 0), 0u) << said;
     EXPECT_NE(said.find(" more."), std::string::npos) << said;
     EXPECT_EQ(note->line_count, 1) << said;
     EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
+}
+
+// The note under a typed field is one line in the room kept for it whatever it names, in the least
+// window and at 150 %: one too wide even for one character's name is cut at a whole character and
+// marked, and nothing below it moves.
+TEST(AppWindow, TheNoteUnderATypedFieldKeepsToItsLine)
+{
+    const struct {
+        const char* layout;  // one that prints the field
+        const char* field;
+        const char* text;
+        const char* note;
+    } cases[] = {
+        {"price", "v-name", decomposed_name, "The label font has no combining mark (U+0300)\u2026"},
+        {"price", "v-price", "1.250.000\xC2\xA0\xE2\x82\xAB", "The label font has no no-break space (U+00A0)\u2026"},
+        {"barcode", "v-barcode", "\xEF\xBB\xBF" "4006381333931", "The label font has no zero-width no-break space\u2026"},
+    };
+    const char* const controls[] = {"v-name", "v-price", "v-barcode", "size", "printer"};
+    for (const auto& c : cases) {
+        for (float scale : {1.0f, 1.5f}) {
+            SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(scale));
+            window_rig w({"--one", "--layout", c.layout, "--name", "Tea", "--price", "1.00", "--barcode",
+                          "4006381333931"});
+            least_window(w, scale);
+            float before[std::size(controls)];
+            for (size_t i = 0; i < std::size(controls); i++) before[i] = w.rig.h.rect(w.id(controls[i])).y;
+            type_over(w, c.field, c.text);
+            const qel_node* note = lacking_note(w);
+            ASSERT_TRUE(note);
+            const std::string said(note->text, (size_t)note->text_length);
+            EXPECT_EQ(said, c.note);
+            EXPECT_EQ(note->line_count, 1) << said;
+            EXPECT_GE(note->rect.w, note->text_w - 0.5f) << said;
+            for (size_t i = 0; i < std::size(controls); i++)
+                EXPECT_EQ(w.rig.h.rect(w.id(controls[i])).y, before[i]) << controls[i];
+        }
+    }
 }
 
 // A row the label font cannot print turns Print off before it is tried, and the header says which;

@@ -577,50 +577,41 @@ std::string zoom_badge(window_rig& w)
 
 // A row the job skips prints no label, so the preview draws none, in every shape of a row of empty
 // cells and for a quantity of 0, as the console's preview draws none: the line says why alone and
-// no zoom badge claims a label. The next row's label is drawn, and the print sheet and the problem
-// report count the labels the job prints, leaving the row out as check does.
+// no zoom badge claims a label. A row that prints is drawn again, and the print sheet and the
+// problem report count the labels the job prints, leaving the rows out as check does.
 TEST(AppWindow, ARowTheJobSkipsShowsItsReasonAndNoLabel)
 {
-    const char* const empty = "Row 1 is skipped: every cell is empty.";
-    const char* const empty_left_out = "1 row with every cell empty left out";
-    const struct {
-        const char* csv;
-        const char* line;
-        const char* left_out;
-    } cases[] = {
-        {"Name,Price\n\nTea,1.00\n", empty, empty_left_out},
-        {"Name,Price\n \t \nTea,1.00\n", empty, empty_left_out},
-        {"Name,Price\n,\nTea,1.00\n", empty, empty_left_out},
-        {"Name,Price\n \t, \nTea,1.00\n", empty, empty_left_out},
-        {"Name,Price,Qty\nMug,2.00,0\nTea,1.00,1\n", "Row 1 is skipped: its quantity is 0.",
-         "1 row with quantity 0 left out"},
+    const std::string path = app_scratch_csv("skipped.csv", "Name,Price,Qty\n\n \t \n,\n \t, ,\nMug,2.00,0\nTea,1.00,1\n");
+    const char* const lines[] = {
+        "Row 1 is skipped: every cell is empty.",  // a blank line
+        "Row 2 is skipped: every cell is empty.",  // blanks alone
+        "Row 3 is skipped: every cell is empty.",  // a separator alone
+        "Row 4 is skipped: every cell is empty.",  // blanks and separators
+        "Row 5 is skipped: its quantity is 0.",
     };
-    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.csv);
-        window_rig w({"--demo", app_scratch_csv("skipped.csv", c.csv).c_str()});
-        EXPECT_EQ(status(w), c.line);
-        EXPECT_EQ(card_pixels(w), 0);
-        EXPECT_EQ(zoom_badge(w), "");
+    window_rig w({"--demo", path.c_str()});
+    for (const char* line : lines) {
+        EXPECT_EQ(status(w), line);
+        EXPECT_EQ(card_pixels(w), 0) << line;
+        EXPECT_EQ(zoom_badge(w), "") << line;
         w.click_text("\u203A");
-        EXPECT_EQ(status(w), "") << "the second row prints";
-        EXPECT_GT(card_pixels(w), 1000);
-        EXPECT_EQ(zoom_badge(w).rfind("fitted ", 0), 0u);
-        w.click_text("\u2039");
-        EXPECT_EQ(status(w), c.line);
-        EXPECT_EQ(card_pixels(w), 0);
-        EXPECT_EQ(zoom_badge(w), "");
-
-        w.click_text("Print 1 label");
-        ASSERT_TRUE(w.state->print_sheet_open);
-        w.settle(30);
-        EXPECT_TRUE(w.shows("1 from 2 rows"));
-        EXPECT_TRUE(w.shows(c.left_out));
-        w.click_text("Print came out wrong?");
-        ASSERT_TRUE(w.state->problem_dialog_open);
-        w.settle(30);
-        EXPECT_TRUE(w.shows("0.9.0-beta.3, 1 label"));
     }
+    EXPECT_EQ(status(w), "") << "the last row prints";
+    EXPECT_GT(card_pixels(w), 1000);
+    EXPECT_EQ(zoom_badge(w).rfind("fitted ", 0), 0u);
+    w.click_text("\u2039");
+    EXPECT_EQ(status(w), lines[4]);
+    EXPECT_EQ(card_pixels(w), 0);
+    EXPECT_EQ(zoom_badge(w), "");
+
+    w.click_text("Print 1 label");
+    EXPECT_TRUE(w.shows("1 from 6 rows"));
+    EXPECT_TRUE(w.shows("4 rows with every cell empty left out"));
+    EXPECT_TRUE(w.shows("1 row with quantity 0 left out"));
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    w.click_text("Print came out wrong?");
+    ASSERT_TRUE(w.state->problem_dialog_open);
+    EXPECT_TRUE(w.shows("0.9.0-beta.3, 1 label"));
 }
 
 // The header's Print and the print sheet count the job's labels one way: none while a row's

@@ -897,31 +897,31 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
 TEST(AppWindow, TheNoteUnderATypedFieldKeepsToItsLine)
 {
     const struct {
-        const char* layout;  // one that prints the field
+        const char* layout;  // the template's item, one that prints the field
         const char* field;
         const char* text;
         const char* note;
     } cases[] = {
-        {"price", "v-name", decomposed_name, "The label font has no combining mark (U+0300)\u2026"},
-        {"price", "v-price", "1.250.000\xC2\xA0\xE2\x82\xAB", "The label font has no no-break space (U+00A0)\u2026"},
-        {"barcode", "v-barcode", "\xEF\xBB\xBF" "4006381333931", "The label font has no zero-width no-break space\u2026"},
+        {"Price", "v-name", decomposed_name, "The label font has no combining mark (U+0300)\u2026"},
+        {"Price", "v-price", "1.250.000\xC2\xA0\xE2\x82\xAB", "The label font has no no-break space (U+00A0)\u2026"},
+        {"Barcode", "v-barcode", "\xEF\xBB\xBF" "4006381333931", "The label font has no zero-width no-break space\u2026"},
     };
     const char* const controls[] = {"v-name", "v-price", "v-barcode", "size", "printer"};
-    for (const auto& c : cases) {
-        for (float scale : {1.0f, 1.5f}) {
+    for (float scale : {1.0f, 1.5f}) {
+        window_rig w({"--one", "--layout", "price", "--name", "Tea", "--price", "1.00", "--barcode", "4006381333931"});
+        least_window(w, scale);
+        std::string layout = "Price";
+        for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(scale));
-            window_rig w({"--one", "--layout", c.layout, "--name", "Tea", "--price", "1.00", "--barcode",
-                          "4006381333931"});
-            least_window(w, scale);
+            if (layout != c.layout) w.choose("layout", c.layout);
+            layout = c.layout;
             float before[std::size(controls)];
             for (size_t i = 0; i < std::size(controls); i++) before[i] = w.rig.h.rect(w.id(controls[i])).y;
             type_over(w, c.field, c.text);
-            const qel_node* note = lacking_note(w);
+            const qel_node* note = node_with_text(w.rig.h.ctx, c.note);
             ASSERT_TRUE(note);
-            const std::string said(note->text, (size_t)note->text_length);
-            EXPECT_EQ(said, c.note);
-            EXPECT_EQ(note->line_count, 1) << said;
-            EXPECT_GE(note->rect.w, note->text_w - 0.5f) << said;
+            EXPECT_EQ(note->line_count, 1);
+            EXPECT_GE(note->rect.w, note->text_w - 0.5f);
             for (size_t i = 0; i < std::size(controls); i++)
                 EXPECT_EQ(w.rig.h.rect(w.id(controls[i])).y, before[i]) << controls[i];
         }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/app_sheets.h"
 #include "app/data_source.h"
@@ -13,6 +14,7 @@
 #include "app/ui_parts.h"
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
+#include "engine/errors.h"
 #include "engine/quantity.h"
 #include "qel/qel.h"
 
@@ -125,21 +127,38 @@ void file_facts(qel_context* ctx, const app_state* state)
     qel_container_end(ctx);
 }
 
+// The text as one line of the width at the size: whole when it fits, else cut at a whole
+// character and marked, as every message is cut, with no blank left before the mark.
+const char* cut_to_line(qel_context* ctx, const char* text, float size, float line)
+{
+    size_t end = strlen(text);
+    if (qel_text_width(ctx, QEL_FONT_BODY, size, text, -1, 0) <= line) return text;
+    char* cut = (char*)qel_arena_alloc(ctx, end + sizeof ENGINE_CUT_MARK);
+    memcpy(cut, text, end);
+    do {
+        end = engine_utf8_fit(text, end, end - 1);
+        memcpy(cut + end, ENGINE_CUT_MARK, sizeof ENGINE_CUT_MARK);
+    } while (end > 0 && (text[end - 1] == ' ' || qel_text_width(ctx, QEL_FONT_BODY, size, cut, -1, 0) > line));
+    return cut;
+}
+
 // The note under a typed field: every character of its text that the label font lacks, named as
 // the label's own lines name them and as the window shows them, as many as the one line kept for
-// the note holds and the rest counted; null when the font has them all.
+// the note holds and the rest counted, cut to that line when even one name is too wide; null when
+// the font has them all.
 const char* lacking_note(qel_context* ctx, const char* text)
 {
     const qel_theme* theme = qel_theme_block_get(ctx);
     const float size = theme->text_small * theme->ui_scale, line = settings_width - 2 * settings_padding;
     char words[192];
     int named = bitmap_font_missing_words(text, 0, words, sizeof words);
-    const char* note = named ? app_shown_text(ctx, qel_arena_sprintf(ctx, "The label font has no %s.", words)) : nullptr;
+    if (!named) return nullptr;
+    const char* note = app_shown_text(ctx, qel_arena_sprintf(ctx, "The label font has no %s.", words));
     while (named > 1 && qel_text_width(ctx, QEL_FONT_BODY, size, note, -1, 0) > line) {
         named = bitmap_font_missing_words(text, named - 1, words, sizeof words);
         note = app_shown_text(ctx, qel_arena_sprintf(ctx, "The label font has no %s.", words));
     }
-    return note;
+    return cut_to_line(ctx, note, size, line);
 }
 
 void typed_fields(qel_context* ctx, app_state* state)

@@ -82,6 +82,13 @@ static void say_of_row(app_state* state, uint32_t kind, const char* why)
     else say(state, kind, "Row %d: %s.", state->row + 1, why);
 }
 
+// Whether the job skips the row shown, as its verdict has it: a sheet's row of empty cells, or of
+// quantity 0. The typed label is never skipped: it is one label, typed or still to be typed.
+static bool skipped(const app_state* state, const row_verdict* rv)
+{
+    return rv->state == ROW_ZERO || (rv->state == ROW_EMPTY && state->source != APP_SOURCE_ONE_LABEL);
+}
+
 // What the job makes of the row shown, as its verdict has it (rv), and why its label is not drawn
 // when it is not (e): skipped, unable to print for every fault of its cells and its quantity, or
 // printing without something of the sheet's. A typed label without its barcode asks for it.
@@ -90,9 +97,10 @@ static void say_what_the_job_makes(app_state* state, const label_model* model, c
     const bool one_label = state->source == APP_SOURCE_ONE_LABEL;
     if (one_label && e == ERR_INVALID && model->element_count > 0 && app_barcode_missing(state, model, state->row))
         return say(state, APP_STATUS_INFO, "Type the barcode to see this label.");
-    if (rv->state == ROW_EMPTY && !one_label)
-        return say(state, APP_STATUS_INFO, "Row %d is skipped: every cell is empty.", state->row + 1);
-    if (rv->state == ROW_ZERO) return say(state, APP_STATUS_INFO, "Row %d is skipped: its quantity is 0.", state->row + 1);
+    if (skipped(state, rv))
+        return say(state, APP_STATUS_INFO, rv->state == ROW_ZERO ? "Row %d is skipped: its quantity is 0."
+                                                                 : "Row %d is skipped: every cell is empty.",
+                   state->row + 1);
     if (rv->state == ROW_FAILS) {
         char faults[APP_STATUS_SIZE];
         app_row_faults(state, model, state->row, faults, sizeof faults);
@@ -112,8 +120,8 @@ static void row_of_the_job(app_state* state, const label_model* model, int32_t r
 }
 
 // Clears a status line about a fault that is gone now that the choices or the table have
-// changed and the current row renders with model: the row shown before, the stock, the job, or
-// the row of the job that could not print.
+// changed and the current row renders with model, or is one the job skips: the row shown before,
+// the stock, the job, or the row of the job that could not print.
 static void clear_mended_fault(app_state* state, const label_model* model)
 {
     bool gone = state->status_fault == APP_FAULT_PREVIEW || state->status_fault == APP_FAULT_STOCK;
@@ -155,13 +163,15 @@ static bool render(app_state* state)
         state->raster_valid = label_render_literal(&model, &state->raster) == ERR_OK;
         return state->raster_valid;
     }
-    // The row's words are its verdict's, asked before it is drawn: a row longer than the header
-    // is not drawn at all, its cells being under the wrong headers.
+    // The row's words are its verdict's, asked before it is drawn: a row the job skips prints no
+    // label, so none is drawn, and a row longer than the header is not drawn at all, its cells
+    // being under the wrong headers.
     row_verdict rv;
     row_of_the_job(state, &model, state->row, &rv);
-    engine_error e = rv.cells_shifted ? ERR_INVALID : label_render_row(&model, &state->table, state->row, &state->raster);
+    const bool drawn = !skipped(state, &rv) && !rv.cells_shifted;
+    engine_error e = drawn ? label_render_row(&model, &state->table, state->row, &state->raster) : ERR_INVALID;
     state->raster_valid = e == ERR_OK;
-    if (state->raster_valid) clear_mended_fault(state, &model);
+    if (state->raster_valid || skipped(state, &rv)) clear_mended_fault(state, &model);
     say_what_the_job_makes(state, &model, &rv, e);
     return state->raster_valid;
 }

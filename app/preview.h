@@ -37,9 +37,10 @@ void app_preview_forget(app_state* state);
 // template, row or table changed since the last render, clamping the row into the table, and
 // says in the status line what the job makes of that row: why it cannot be laid out, why it cannot
 // print, that it is skipped, or what it prints without. A sheet without a column the template
-// prints is not drawn. The line goes once the row is one the job prints whole, as an action's
-// line about the stock, the job or a row goes once its fault is mended; an action's line about
-// the row shown, or about the job while it still stands, is kept.
+// prints is not drawn, nor a row the job skips, which prints no label. The line goes once the row
+// is one the job prints whole, as an action's line about the stock, the job or a row goes once
+// its fault is mended; an action's line about the row shown, or about the job while it still
+// stands, is kept.
 // Then refits the view (Fit zoom, a canvas above 1 x 1 pixel) and brings the texture
 // in line with the raster through the context's renderer, at twice the pixels on screens of a
 // display scale above 1.5. True when the fit scale changed, so that what shows it needs another

@@ -1,14 +1,16 @@
 // The main window as a user sees and drives it: the header's counts and gated buttons, the
 // settings column for each source with its column roles, stepping through rows, the zoom and its
-// badge following the window, the status row, and the open and save dialogs; choosing by keys
-// alone, a row stepper that stays under the pointer and repeats while held, and a toolbar whole
-// in the least window; the header's reason and the status row whole and in place at the least
-// and the first size; pictures of the sample shop in light and dark.
+// badge following the window, no label for a row the job skips, the status row, and the open and
+// save dialogs; choosing by keys alone, a row stepper that stays under the pointer and repeats
+// while held, and a toolbar whole in the least window; the header's reason, the status row and
+// the note under a typed field whole and in place at the least and the first size; pictures of
+// the sample shop and of a cut note in light and dark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -67,6 +69,36 @@ bool shows_anywhere(window_rig& w, const char* words)
 const char* const a4_sheet = "A4 sheet, 3 \xC3\x97 8 grid (63.5 \xC3\x97 38.1 mm each)";
 const char* const dymo_450 = "DYMO LabelWriter 450 (300 dpi)";
 
+// The note under a typed field in the last frame; null when none shows.
+const qel_node* lacking_note(window_rig& w)
+{
+    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx); i++) {
+        const qel_node* n = inspect_node(w.rig.h.ctx, i);
+        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0)
+            return n;
+    }
+    return nullptr;
+}
+
+// "C\u00e0 ph\u00ea s\u1eefa \u0111\u00e1" decomposed, as a Mac or a combining-mark keyboard writes it.
+const char* const decomposed_name = "Ca\xCC\x80 phe\xCC\x82 su\xCC\x9B\xCC\x83" "a \xC4\x91" "a\xCC\x81";
+
+// The window of the words in its least size at the scale.
+void least_window(window_rig& w, float scale)
+{
+    qel_ctx_set_display(w.rig.h.ctx, 900, 620, scale);
+    w.settle();
+}
+
+// The text typed into the field over what it held.
+void type_over(window_rig& w, const char* field, const char* text)
+{
+    w.click_id(field);
+    w.rig.h.tap(QEL_KEY_A, QEL_MOD_CTRL);
+    w.rig.h.type(text);
+    w.settle();
+}
+
 }  // namespace
 
 TEST(AppWindowPicture, SampleShop)
@@ -89,6 +121,19 @@ TEST(AppWindowPicture, OpenedSpreadsheet)
     w.rig.h.move(-1e6f, -1e6f);
     w.settle();
     EXPECT_TRUE(picture_matches(w.rig.shot(), "app/opened_csv_light.png", PICTURE_TOLERANCE));
+}
+
+// The least window with a typed name whose note is cut to its line, the fields below it in place.
+TEST(AppWindowPicture, ANoteCutToItsLine)
+{
+    for (uint32_t mode : {QEL_THEME_LIGHT, QEL_THEME_DARK}) {
+        window_rig w({"--one", "--name", "Tea", "--price", "1.00"}, mode);
+        least_window(w, 1);
+        type_over(w, "v-name", decomposed_name);
+        w.rig.h.move(-1e6f, -1e6f);
+        w.settle();
+        EXPECT_TRUE(picture_matches(w.rig.shot(), themed_picture("app/cut_note", "", mode), PICTURE_TOLERANCE));
+    }
 }
 
 TEST(AppWindow, HeaderCountsTheLabelsAndGatesItsButtons)
@@ -477,26 +522,96 @@ TEST(AppWindow, ARowsLineIsTheJobsWordOnIt)
 {
     const struct {
         const char* csv;
-        const char* line;  // of the second row
-        bool drawn;        // its label shows in the preview
+        const char* line;  // of the second row, whose label is not drawn
     } cases[] = {
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nCr\xC3\xA8me,1.00,4006381333931,0\n",
-         "Row 2 is skipped: its quantity is 0.", false},
+         "Row 2 is skipped: its quantity is 0."},
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,4006381333931,0\n",
-         "Row 2 is skipped: its quantity is 0.", true},
-        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0.",
-         false},
-        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty.", false},
+         "Row 2 is skipped: its quantity is 0."},
+        {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,1.00,,0\n", "Row 2 is skipped: its quantity is 0."},
+        {"Name;Price;Barcode\nTea;1.00;4006381333931\n;;;\n", "Row 2 is skipped: every cell is empty."},
         // Its shifted cells would make a label of "50" as its barcode: none is drawn.
         {"Name,Price,Barcode,Qty\nTea,1.00,4006381333931,1\nMug,12,50,7891234500007,2\n",
-         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\".", false},
+         "Row 2: it has 5 cells where the header has 4; a cell holding a comma must be quoted, as \"12,50\"."},
     };
     for (const auto& c : cases) {
         window_rig w({"--demo", app_scratch_csv("rows.csv", c.csv).c_str(), "--layout", "barcode"});
         w.click_text("\u203A");
         EXPECT_EQ(status(w), c.line) << c.csv;
-        EXPECT_EQ(w.state->raster_valid != 0, c.drawn) << c.csv;
+        EXPECT_FALSE(w.state->raster_valid) << c.csv;
     }
+}
+
+namespace {
+
+// The white of a label's card on the preview canvas within its rounded corners, in pixels of the
+// light theme's last frame.
+int64_t card_pixels(window_rig& w)
+{
+    const picture p = w.rig.shot();
+    const qel_rect canvas = w.rig.h.rect(w.id("preview"));
+    const int32_t inset = APP_PREVIEW_RADIUS;
+    int64_t white = 0;
+    for (int32_t y = (int32_t)canvas.y + inset; y < (int32_t)(canvas.y + canvas.h) - inset; y++)
+        for (int32_t x = (int32_t)canvas.x + inset; x < (int32_t)(canvas.x + canvas.w) - inset; x++)
+            white += memcmp(&p.rgba[((size_t)y * (size_t)p.width + (size_t)x) * 4], "\xFF\xFF\xFF\xFF", 4) == 0;
+    return white;
+}
+
+// The zoom badge as it shows ("fitted 100%"); "" while none shows.
+std::string zoom_badge(window_rig& w)
+{
+    qel_context* ctx = w.rig.h.ctx;
+    for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+        const qel_node* n = inspect_node(ctx, i);
+        if (!(n->flags & QEL_NODE_TEXT) || !n->text) continue;
+        const std::string text(n->text, (size_t)n->text_length);
+        bool seen = true;
+        for (const qel_node* p = n; p; p = inspect_node(ctx, p->parent)) seen &= p->opacity > 0;
+        if (seen && (text.rfind("fitted ", 0) == 0 || text == "true size" || text == "zoomed")) return text;
+    }
+    return "";
+}
+
+}  // namespace
+
+// A row the job skips prints no label, so the preview draws none, in every shape of a row of empty
+// cells and for a quantity of 0, as the console's preview draws none: the line says why alone and
+// no zoom badge claims a label. A row that prints is drawn again, and the print sheet and the
+// problem report count the labels the job prints, leaving the rows out as check does.
+TEST(AppWindow, ARowTheJobSkipsShowsItsReasonAndNoLabel)
+{
+    const std::string path = app_scratch_csv("skipped.csv", "Name,Price,Qty\n\n \t \n,\n \t, ,\nMug,2.00,0\nTea,1.00,1\n");
+    const char* const lines[] = {
+        "Row 1 is skipped: every cell is empty.",  // a blank line
+        "Row 2 is skipped: every cell is empty.",  // blanks alone
+        "Row 3 is skipped: every cell is empty.",  // a separator alone
+        "Row 4 is skipped: every cell is empty.",  // blanks and separators
+        "Row 5 is skipped: its quantity is 0.",
+    };
+    window_rig w({"--demo", path.c_str()});
+    for (const char* line : lines) {
+        EXPECT_EQ(status(w), line);
+        EXPECT_EQ(card_pixels(w), 0) << line;
+        EXPECT_EQ(zoom_badge(w), "") << line;
+        w.click_text("\u203A");
+    }
+    EXPECT_EQ(status(w), "") << "the last row prints";
+    EXPECT_GT(card_pixels(w), 1000);
+    EXPECT_EQ(zoom_badge(w).rfind("fitted ", 0), 0u);
+    w.click_text("\u2039");
+    EXPECT_EQ(status(w), lines[4]);
+    EXPECT_EQ(card_pixels(w), 0);
+    EXPECT_EQ(zoom_badge(w), "");
+
+    w.click_text("Print 1 label");
+    EXPECT_TRUE(w.shows("1 from 6 rows"));
+    EXPECT_TRUE(w.shows("4 rows with every cell empty left out"));
+    EXPECT_TRUE(w.shows("1 row with quantity 0 left out"));
+    app_temporary_folders folders(scratch_path("").c_str(), nullptr, nullptr);
+    w.click_text("Print came out wrong?");
+    ASSERT_TRUE(w.state->problem_dialog_open);
+    EXPECT_TRUE(w.shows("0.9.0-beta.3, 1 label"));
 }
 
 // The header's Print and the print sheet count the job's labels one way: none while a row's
@@ -767,17 +882,50 @@ TEST(AppWindow, TypedCharactersTheLabelFontLacksAreFlaggedAtOnce)
     w.rig.h.type("\xC3\xA0\xC3\xA1\xC3\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB"
                   "\xC3\xAC\xC3\xAD\xC3\xAE\xC3\xAF\xC2\xA0\xE2\x80\x8B");
     w.settle();
-    const qel_node* note = nullptr;
-    for (int32_t i = 0; i < inspect_node_count(w.rig.h.ctx) && !note; i++) {
-        const qel_node* n = inspect_node(w.rig.h.ctx, i);
-        if ((n->flags & QEL_NODE_TEXT) && n->text && std::string(n->text).rfind("The label font has no ", 0) == 0) note = n;
-    }
+    const qel_node* note = lacking_note(w);
     ASSERT_TRUE(note);
     const std::string said = note->text;
     EXPECT_EQ(said.rfind("The label font has no \"\xC3\xA0\", \"\xC3\xA1\", ", 0), 0u) << said;
     EXPECT_NE(said.find(" more."), std::string::npos) << said;
     EXPECT_EQ(note->line_count, 1) << said;
     EXPECT_EQ(w.rig.centre(w.id("v-barcode")).y, below);
+}
+
+// The note under a typed field is one line in the room kept for it whatever it names, in the least
+// window and at 150 %: one too wide even for one character's name is cut at a whole character and
+// marked, and nothing below it moves.
+TEST(AppWindow, TheNoteUnderATypedFieldKeepsToItsLine)
+{
+    const struct {
+        const char* layout;  // the template's item, one that prints the field
+        const char* field;
+        const char* text;
+        const char* note;
+    } cases[] = {
+        {"Price", "v-name", decomposed_name, "The label font has no combining mark (U+0300)\u2026"},
+        {"Price", "v-price", "1.250.000\xC2\xA0\xE2\x82\xAB", "The label font has no no-break space (U+00A0)\u2026"},
+        {"Barcode", "v-barcode", "\xEF\xBB\xBF" "4006381333931", "The label font has no zero-width no-break space\u2026"},
+    };
+    const char* const controls[] = {"v-name", "v-price", "v-barcode", "size", "printer"};
+    for (float scale : {1.0f, 1.5f}) {
+        window_rig w({"--one", "--layout", "price", "--name", "Tea", "--price", "1.00", "--barcode", "4006381333931"});
+        least_window(w, scale);
+        std::string layout = "Price";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(scale));
+            if (layout != c.layout) w.choose("layout", c.layout);
+            layout = c.layout;
+            float before[std::size(controls)];
+            for (size_t i = 0; i < std::size(controls); i++) before[i] = w.rig.h.rect(w.id(controls[i])).y;
+            type_over(w, c.field, c.text);
+            const qel_node* note = node_with_text(w.rig.h.ctx, c.note);
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->line_count, 1);
+            EXPECT_GE(note->rect.w, note->text_w - 0.5f);
+            for (size_t i = 0; i < std::size(controls); i++)
+                EXPECT_EQ(w.rig.h.rect(w.id(controls[i])).y, before[i]) << controls[i];
+        }
+    }
 }
 
 // A row the label font cannot print turns Print off before it is tried, and the header says which;

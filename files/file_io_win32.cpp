@@ -27,6 +27,7 @@ int in_place_fd = -1;
 HANDLE in_place_handle = nullptr;
 LARGE_INTEGER in_place_length = {};
 bool ended_whole = false;
+int holds = 0;  // file_hold's within one another, the writing's thread's alone
 
 // Cuts the file back to where the writing began, the guard held.
 void cut_back()
@@ -127,33 +128,38 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMA
 
 }  // namespace
 
-FILE* file_create_new(const char* path, int)
+bool file_create_new(file_writing* w, const char* path, int)
 {
     HANDLE h = open_handle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (h == INVALID_HANDLE_VALUE) return false;
     wchar_t* wide = wide_from_utf8(path);
     if (wide && wcslen(wide) < sizeof pending_path / sizeof pending_path[0]) {
         wcscpy(pending_path, wide);
         pending = true;
     }
     free(wide);
-    FILE* f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
-    if (f) return f;
+    w->f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
+    if (w->f) return true;
     file_remove(path);
     pending = false;
     errno = EIO;
-    return nullptr;
+    return false;
 }
 
-FILE* file_create_unnamed(const char*, int)
+bool file_create_unnamed(file_writing*, const char*, int)
 {
-    return nullptr;
+    return false;
 }
 
-bool file_link_unnamed(FILE*, const char*)
+bool file_link_unnamed(file_writing*, const char*)
 {
     errno = ENOSYS;
     return false;
+}
+
+bool file_put_last(file_writing*)
+{
+    return true;
 }
 
 void file_forget_pending()
@@ -283,13 +289,13 @@ void file_guard_install()
 
 void file_hold()
 {
-    AcquireSRWLockExclusive(&guard);
+    if (holds++ == 0) AcquireSRWLockExclusive(&guard);
 }
 
 void file_release(bool whole)
 {
     if (whole) ended_whole = true;
-    ReleaseSRWLockExclusive(&guard);
+    if (--holds == 0) ReleaseSRWLockExclusive(&guard);
 }
 
 FILE* file_open(const char* path, const char* mode)
@@ -372,8 +378,9 @@ file_read_status file_open_read(const char* path, FILE** f)
     return *f ? FILE_READ_OPENED : FILE_READ_CANNOT_OPEN;
 }
 
-void file_end_in_place(FILE* f, bool kept)
+void file_end_in_place(file_writing* w, bool kept)
 {
+    FILE* f = w->f;
     HANDLE own = nullptr;
     if (in_place_handle && in_place_fd == _fileno(f)) {
         if (!kept) cut_back();

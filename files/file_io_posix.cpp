@@ -36,12 +36,12 @@ void remember_pending(const char* path)
 
 // The standard stream's file being written in place, for file_write_interrupted: its descriptor,
 // the length and position the file had when the writing began and, where the writing goes over
-// the file's bytes from there, a copy of those it has gone over so far (kept of them, in room
-// for every byte up to the old end, which takes memory only as it fills).
+// the file's bytes from there, a copy of those it has gone over so far (kept_so_far of them, in
+// room for every byte up to the old end, which takes memory only as it fills).
 volatile int in_place_fd = -1;
 volatile off_t in_place_length = 0, in_place_position = 0;
 unsigned char* volatile kept_bytes = nullptr;
-volatile size_t kept_room = 0, kept = 0;
+volatile size_t kept_room = 0, kept_so_far = 0;
 volatile sig_atomic_t in_place = 0;
 
 // Set by file_write_interrupted: no byte goes out after it.
@@ -51,8 +51,8 @@ volatile sig_atomic_t stopped = 0;
 // a handler may call it.
 void cut_back()
 {
-    for (size_t done = 0; done < kept;) {
-        const ssize_t n = pwrite(in_place_fd, kept_bytes + done, kept - done, in_place_position + (off_t)done);
+    for (size_t done = 0; done < kept_so_far;) {
+        const ssize_t n = pwrite(in_place_fd, kept_bytes + done, kept_so_far - done, in_place_position + (off_t)done);
         if (n <= 0) break;
         done += (size_t)n;
     }
@@ -66,7 +66,7 @@ void drop_kept_room()
     if (kept_bytes) munmap(kept_bytes, kept_room);
     kept_bytes = nullptr;
     kept_room = 0;
-    kept = 0;
+    kept_so_far = 0;
     errno = reason;
 }
 
@@ -75,11 +75,12 @@ void drop_kept_room()
 bool keep_old_bytes(size_t out, size_t count)
 {
     const size_t end = out + count < kept_room ? out + count : kept_room;
-    while (kept < end) {
-        const ssize_t n = pread(in_place_fd, kept_bytes + kept, end - kept, in_place_position + (off_t)kept);
+    while (kept_so_far < end) {
+        const off_t at = in_place_position + (off_t)kept_so_far;
+        const ssize_t n = pread(in_place_fd, kept_bytes + kept_so_far, end - kept_so_far, at);
         if (n == 0) errno = EIO;  // cut short by another program since the writing began
         if (n <= 0) return false;
-        kept = kept + (size_t)n;  // only once read: a handler puts back no byte it does not hold
+        kept_so_far = kept_so_far + (size_t)n;  // only once read: a handler puts back no byte it does not hold
     }
     return true;
 }
@@ -484,7 +485,7 @@ bool begin_in_place(file_writing* w, file_stream stream)
     in_place_fd = fd;
     in_place_length = st.st_size;
     in_place_position = position;
-    kept = 0;
+    kept_so_far = 0;
     in_place = 1;
     errno = reason;
     return true;

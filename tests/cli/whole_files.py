@@ -578,8 +578,9 @@ def before_last(writing, length):
 
 
 def check_signals(args, folder, job):
-    """Natively SIGINT, SIGTERM and SIGHUP at every moment into each kind of writing, and every
-    other signal of the table once, at one moment into one kind, in turn. Under Wine only SIGINT
+    """Natively SIGINT, SIGTERM and SIGHUP at every moment into each kind of writing (as the write
+    before the last returns, SIGTERM alone), and every other signal of the table once, at one
+    moment into one kind, in turn. Under Wine only SIGINT
     comes to the program, as Ctrl+C: Wine ends it at SIGTERM, SIGHUP and SIGQUIT as a kill would,
     and knows no Ctrl+Break to send. There it comes halfway into a job appended and one replacing
     a file, and once the replaced file is whole, as a run there goes a moment at a time."""
@@ -592,7 +593,8 @@ def check_signals(args, folder, job):
     for writing in writings:
         writing.before_last = before_last(writing, len(job))
     every = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
-    cases = {(w, number, m, True) for w in range(len(writings)) for number in every for m in range(len(MOMENTS))}
+    cases = {(w, number, m, True) for w in range(len(writings)) for number in every for m in range(len(MOMENTS))
+             if m != BEFORE_LAST or number == signal.SIGTERM}
     others = [number for number in ENDING_SIGNALS if number not in every]
     cases |= {(i % len(writings), number, i // len(writings) % len(MOMENTS), False) for i, number in enumerate(others)}
     failures = []

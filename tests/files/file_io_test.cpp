@@ -313,22 +313,33 @@ console_call send_console_event(unsigned long event)
     return {returned, returned ? result : -1};
 }
 
-// Whether file_write_end of the writing is still held off a moment after it was called.
-bool held_off(file_writing* w)
+// The console's handler called on a thread of its own with the event, as the system calls it,
+// while the writing's thread goes on; the thread ends the process as the system would once the
+// handler returns FALSE, with 0 when the file at `path` then holds "old job" alone.
+HANDLE console_event_beside(unsigned long event, const std::string* path)
 {
-    HANDLE thread = CreateThread(
-        nullptr, 0, [](void* writing) -> DWORD { return file_write_end((file_writing*)writing, true); }, w, 0, nullptr);
-    const bool held = WaitForSingleObject(thread, 500) == WAIT_TIMEOUT;
-    CloseHandle(thread);
-    return held;
+    static unsigned long sent;
+    static const std::string* checked;
+    sent = event;
+    checked = path;
+    return CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+            if (file_console_event(sent) != FALSE) return 0;
+            std::string left;
+            _exit(checked && scratch_read(*checked, &left) && left == "old job" ? 0 : 1);
+        },
+        nullptr, 0, nullptr);
 }
 
 }  // namespace
 
-// Before a writing has ended whole, a console event removes its temporary and holds the writing
-// off for good, and the process ends as the handler returns FALSE; after it, Ctrl+C and
-// Ctrl+Break let the run go on, and a closed console, a logoff or a shutdown waits for the main
-// thread to end the process rather than end it as the handler returns.
+// Before a writing has ended whole, a console event stops its bytes and waits for its end: one
+// that comes while bytes are still to go leaves the file as it was, its temporary removed, and
+// the process ends as the handler returns FALSE; one that comes once every byte is in lets the
+// writing end whole and the run go on. After it, Ctrl+C and Ctrl+Break let the run go on, and a
+// closed console, a logoff or a shutdown waits for the main thread to end the process rather
+// than end it as the handler returns.
 TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
 {
     // A death test's child runs the test anew, with a scratch folder of its own: the folder both
@@ -345,14 +356,32 @@ TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
             {
                 file_guard_install();
                 file_writing w;
-                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0) _exit(2);
-                const console_call call = send_console_event(event);
-                _exit(call.returned && call.result == FALSE && held_off(&w) ? 0 : 1);
+                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0 || fflush(w.f) != 0) _exit(2);
+                console_event_beside(event, &path);
+                // The job goes on until its bytes are refused.
+                bool refused = false;
+                for (int waited = 0; waited < 5000 && !refused; waited++, Sleep(1))
+                    refused = fputs(" and more", w.f) < 0 || fflush(w.f) != 0;
+                file_write_end(&w, !refused);
+                _exit(3);
             },
             testing::ExitedWithCode(0), "");
         EXPECT_EQ(contents(path), "old job");
         EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
     }
+    ASSERT_TRUE(scratch_write(path, "old job"));
+    EXPECT_EXIT(
+        {
+            file_guard_install();
+            file_writing w;
+            if (!file_write_begin(&w, path.c_str()) || fputs("new job", w.f) < 0 || fflush(w.f) != 0) _exit(2);
+            HANDLE handler = console_event_beside(CTRL_C_EVENT, nullptr);
+            Sleep(200);
+            const bool whole = file_write_end(&w, true);
+            _exit(whole && WaitForSingleObject(handler, 5000) == WAIT_OBJECT_0 ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(contents(path), "new job");
     for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
         SCOPED_TRACE("event " + std::to_string(event));
         ASSERT_TRUE(scratch_write(path, "old job"));

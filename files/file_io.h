@@ -123,5 +123,7 @@ void file_write_interrupted();
 // have, through the handler that was there before where there was one (a fault of the
 // program's own reaches it as that fault: a sanitizer's report names it). A signal the program
 // was started ignoring stays ignored. Once a writing has ended complete, no signal sent ends the
-// program: the run goes on to say so and exit, its file whole.
+// program: the run goes on to say so and exit, its file whole. No signal finds a file whole
+// before: its last byte goes out only as its writing ends, and on Windows a console event during
+// a writing stops its bytes and waits for that end, which tells whether every byte was in.
 void file_guard_install();

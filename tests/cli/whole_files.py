@@ -336,9 +336,9 @@ class Writing:
         """The file the run leaves when it ends whole."""
         return OLD_JOB + job if self.appended else job
 
-    def start(self, ignored, limit=None):
+    def start(self, ignored, limit=None, stepped=True):
         """Starts the run, the signals named ignored in it and the file size limit given, with the
-        old file in place."""
+        old file in place; natively stepped (traced) unless told otherwise."""
         with open(self.path, "wb") as f:
             f.write(self.old)
 
@@ -351,7 +351,7 @@ class Writing:
                 limit_file_size(self.args.emulator, limit)()
             if self.named and not self.args.emulator:
                 refuse_unnamed_files()
-            if not self.args.emulator:
+            if stepped and not self.args.emulator:
                 traced()
 
         self.err = tempfile.TemporaryFile()
@@ -399,9 +399,9 @@ class InPlace(Writing):
         self.how, self.flags, self.position, self.kind = how, flags, position, f"written through {how}"
         self.old = OLD_TEXT
 
-    def start(self, ignored, limit=None):
+    def start(self, ignored, limit=None, stepped=True):
         self.old = OLD_TEXT
-        super().start(ignored, limit)
+        super().start(ignored, limit, stepped)
 
     def launch(self, prepare):
         fd = os.open(self.path, self.flags)
@@ -613,18 +613,23 @@ def check_streams(args, folder, job):
     kinds = [InPlace(args, folder, how, flags, position) for how, flags, position in
              ((">>", os.O_WRONLY | os.O_APPEND, 0), (">", os.O_WRONLY | os.O_TRUNC, 0), ("1<>", os.O_RDWR, 1000))]
     full = len(OLD_TEXT) + len(job) // 2
+
+    def unstepped(writing, limit=None):
+        writing.start((), limit, stepped=False)
+        return writing.end()
+
     for writing in kinds:
-        left, code, said, _ = interrupt(writing, [], lambda *progress: False, len(job))
+        left, code, said = unstepped(writing)
         if (left, code) != (writing.whole(job), 0) or not said_whole(said):
             failures.append(f"a job {writing.kind} left {len(left)} bytes and ended with {code}: {said!r}")
         failures += judge(writing, job, signal.SIGTERM, "halfway", *interrupt(writing, [signal.SIGTERM],
                                                                               MOMENTS[HALFWAY][1], len(job)))
-        left, code, said, _ = interrupt(writing, [], lambda *progress: False, len(job), limit=full)
+        left, code, said = unstepped(writing, full)
         if (left, code, said) != (writing.old, 2, "tagmoor: cannot write /dev/stdout: File too large\n"):
             failures.append(f"a job {writing.kind} past the size limit left {len(left)} bytes and ended with {code}: "
                             f"{said!r}")
     refused = InPlace(args, folder, "1<> open for writing only", os.O_WRONLY, 1000)
-    left, code, said, _ = interrupt(refused, [], lambda *progress: False, len(job))
+    left, code, said = unstepped(refused)
     line = ("tagmoor: cannot write /dev/stdout: it would write over bytes of its file that a stream open for writing "
             "only cannot keep; append with >> or name the file with --out\n")
     if (left, code, said) != (OLD_TEXT, 2, line):

@@ -29,11 +29,17 @@ const char* named_hides(const char* name, char* out, size_t out_size)
 
 // A write that failed, with the system's reason for an i/o error when it left one in errno
 // (the caller clears errno before the write). A folder that takes no new file is named as the
-// reason, as the file itself might be written.
+// reason, as the file itself might be written, and a stream refused in place says what to use.
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
     char hidden[128];
+    if (e == ERR_IO && file_write_refused_in_place()) {
+        cli_error("cannot write %s: it would write over bytes of its file that a stream open for writing only cannot "
+                  "keep; append with >> or name the file with --out%s",
+                  path, named_hides(path, hidden, sizeof hidden));
+        return CLI_BAD_INPUT;
+    }
     const char* why = e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e);
     const char* folder = e == ERR_IO && file_write_refused_by_folder() ? "its folder takes no new file (" : "";
     cli_error("cannot write %s: %s%s%s%s", path, folder, why, *folder ? ")" : "", named_hides(path, hidden, sizeof hidden));

@@ -132,20 +132,31 @@ void remove_if_orphaned(const char* name, void* user)
     free(path);
 }
 
-// Whether the last writing begun was refused by its folder, for file_write_refused_by_folder.
-bool refused_by_folder = false;
+// Why the last writing begun was refused, for file_write_refused_by_folder and
+// file_write_refused_in_place.
+enum { REFUSED_NOT, REFUSED_BY_FOLDER, REFUSED_IN_PLACE } refused = REFUSED_NOT;
 
 }  // namespace
 
 bool file_write_begin(file_writing* w, const char* path)
 {
-    refused_by_folder = false;
+    refused = REFUSED_NOT;
     return file_open_writing(w, path);
 }
 
 bool file_write_refused_by_folder()
 {
-    return refused_by_folder;
+    return refused == REFUSED_BY_FOLDER;
+}
+
+bool file_write_refused_in_place()
+{
+    return refused == REFUSED_IN_PLACE;
+}
+
+void file_refuse_in_place()
+{
+    refused = REFUSED_IN_PLACE;
 }
 
 uint32_t file_machine_tag()
@@ -166,16 +177,13 @@ bool file_begin_temporary(file_writing* w, char* target, int mode)
     if (folder) {
         clearing c = {folder, file_machine_tag()};
         if (c.machine) file_each_name(folder, temporary_prefix, remove_if_orphaned, &c);
-        w->f = file_create_unnamed(folder, mode);
-        if (!w->f)
-            w->temporary = claim_temporary(target, [&](const char* path) {
-                return (w->f = file_create_new(path, mode)) != nullptr;
-            });
+        if (!file_create_unnamed(w, folder, mode))
+            w->temporary = claim_temporary(target, [&](const char* path) { return file_create_new(w, path, mode); });
     }
     int reason = errno;
     free(folder);
     if (w->f) return true;
-    refused_by_folder = reason == EACCES || reason == EPERM;
+    if (reason == EACCES || reason == EPERM) refused = REFUSED_BY_FOLDER;
     free(target);
     *w = {};
     errno = reason;
@@ -185,21 +193,26 @@ bool file_begin_temporary(file_writing* w, char* target, int mode)
 bool file_write_end(file_writing* w, bool complete)
 {
     int reason = errno;
-    // An unnamed temporary gets its name only now, while it is still open.
-    bool named = true;
-    if (complete && w->target && !w->temporary) {
-        w->temporary = claim_temporary(w->target, [&](const char* path) { return file_link_unnamed(w->f, path); });
-        named = w->temporary != nullptr;
-        if (!named) reason = errno;
-    }
-    // What is written directly, a standard stream among it, is out before its lock ends; a
-    // stream's file keeps none of a writing that did not end complete.
-    bool flushed = w->target || fflush(w->f) == 0;
+    // Out before the hold, but for the last byte that a file's writing keeps back: what is written
+    // directly, a standard stream among it, is out before its lock ends, and a stream's file keeps
+    // none of a writing that did not end complete.
+    bool flushed = fflush(w->f) == 0;
     if (!flushed) reason = errno;
     // A signal comes before this step, which it undoes, or after it: once the file is whole, it
     // lets the run say so.
     file_hold();
-    if (!w->target) file_end_in_place(w->f, complete && flushed);
+    if (complete && flushed && !file_put_last(w)) {
+        reason = errno;
+        flushed = false;
+    }
+    // An unnamed temporary gets its name only now, while it is still open.
+    bool named = true;
+    if (complete && flushed && w->target && !w->temporary) {
+        w->temporary = claim_temporary(w->target, [&](const char* path) { return file_link_unnamed(w, path); });
+        named = w->temporary != nullptr;
+        if (!named) reason = errno;
+    }
+    if (!w->target) file_end_in_place(w, complete && flushed);
     bool closed = fclose(w->f) == 0 && flushed;
     if (!closed && flushed) reason = errno;
     bool done = complete && named && closed;

@@ -21,9 +21,10 @@ enum file_read_status {
 // its name only once complete, so that a process killed before leaves nothing behind. Devices
 // and pipes cannot be replaced: they are written directly.
 struct file_writing {
-    FILE* f;          // where the bytes go
-    char* target;     // the file the temporary replaces, links followed (heap); NULL when direct
-    char* temporary;  // the temporary's path (heap); NULL when direct or while it has no name
+    FILE* f;                 // where the bytes go
+    char* target;            // the file the temporary replaces, links followed (heap); NULL when direct
+    char* temporary;         // the temporary's path (heap); NULL when direct or while it has no name
+    struct file_sink* sink;  // what f's bytes pass through on their way to a file, where the system has it
 };
 
 // --- Opening and naming ---
@@ -82,27 +83,36 @@ void* file_block_alloc(size_t size, size_t filled);
 // where it appends, locked until the writing ends, so that the jobs of runs appending to one
 // file at once follow one another whole (on Windows, whose command prompt places a file's
 // position at its end only as it opens it for >>, a file is written at its end once locked).
-// false with errno set when none can be opened (a folder gives EISDIR), and, where links are
-// followed, for a link whose target cannot be found, which is left as it is. The temporaries left
-// in that folder by processes that no longer run are removed first.
+// A stream's file written over from where it stands (a shell's 1<>) has the bytes the writing
+// goes over read and kept as it goes, to be put back should it not end whole; one that cannot
+// be read (opened for writing only) is refused (file_write_refused_in_place). false with errno
+// set when none can be opened (a folder gives EISDIR), and, where links are followed, for a link
+// whose target cannot be found, which is left as it is. The temporaries left in that folder by
+// processes that no longer run are removed first.
 bool file_write_begin(file_writing* w, const char* path);
 
 // true when the last file_write_begin failed because the path's folder takes no new file (errno
 // EACCES or EPERM), which a file needs for its temporary even where it may itself be written.
 bool file_write_refused_by_folder();
 
+// true when the last file_write_begin refused a standard stream's file that it would write over
+// from where the stream stands, as the stream cannot read back the bytes it would go over.
+bool file_write_refused_in_place();
+
 // Ends the writing and closes the file. When `complete` and the close succeed, the temporary
 // replaces the target in one step; otherwise the temporary is removed and the target is as it
-// was. A standard stream's file is cut back to the length it had when the writing began unless
-// the writing is complete and all of it out. true when the complete file is in place; false
-// with errno set otherwise.
+// was. A standard stream's file gets back the bytes the writing went over and is cut back to the
+// length it had when the writing began unless the writing is complete and all of it out. A
+// file's last byte goes out only here, once the guard's signals are held, so that none finds the
+// file whole before its writing ends. true when the complete file is in place; false with errno
+// set otherwise.
 bool file_write_end(file_writing* w, bool complete);
 
-// Removes the temporary file being written, if there is one, and cuts a standard stream's file
-// being written back to the length it had when the writing began. For a program's interrupt or
+// Removes the temporary file being written, if there is one, and puts a standard stream's file
+// being written back as it was when the writing began. For a program's interrupt or
 // termination handler, after which the process ends: it only calls what such a handler may
-// call, and where the handler runs beside the writing (the Windows console's), it first stops
-// the writing for good.
+// call, and it stops the writing for good, first where the handler runs beside it (the Windows
+// console's), so that no byte of it goes out after.
 void file_write_interrupted();
 
 // --- Ending the program ---
@@ -113,5 +123,7 @@ void file_write_interrupted();
 // have, through the handler that was there before where there was one (a fault of the
 // program's own reaches it as that fault: a sanitizer's report names it). A signal the program
 // was started ignoring stays ignored. Once a writing has ended complete, no signal sent ends the
-// program: the run goes on to say so and exit, its file whole.
+// program: the run goes on to say so and exit, its file whole. No signal finds a file whole
+// before: its last byte goes out only as its writing ends, and on Windows a console event during
+// a writing stops its bytes and waits for that end, which tells whether every byte was in.
 void file_guard_install();

@@ -13,7 +13,8 @@ bool file_open_writing(file_writing* w, const char* path);
 
 // Holds off file_guard_install's handlers while a step runs that they must find either done or
 // not begun: naming a temporary and remembering it, and ending a writing. Released with `whole`
-// once a writing has ended complete, after which they let the run go on. Not nested.
+// once a writing has ended complete, after which they let the run go on. A hold taken within
+// another ends with it.
 void file_hold();
 void file_release(bool whole);
 
@@ -24,26 +25,35 @@ void file_release(bool whole);
 int file_console_event(unsigned long event);
 #endif
 
-// Creates the file, which must not exist yet, opens it for writing bytes and remembers it for
-// file_write_interrupted, held. mode is the permissions to give it, or -1 for a new file's.
-// NULL with errno set (EEXIST when the name is taken).
-FILE* file_create_new(const char* path, int mode);
+// Creates the file, which must not exist yet, opens it as w's for writing bytes and remembers
+// it for file_write_interrupted, held. mode is the permissions to give it, or -1 for a new
+// file's. false with errno set (EEXIST when the name is taken).
+bool file_create_new(file_writing* w, const char* path, int mode);
 
-// Opens a file without a name in `folder` (a path ending in its separator) for writing bytes;
-// mode as for file_create_new. NULL where the system or the file system has no such files.
-FILE* file_create_unnamed(const char* folder, int mode);
+// Opens a file without a name in `folder` (a path ending in its separator) as w's for writing
+// bytes; mode as for file_create_new. false where the system or the file system has no such
+// files.
+bool file_create_unnamed(file_writing* w, const char* folder, int mode);
 
-// Gives the file of file_create_unnamed its name, which must not exist yet, and remembers it
+// Gives w's file of file_create_unnamed its name, which must not exist yet, and remembers it
 // for file_write_interrupted, held. false with errno set (EEXIST when the name is taken).
-bool file_link_unnamed(FILE* f, const char* path);
+bool file_link_unnamed(file_writing* w, const char* path);
 
 // Forgets the file that file_create_new or file_link_unnamed remembered.
 void file_forget_pending();
 
-// Ends the writing of a standard stream where it stands, once its bytes are out, held: a file
-// not `kept` is first cut back to the length it had when the writing began; then its lock
-// ends. Whatever else is written directly is left as it is.
-void file_end_in_place(FILE* f, bool kept);
+// Puts out the last of w's bytes, which its file's writing keeps back until it ends, held;
+// false with errno set when it cannot.
+bool file_put_last(file_writing* w);
+
+// Ends w's writing of a standard stream where it stands, once its bytes are out, held: a file
+// not `kept` first gets back the bytes the writing went over and is cut back to the length it
+// had when the writing began; then its lock ends. Whatever else is written directly is left as
+// it is.
+void file_end_in_place(file_writing* w, bool kept);
+
+// Refuses the writing of a standard stream's file that file_write_refused_in_place names.
+void file_refuse_in_place();
 
 // Moves a file over another in one step; false with errno set.
 bool file_move_over(const char* from, const char* to);

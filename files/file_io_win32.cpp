@@ -17,16 +17,22 @@ namespace {
 
 // The temporary being written, and the standard stream's file being written in place, for
 // file_write_interrupted, which runs on the console's control thread while the writing goes on:
-// the temporary's path, the C stream's descriptor, a handle of the file's own to cut it with, and
-// its length when the writing began. The guard gives them to one of the two threads at a time;
-// file_hold takes it.
+// the temporary's path and C stream's descriptor, the stream's, a handle of the file's own to cut
+// it with, and its length when the writing began. The guard gives them to one of the two threads
+// at a time; file_hold takes it.
 SRWLOCK guard = SRWLOCK_INIT;
 wchar_t pending_path[32768];
 bool pending = false;
+int pending_fd = -1;
 int in_place_fd = -1;
 HANDLE in_place_handle = nullptr;
 LARGE_INTEGER in_place_length = {};
 bool ended_whole = false;
+int holds = 0;  // file_hold's within one another, the writing's thread's alone
+// Whether the console's handler stopped the writing's bytes and waits for its end, and the event
+// that end sets.
+bool stopping = false;
+HANDLE settled = nullptr;
 
 // Cuts the file back to where the writing began, the guard held.
 void cut_back()
@@ -127,38 +133,47 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMA
 
 }  // namespace
 
-FILE* file_create_new(const char* path, int)
+bool file_create_new(file_writing* w, const char* path, int)
 {
     HANDLE h = open_handle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (h == INVALID_HANDLE_VALUE) return false;
     wchar_t* wide = wide_from_utf8(path);
     if (wide && wcslen(wide) < sizeof pending_path / sizeof pending_path[0]) {
         wcscpy(pending_path, wide);
         pending = true;
     }
     free(wide);
-    FILE* f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
-    if (f) return f;
+    w->f = stream_of(h, _O_WRONLY | _O_BINARY, "wb");
+    if (w->f) {
+        pending_fd = _fileno(w->f);
+        return true;
+    }
     file_remove(path);
     pending = false;
     errno = EIO;
-    return nullptr;
+    return false;
 }
 
-FILE* file_create_unnamed(const char*, int)
+bool file_create_unnamed(file_writing*, const char*, int)
 {
-    return nullptr;
+    return false;
 }
 
-bool file_link_unnamed(FILE*, const char*)
+bool file_link_unnamed(file_writing*, const char*)
 {
     errno = ENOSYS;
     return false;
 }
 
+bool file_put_last(file_writing*)
+{
+    return true;
+}
+
 void file_forget_pending()
 {
     pending = false;
+    pending_fd = -1;
 }
 
 // A target that another program holds open for a moment (a second run checking what it would
@@ -227,18 +242,23 @@ void file_each_name(const char* folder, const char* prefix, void (*each)(const c
 
 namespace {
 
+// Gives the descriptor a file that refuses bytes, which the C runtime does only once a write
+// under way through it is done.
+void refuse_bytes(int fd)
+{
+    int refuses = _open("NUL", _O_RDONLY | _O_BINARY);
+    if (refuses < 0) return;
+    _dup2(refuses, fd);
+    _close(refuses);
+}
+
 // Removes the temporary and cuts the stream's file back, the guard held; true when a writing in
-// place was stopped. It stops for good before the cut: the stream's descriptor is given a file
-// that refuses bytes, which the C runtime does only once a write under way is done.
+// place was stopped. It stops for good before the cut.
 bool stop_writing()
 {
     if (pending) DeleteFileW(pending_path);
     if (!in_place_handle) return false;
-    int refuses = _open("NUL", _O_RDONLY | _O_BINARY);
-    if (refuses >= 0) {
-        _dup2(refuses, in_place_fd);
-        _close(refuses);
-    }
+    refuse_bytes(in_place_fd);
     cut_back();
     return true;
 }
@@ -255,6 +275,15 @@ BOOL WINAPI on_console_event(DWORD event)
 int file_console_event(unsigned long event)
 {
     AcquireSRWLockExclusive(&guard);
+    if (!ended_whole && !stopping && (pending || in_place_handle)) {
+        // Whether every byte is in, only the writing's end knows: no more go out, and that end,
+        // which comes at once, settles it.
+        stopping = true;
+        refuse_bytes(pending ? pending_fd : in_place_fd);
+        ReleaseSRWLockExclusive(&guard);
+        WaitForSingleObject(settled, 2000);
+        AcquireSRWLockExclusive(&guard);
+    }
     if (!ended_whole) {
         // The guard is kept, so that the writing cannot end as if it were whole.
         stop_writing();
@@ -277,19 +306,26 @@ void file_guard_install()
 {
     file_hold();
     ended_whole = false;
+    if (!settled) settled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     file_release(false);
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 void file_hold()
 {
-    AcquireSRWLockExclusive(&guard);
+    if (holds++ == 0) AcquireSRWLockExclusive(&guard);
 }
 
 void file_release(bool whole)
 {
     if (whole) ended_whole = true;
+    if (--holds > 0) return;
+    const bool stopped = stopping;
     ReleaseSRWLockExclusive(&guard);
+    if (!stopped) return;
+    SetEvent(settled);
+    // Short of whole, the handler's thread ends the process as the event would have.
+    if (!whole) Sleep(INFINITE);
 }
 
 FILE* file_open(const char* path, const char* mode)
@@ -372,8 +408,9 @@ file_read_status file_open_read(const char* path, FILE** f)
     return *f ? FILE_READ_OPENED : FILE_READ_CANNOT_OPEN;
 }
 
-void file_end_in_place(FILE* f, bool kept)
+void file_end_in_place(file_writing* w, bool kept)
 {
+    FILE* f = w->f;
     HANDLE own = nullptr;
     if (in_place_handle && in_place_fd == _fileno(f)) {
         if (!kept) cut_back();

@@ -1,15 +1,20 @@
-"""Job files are replaced whole or not at all. A job interrupted while it is written leaves the
-old file as it was: Ctrl+C's signal takes the temporary file with it, a kill natively leaves
-nothing where the file system has unnamed files, and any temporary a killed run leaves is cleared
-away by the next job written into its folder. Two runs writing one file at once leave one of the
-two jobs whole, and runs appending to one file at once leave their jobs one after another; a
-write that fails (here under a file-size limit) leaves the old file and says why. Every signal
-that would end the tool (natively the whole table, under Wine Ctrl+C), sent as a job appended to a
-file or replacing one starts, halfway, as it ends and once its file is whole, leaves the old file
-or the whole job and no temporary (natively, where it comes before the job's last byte, the old
-file), and a run that left the job whole ends with 0 and its line; a run started with SIGHUP
-and SIGINT ignored is sent both halfway and ends whole. A reader that leaves early
-ends the run with 2 and one line."""
+"""Job files are replaced whole or not at all, and a file the job goes into keeps every byte it
+had. Natively: a job interrupted while it is written leaves the old file as it was: Ctrl+C's
+signal takes the temporary file with it, a kill leaves nothing where the file system has unnamed
+files, and any temporary a killed run leaves is cleared away by the next job written into its
+folder. Two runs writing one file at once leave one of the two jobs whole, and runs appending to
+one file at once leave their jobs one after another; a write that fails (here under a file-size
+limit) leaves the old file and says why. Every signal that would end the tool, sent as a job
+appended to a file or replacing one starts, halfway, as the write before its last returns, as its
+last write returns and once its file is whole, leaves the old file where it comes before the
+job's last byte, and otherwise the whole job, no temporary beside it, the run ending with 0 and
+its line; a run started with SIGHUP and SIGINT ignored is sent both halfway and ends whole. A job
+written through the standard output into a file opened as >>, > or 1<> leaves that file as it
+was when interrupted or when the disk fills, and one that would write over bytes a stream open
+for writing only cannot read back is refused. A reader that leaves early ends the run with 2 and
+one line. Under Wine, where a run goes a moment at a time, Ctrl+C comes halfway into a job
+appended by the command prompt and one replacing a file, leaving the old file, and once the
+replaced file is whole, letting the run end as a success."""
 import ctypes
 import errno
 import itertools
@@ -114,7 +119,7 @@ def check_interrupted(args, folder, signal_number):
     writing = Writing(args, folder, False)
     unnamed = False
 
-    def reached(written, whole, length):
+    def reached(written, *_):
         nonlocal unnamed
         unnamed = unnamed or not args.emulator and bool(unnamed_sizes(writing.run.pid))
         return written > 100000
@@ -286,12 +291,15 @@ ENDING_SIGNALS = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL, s
                   signal.SIGPWR, signal.SIGSYS] + list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
 
 # Where into the job the signal comes, by the bytes of it written and whether its file is whole:
-# as its first bytes arrive, halfway, as its last do, and once its file is whole, before the run
-# has ended.
-MOMENTS = (("as it starts", lambda written, whole, length: written >= 1),
-           ("halfway", lambda written, whole, length: written >= length // 2),
-           ("as it ends", lambda written, whole, length: written >= length),
-           ("once whole", lambda written, whole, length: whole))
+# as its first bytes arrive, halfway, as the write before its last returns (natively), as its
+# last write returns, and once its file is whole, before the run has ended.
+MOMENTS = (("as it starts", lambda written, whole, length, writing: written >= 1),
+           ("halfway", lambda written, whole, length, writing: written >= length // 2),
+           ("as the write before its last returns", lambda written, whole, length, writing:
+            written >= writing.before_last),
+           ("as its last write returns", lambda written, whole, length, writing: written >= length),
+           ("once whole", lambda written, whole, length, writing: whole))
+HALFWAY, BEFORE_LAST, ONCE_WHOLE = 1, 2, 4
 
 
 def signal_name(number):
@@ -320,30 +328,41 @@ class Writing:
         self.args, self.folder, self.appended, self.named = args, folder, appended, named
         self.path = os.path.join(folder, "all.bin" if appended else "job.tspl")
         self.kind = "appended" if appended else "replacing a file" + (" through a named temporary" if named else "")
+        self.old = OLD_JOB
+        # Natively, the bytes of the job out once the write before its last has returned.
+        self.before_last = None
 
-    def start(self, ignored):
-        """Starts the run, the signals named ignored in it, with the old file in place."""
+    def whole(self, job):
+        """The file the run leaves when it ends whole."""
+        return OLD_JOB + job if self.appended else job
+
+    def start(self, ignored, limit=None, stepped=True):
+        """Starts the run, the signals named ignored in it and the file size limit given, with the
+        old file in place; natively stepped (traced) unless told otherwise."""
         with open(self.path, "wb") as f:
-            f.write(OLD_JOB)
+            f.write(self.old)
 
         def prepare():
             lowest_in_group()
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             for number in ignored:
                 signal.signal(number, signal.SIG_IGN)
+            if limit is not None:
+                limit_file_size(self.args.emulator, limit)()
             if self.named and not self.args.emulator:
                 refuse_unnamed_files()
-            if not self.args.emulator:
+            if stepped and not self.args.emulator:
                 traced()
 
         self.err = tempfile.TemporaryFile()
+        self.run = self.launch(prepare)
+
+    def launch(self, prepare):
         if self.appended:
-            self.run = start_appending(self.args, self.folder, signals_job(self.args), stderr=self.err,
-                                       preexec_fn=prepare)
-        else:
-            self.run = subprocess.Popen(command(self.args, ["job"] + signals_job(self.args) + ["--out", "job.tspl"]),
-                                        cwd=self.folder, env=dict(os.environ, LC_ALL="C.UTF-8"), stdout=self.err,
-                                        stderr=self.err, preexec_fn=prepare)
+            return start_appending(self.args, self.folder, signals_job(self.args), stderr=self.err, preexec_fn=prepare)
+        return subprocess.Popen(command(self.args, ["job"] + signals_job(self.args) + ["--out", "job.tspl"]),
+                                cwd=self.folder, env=dict(os.environ, LC_ALL="C.UTF-8"), stdout=self.err,
+                                stderr=self.err, preexec_fn=prepare)
 
     def progress(self, pid, length):
         """The bytes of the job written so far, and whether the file is whole: the temporary moved
@@ -364,6 +383,49 @@ class Writing:
         self.err.close()
         with open(self.path, "rb") as f:
             return f.read(), self.run.returncode, said
+
+
+# Some 300 KB of the file a stream stands in, which a job written in place (1<>) goes over.
+OLD_TEXT = b"".join(b"line %06d of the labels the user had\n" % i for i in range(8000))
+
+
+class InPlace(Writing):
+    """Natively, a run writing the job through its standard output into labels.txt, opened as a
+    shell's >> (appending), > (emptying it) or 1<> (standing inside it) opens it."""
+
+    def __init__(self, args, folder, how, flags, position):
+        super().__init__(args, folder, False)
+        self.path = os.path.join(folder, "labels.txt")
+        self.how, self.flags, self.position, self.kind = how, flags, position, f"written through {how}"
+        self.old = OLD_TEXT
+
+    def start(self, ignored, limit=None, stepped=True):
+        self.old = OLD_TEXT
+        super().start(ignored, limit, stepped)
+
+    def launch(self, prepare):
+        fd = os.open(self.path, self.flags)
+        try:
+            with open(self.path, "rb") as f:
+                self.old = f.read()  # nothing left after >
+            self.at = len(self.old) if self.flags & os.O_APPEND else os.lseek(fd, self.position, os.SEEK_SET)
+            return subprocess.Popen([self.args.tool, "job"] + SIGNALLED + ["--out", "/dev/stdout"], cwd=self.folder,
+                                    env=dict(os.environ, LC_ALL="C.UTF-8"), stdout=fd, stderr=self.err,
+                                    preexec_fn=prepare)
+        finally:
+            os.close(fd)
+
+    def whole(self, job):
+        return self.old[:self.at] + job + self.old[self.at + len(job):]
+
+    def progress(self, pid, length):
+        """The bytes of the job written so far, from where the stream stands."""
+        try:
+            with open(f"/proc/{pid}/fdinfo/1") as f:
+                position = int(f.read().split("pos:")[1].split()[0])
+        except OSError:
+            return 0, False
+        return max(0, position - self.at), False
 
 
 # Natively a run the test interrupts goes one system call at a time under ptrace, so that it is
@@ -425,17 +487,17 @@ def trace_until(run, reached):
         libc.ptrace(PTRACE_SYSCALL, run.pid, None, ctypes.c_void_p(deliver))
 
 
-def interrupt(writing, numbers, moment, length, ignored=()):
+def interrupt(writing, numbers, moment, length, ignored=(), limit=None):
     """Starts the job, stops the writer at the moment, sends it the signals and lets the run end:
     what writing.end() gives, and where the writer was stopped (None when it ended first).
     Under Wine the writer goes a moment at a time from the job's first bytes, stopped and let go
     by signals, and the signals are sent once it goes on: Wine takes a signal that waited while
     its process was stopped too late to be of use."""
     args = writing.args
-    writing.start(ignored)
+    writing.start(ignored, limit)
     run = writing.run
     if not args.emulator:
-        held = trace_until(run, lambda: moment(*writing.progress(run.pid, length), length))
+        held = trace_until(run, lambda: moment(*writing.progress(run.pid, length), length, writing))
         stopped = writing.progress(run.pid, length) if held else None
         for number in numbers if held else []:
             send(run.pid, number)
@@ -447,7 +509,7 @@ def interrupt(writing, numbers, moment, length, ignored=()):
         pid = writer(args, run)
     while run.poll() is None and writing.progress(pid, length)[0] <= 0:
         pass
-    held = pid is not None and step_until(pid, lambda: moment(*writing.progress(pid, length), length))
+    held = pid is not None and step_until(pid, lambda: moment(*writing.progress(pid, length), length, writing))
     stopped = writing.progress(pid, length) if held else None
     for number in [signal.SIGCONT] + numbers:
         held = held and send(pid, number)
@@ -458,14 +520,15 @@ def said_whole(said):
     return re.search(r"^tspl job: \d+ labels, \d+ bytes -> \S+$", said, re.M) is not None
 
 
-def judge(writing, job, number, moment, left, code, said):
+def judge(writing, job, number, moment, left, code, said, stopped=None):
     """The file is the old one or holds the whole job, with no temporary beside it; a run that left
     the job whole ended with 0 and its line, and one that left the old file was ended by the
-    signal, without the line."""
+    signal, without the line. Natively the signal comes exactly where the run was stopped: before
+    the job's last byte was out, it takes the job back; once every byte is in, the run ends whole."""
     how = f"{signal_name(number)} {moment} into a job {writing.kind}"
-    whole = left == (OLD_JOB + job if writing.appended else job)
+    whole = left == writing.whole(job)
     failures = []
-    if left != OLD_JOB and not whole:
+    if left != writing.old and not whole:
         failures.append(f"{how} left {len(left)} bytes")
     if whole and (code != 0 or not said_whole(said)):
         failures.append(f"{how} left it whole, but the run ended with {code}: {said!r}")
@@ -474,8 +537,11 @@ def judge(writing, job, number, moment, left, code, said):
     # 0 then, and now and then Wine's own process does too.
     ended = writing.args.emulator or code == -number or \
         number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE) and "Sanitizer" in said
-    if left == OLD_JOB and (not ended or said_whole(said)):
+    if left == writing.old and (not ended or said_whole(said)):
         failures.append(f"{how} left the old file, but the run ended with {code}: {said!r}")
+    if stopped and not writing.args.emulator and whole != (stopped[0] >= len(job)):
+        failures.append(f"{how} came with {stopped[0]} of its {len(job)} bytes out, but the run ended with {code}, "
+                        f"the file {len(left)} bytes")
     if temporaries(writing.folder):
         failures.append(f"{how} left {temporaries(writing.folder)}")
     return failures
@@ -484,42 +550,91 @@ def judge(writing, job, number, moment, left, code, said):
 def check_signal(writing, job, number, moment_index, must_come):
     """One signal at one moment. Under Wine, where the writer is stopped near its moment, a moment
     it passed (it ended, or its last step ran past the moment) is tried again, so that the signal
-    comes inside the job; where it must come, only the last two moments may pass every time, as
-    the rest of a run is short."""
+    comes inside the job; where it must come, only the last moments may pass every time, as the
+    rest of a run is short."""
     moment, reached = MOMENTS[moment_index]
-    nxt = MOMENTS[moment_index + 1][1] if moment_index + 1 < len(MOMENTS) else None
+    later = [i for i in range(moment_index + 1, len(MOMENTS)) if i != BEFORE_LAST or writing.before_last is not None]
+    nxt = MOMENTS[later[0]][1] if later else None
     failures, inside = [], False
     for _ in range(3):
         left, code, said, stopped = interrupt(writing, [number], reached, len(job))
-        failures += judge(writing, job, number, moment, left, code, said)
-        # Natively the signal comes exactly where the run was stopped: before the job was all out,
-        # it takes the job back. Under Wine, Ctrl+C now and then comes too late, or not at all.
-        if not writing.args.emulator and stopped and stopped[0] < len(job) and left != OLD_JOB:
-            failures.append(f"{signal_name(number)} {moment} into a job {writing.kind} came before its last byte, "
-                            f"but the run ended with {code}, the file {len(left)} bytes")
-        inside = stopped is not None and not (nxt and nxt(*stopped, len(job)))
+        failures += judge(writing, job, number, moment, left, code, said, stopped)
+        inside = stopped is not None and not (nxt and nxt(*stopped, len(job), writing))
         if failures or not must_come or inside:
             break
-    if must_come and not inside and moment_index < 2 and not failures:
+    if must_come and not inside and moment_index < BEFORE_LAST and not failures:
         failures.append(f"{signal_name(number)} never came {moment} into the job")
     return failures
 
 
+def before_last(writing, length):
+    """Natively, the bytes of the job out once the write before its last has returned: a run
+    traced to its end notes each count it passes."""
+    counts = set()
+    writing.start(())
+    trace_until(writing.run, lambda: counts.add(writing.progress(writing.run.pid, length)[0]))
+    writing.end()
+    return max(count for count in counts if count < length)
+
+
 def check_signals(args, folder, job):
-    """SIGINT, SIGTERM and SIGHUP at every moment into each kind of writing, and every other signal
-    of the table once, at one moment into one kind, in turn. Under Wine only SIGINT comes to the
-    program, as Ctrl+C: Wine ends it at SIGTERM, SIGHUP and SIGQUIT as a kill would, and knows no
-    Ctrl+Break to send."""
+    """Natively SIGINT, SIGTERM and SIGHUP at every moment into each kind of writing (as the write
+    before the last returns, SIGTERM alone), and every other signal of the table once, at one
+    moment into one kind, in turn. Under Wine only SIGINT
+    comes to the program, as Ctrl+C: Wine ends it at SIGTERM, SIGHUP and SIGQUIT as a kill would,
+    and knows no Ctrl+Break to send. There it comes halfway into a job appended and one replacing
+    a file, and once the replaced file is whole, as a run there goes a moment at a time."""
     writings = [Writing(args, folder, True), Writing(args, folder, False)]
-    writings += [] if args.emulator else [Writing(args, folder, False, named=True)]
-    every = [signal.SIGINT] if args.emulator else [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
-    cases = {(w, number, m, True) for w in range(len(writings)) for number in every for m in range(len(MOMENTS))}
-    others = [number for number in ([] if args.emulator else ENDING_SIGNALS) if number not in every]
+    if args.emulator:
+        cases = [(0, signal.SIGINT, HALFWAY, True), (1, signal.SIGINT, HALFWAY, True),
+                 (1, signal.SIGINT, ONCE_WHOLE, True)]
+        return [f for case in cases for f in check_signal(writings[case[0]], job, *case[1:])], len(cases)
+    writings.append(Writing(args, folder, False, named=True))
+    for writing in writings:
+        writing.before_last = before_last(writing, len(job))
+    every = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]
+    cases = {(w, number, m, True) for w in range(len(writings)) for number in every for m in range(len(MOMENTS))
+             if m != BEFORE_LAST or number == signal.SIGTERM}
+    others = [number for number in ENDING_SIGNALS if number not in every]
     cases |= {(i % len(writings), number, i // len(writings) % len(MOMENTS), False) for i, number in enumerate(others)}
     failures = []
     for w, number, m, must_come in sorted(cases):
         failures += check_signal(writings[w], job, number, m, must_come)
     return failures, len(cases)
+
+
+def check_streams(args, folder, job):
+    """Natively, a job written through the standard output into a file opened as >>, > or 1<>
+    leaves the job where the stream stood (past it the file's bytes kept) when whole, and the
+    file as it was when SIGTERM comes halfway or the disk fills (a file size limit) halfway; one
+    inside a file opened for writing only is refused before its first byte, with exit 2 and one
+    line that says what to use instead."""
+    failures = []
+    kinds = [InPlace(args, folder, how, flags, position) for how, flags, position in
+             ((">>", os.O_WRONLY | os.O_APPEND, 0), (">", os.O_WRONLY | os.O_TRUNC, 0), ("1<>", os.O_RDWR, 1000))]
+    full = len(OLD_TEXT) + len(job) // 2
+
+    def unstepped(writing, limit=None):
+        writing.start((), limit, stepped=False)
+        return writing.end()
+
+    for writing in kinds:
+        left, code, said = unstepped(writing)
+        if (left, code) != (writing.whole(job), 0) or not said_whole(said):
+            failures.append(f"a job {writing.kind} left {len(left)} bytes and ended with {code}: {said!r}")
+        failures += judge(writing, job, signal.SIGTERM, "halfway", *interrupt(writing, [signal.SIGTERM],
+                                                                              MOMENTS[HALFWAY][1], len(job)))
+        left, code, said = unstepped(writing, full)
+        if (left, code, said) != (writing.old, 2, "tagmoor: cannot write /dev/stdout: File too large\n"):
+            failures.append(f"a job {writing.kind} past the size limit left {len(left)} bytes and ended with {code}: "
+                            f"{said!r}")
+    refused = InPlace(args, folder, "1<> open for writing only", os.O_WRONLY, 1000)
+    left, code, said = unstepped(refused)
+    line = ("tagmoor: cannot write /dev/stdout: it would write over bytes of its file that a stream open for writing "
+            "only cannot keep; append with >> or name the file with --out\n")
+    if (left, code, said) != (OLD_TEXT, 2, line):
+        failures.append(f"a job {refused.kind} inside the file left {len(left)} bytes and ended with {code}: {said!r}")
+    return failures
 
 
 def check_ignored(args, folder, job):
@@ -528,7 +643,7 @@ def check_ignored(args, folder, job):
     failures = []
     for writing in (Writing(args, folder, True), Writing(args, folder, False, named=True)):
         ignored = [signal.SIGHUP, signal.SIGINT]
-        left, code, said, _ = interrupt(writing, ignored, MOMENTS[1][1], len(job), ignored)
+        left, code, said, _ = interrupt(writing, ignored, MOMENTS[HALFWAY][1], len(job), ignored)
         if left != (OLD_JOB + job if writing.appended else job) or code != 0 or not said_whole(said):
             failures.append(f"a job {writing.kind} with SIGHUP and SIGINT ignored left {len(left)} bytes and ended "
                             f"with {code}: {said!r}")
@@ -578,21 +693,19 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "rows.csv"), "w") as f:
             f.write("Name,Price,Barcode\n" + "".join(f"Tea blend {i},$3.{i % 100:02d},TEA-{i:05d}\n" for i in range(600)))
-        kills = [signal.SIGKILL] if args.emulator else [signal.SIGINT, signal.SIGKILL]
-        failures = [f for kill in kills for f in check_interrupted(args, folder, kill)]
-        failures += check_concurrent(args, folder) + check_failed_write(args, folder)
-        failures += check_append_past_limit(args, folder)
         job = reference(args, folder, signals_job(args), "signalled.tspl")
-        signalled, signal_cases = check_signals(args, folder, job)
-        failures += signalled
+        failures, cases = check_signals(args, folder, job)
+        # Under Wine only what Wine alone shows: Ctrl+C as the console's event, and the command
+        # prompt's >>. The rest is the system's, the same under Wine as natively, or the files'
+        # test's, which runs under Wine too.
         if not args.emulator:
-            failures += check_ignored(args, folder, job)
-        # Windows has no name for the standard output, and its command prompt refuses a second >>
-        # to a file a run holds open; the lock itself is the files' test's, under Wine too. A pipe
-        # from Wine's programs stays open while its wineserver runs.
-        if not args.emulator:
-            failures += check_appended(args, folder) + check_reader_gone(args, folder)
-    oracle.finish(failures, len(kills) + 3 + signal_cases + 3 * (not args.emulator))
+            kills = [signal.SIGINT, signal.SIGKILL]
+            failures += [f for kill in kills for f in check_interrupted(args, folder, kill)]
+            failures += check_concurrent(args, folder) + check_failed_write(args, folder)
+            failures += check_append_past_limit(args, folder) + check_ignored(args, folder, job)
+            failures += check_streams(args, folder, job) + check_appended(args, folder) + check_reader_gone(args, folder)
+            cases += len(kills) + 7
+    oracle.finish(failures, cases)
 
 
 if __name__ == "__main__":

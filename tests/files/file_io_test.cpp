@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,17 +161,24 @@ FILE* stream_file(file_stream stream)
     return stream == FILE_STREAM_OUTPUT ? stdout : stderr;
 }
 
+// Sends the standard stream to the file opened with `flags`, placed at `position` (-1 for its
+// end), as a shell's redirection does.
+saved_stream send_stream_at(file_stream stream, const std::string& path, int flags, off_t position)
+{
+    fflush(stream_file(stream));
+    saved_stream saved = dup((int)stream);
+    int fd = open(path.c_str(), flags);
+    lseek(fd, position < 0 ? 0 : position, position < 0 ? SEEK_END : SEEK_SET);
+    dup2(fd, (int)stream);
+    close(fd);
+    return saved;
+}
+
 // Sends the standard stream to the file, as a shell's >> does, or with `append` 0 as its > does
 // once the stream has written up to the file's end, at a position the shell shares.
 saved_stream send_stream(file_stream stream, const std::string& path, int append = O_APPEND)
 {
-    fflush(stream_file(stream));
-    saved_stream saved = dup((int)stream);
-    int fd = open(path.c_str(), O_WRONLY | append);
-    lseek(fd, 0, SEEK_END);
-    dup2(fd, (int)stream);
-    close(fd);
-    return saved;
+    return send_stream_at(stream, path, O_WRONLY | append, -1);
 }
 
 saved_stream close_stream(file_stream stream)
@@ -307,22 +313,33 @@ console_call send_console_event(unsigned long event)
     return {returned, returned ? result : -1};
 }
 
-// Whether file_write_end of the writing is still held off a moment after it was called.
-bool held_off(file_writing* w)
+// The console's handler called on a thread of its own with the event, as the system calls it,
+// while the writing's thread goes on; the thread ends the process as the system would once the
+// handler returns FALSE, with 0 when the file at `path` then holds "old job" alone.
+HANDLE console_event_beside(unsigned long event, const std::string* path)
 {
-    HANDLE thread = CreateThread(
-        nullptr, 0, [](void* writing) -> DWORD { return file_write_end((file_writing*)writing, true); }, w, 0, nullptr);
-    const bool held = WaitForSingleObject(thread, 500) == WAIT_TIMEOUT;
-    CloseHandle(thread);
-    return held;
+    static unsigned long sent;
+    static const std::string* checked;
+    sent = event;
+    checked = path;
+    return CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+            if (file_console_event(sent) != FALSE) return 0;
+            std::string left;
+            _exit(checked && scratch_read(*checked, &left) && left == "old job" ? 0 : 1);
+        },
+        nullptr, 0, nullptr);
 }
 
 }  // namespace
 
-// Before a writing has ended whole, a console event removes its temporary and holds the writing
-// off for good, and the process ends as the handler returns FALSE; after it, Ctrl+C and
-// Ctrl+Break let the run go on, and a closed console, a logoff or a shutdown waits for the main
-// thread to end the process rather than end it as the handler returns.
+// Before a writing has ended whole, a console event stops its bytes and waits for its end: one
+// that comes while bytes are still to go leaves the file as it was, its temporary removed, and
+// the process ends as the handler returns FALSE; one that comes once every byte is in lets the
+// writing end whole and the run go on. After it, Ctrl+C and Ctrl+Break let the run go on, and a
+// closed console, a logoff or a shutdown waits for the main thread to end the process rather
+// than end it as the handler returns.
 TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
 {
     // A death test's child runs the test anew, with a scratch folder of its own: the folder both
@@ -339,14 +356,32 @@ TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
             {
                 file_guard_install();
                 file_writing w;
-                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0) _exit(2);
-                const console_call call = send_console_event(event);
-                _exit(call.returned && call.result == FALSE && held_off(&w) ? 0 : 1);
+                if (!file_write_begin(&w, path.c_str()) || fputs("half a job", w.f) < 0 || fflush(w.f) != 0) _exit(2);
+                console_event_beside(event, &path);
+                // The job goes on until its bytes are refused.
+                bool refused = false;
+                for (int waited = 0; waited < 5000 && !refused; waited++, Sleep(1))
+                    refused = fputs(" and more", w.f) < 0 || fflush(w.f) != 0;
+                file_write_end(&w, !refused);
+                _exit(3);
             },
             testing::ExitedWithCode(0), "");
         EXPECT_EQ(contents(path), "old job");
         EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
     }
+    ASSERT_TRUE(scratch_write(path, "old job"));
+    EXPECT_EXIT(
+        {
+            file_guard_install();
+            file_writing w;
+            if (!file_write_begin(&w, path.c_str()) || fputs("new job", w.f) < 0 || fflush(w.f) != 0) _exit(2);
+            HANDLE handler = console_event_beside(CTRL_C_EVENT, nullptr);
+            Sleep(200);
+            const bool whole = file_write_end(&w, true);
+            _exit(whole && WaitForSingleObject(handler, 5000) == WAIT_OBJECT_0 ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(contents(path), "new job");
     for (unsigned long event : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
         SCOPED_TRACE("event " + std::to_string(event));
         ASSERT_TRUE(scratch_write(path, "old job"));
@@ -638,9 +673,55 @@ TEST(FileWriting, AnInterruptionCutsAStandardStreamBack)
         EXPECT_TRUE(begun && said);
         EXPECT_EQ(ended, "before\njob\n");
         EXPECT_EQ(contents(other), "other\n");
-        EXPECT_EQ(beside, "before\njob\nhalf a job\n");
+        EXPECT_EQ(beside, "before\njob\nhalf a job");  // the last byte waits for the writing's end
         EXPECT_EQ(left, "before\njob\n");
         EXPECT_EQ(contents(path), "before\njob\nsaid\n") << (append ? ">>" : ">");
+    }
+}
+
+// A stream's file keeps every byte it had whether the stream appends (>>), emptied it (>) or
+// stands inside it (1<>): a writing that is not whole, failed or interrupted, leaves the file
+// as it was, and a whole one leaves the job where the stream stood, the file's bytes past it
+// kept. One that would go over bytes it cannot read back is refused before its first byte.
+TEST(FileWriting, AStreamsFileKeepsItsBytesWhereverTheStreamStands)
+{
+    const std::string path = fresh_folder("in place") + "/labels.txt";
+    const struct {
+        const char* how;
+        int flags;
+        off_t position;
+        const char* whole;  // NULL where it is refused
+    } cases[] = {
+        {">>", O_WRONLY | O_APPEND, 0, "0123456789job"},
+        {">", O_WRONLY | O_TRUNC, 0, "job"},
+        {"1<> inside", O_RDWR, 2, "01job56789"},
+        {"1<> past the end", O_RDWR, 8, "01234567job"},
+        {"1<> at the end", O_RDWR, 10, "0123456789job"},
+        {"1<> write-only at the end", O_WRONLY, 10, "0123456789job"},
+        {"1<> write-only inside", O_WRONLY, 9, nullptr},
+    };
+    enum { WHOLE, FAILED, INTERRUPTED };
+    for (const auto& c : cases) {
+        for (int ending : {WHOLE, FAILED, INTERRUPTED}) {
+            SCOPED_TRACE(std::string(c.how) + ", ending " + std::to_string(ending));
+            ASSERT_TRUE(scratch_write(path, "0123456789"));
+            const saved_stream saved = send_stream_at(FILE_STREAM_OUTPUT, path, c.flags, c.position);
+            const std::string before = contents(path);
+            file_writing w;
+            const bool begun = file_write_begin(&w, path.c_str());
+            const bool refused = file_write_refused_in_place();
+            // In two pieces, so that the second goes over bytes the first did not.
+            bool ended = false;
+            if (begun && fputs("jo", w.f) >= 0 && fputs("b", w.f) >= 0) {
+                if (ending == INTERRUPTED) file_write_interrupted();
+                ended = file_write_end(&w, ending != FAILED);
+            }
+            restore_stream(FILE_STREAM_OUTPUT, saved);
+            EXPECT_EQ(begun, c.whole != nullptr);
+            EXPECT_EQ(refused, c.whole == nullptr);
+            EXPECT_EQ(ended, c.whole && ending == WHOLE);
+            EXPECT_EQ(contents(path), ended ? c.whole : before);
+        }
     }
 }
 
@@ -892,24 +973,18 @@ namespace {
 
 }  // namespace
 
-// A signal that comes as the temporary gets its name finds it remembered: no hidden copy of the
-// job outlives the run. One that comes once the temporary has replaced the file lets the run end
-// as a success, and nothing stays held: the next signal does not end it either, and none is
+// A signal that comes as the temporary gets its name, or once it has replaced the file, waits
+// for the writing's end, which it finds whole: the run ends as a success, no hidden copy of the
+// job outlives it, and nothing stays held: the next signal does not end it either, and none is
 // blocked.
 TEST(FileGuard, ASignalAsTheTemporaryIsNamedOrMovedIsTakenWhole)
 {
     const std::string folder = fresh_folder("named");
     const std::string path = folder + "/job.bin";
-    const struct {
-        volatile sig_atomic_t* when;
-        std::function<bool(int)> ended;
-        const char* left;
-    } cases[] = {{&signal_once_linked, testing::KilledBySignal(SIGTERM), "before\n"},
-                 {&signal_once_renamed, testing::ExitedWithCode(0), "job\n"}};
-    for (const auto& c : cases) {
+    for (volatile sig_atomic_t* when : {&signal_once_linked, &signal_once_renamed}) {
         ASSERT_TRUE(scratch_write(path, "before\n"));
-        EXPECT_EXIT(signalled_once_named(path, c.when), c.ended, "");
-        EXPECT_EQ(contents(path), c.left);
+        EXPECT_EXIT(signalled_once_named(path, when), testing::ExitedWithCode(0), "");
+        EXPECT_EQ(contents(path), "job\n");
         EXPECT_EQ(names_in(folder), std::vector<std::string>{"job.bin"});
     }
     // Without the guard, as in this program, a writing holds no signal afterwards either.

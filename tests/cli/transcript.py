@@ -203,6 +203,9 @@ CASES = [
     ("job --csv shop.csv --out --copies", 2, "", err("--out needs a value") + USAGE),
     ("job --csv --out labels.zpl", 2, "", err("--csv needs a value") + USAGE),
     ("print --dry-run -h --dry-run dry.zpl", 2, "", err("--dry-run needs a value") + USAGE),
+    ("job --csv shop.csv --out --", 2, "", err("--out needs a value") + USAGE),
+    ("barcode --out -- 5901234123457", 2, "", err("--out needs a value") + USAGE),
+    ("job --csv shop.csv --out ./--", 0, "zpl job: 12 labels, 2802 bytes -> ./--\n", "", {"--": b"^XA"}),
     ("job --csv shop.csv --out -labels.zpl", 0, "zpl job: 12 labels, 2802 bytes -> -labels.zpl\n", "",
      {"-labels.zpl": b"^XA"}),
     # What a word hides is named by its code, and a bidirectional override never reaches the

@@ -764,6 +764,15 @@ engine_error csv_refuse_unclosed_quote(const csv_reader* rd, const csv_survey* s
     return ERR_FORMAT;
 }
 
+// The bytes of the byte-order marks the text starts with: a sheet saved again by a program that
+// adds its mark before the one it read has two.
+size_t csv_marks(const char* text, size_t length)
+{
+    size_t start = 0;
+    while (csv_starts_with(text + start, length - start, "\xEF\xBB\xBF", 3)) start += 3;
+    return start;
+}
+
 // Parses `length` bytes of a heap block of length + 1 bytes, which the table takes over on
 // success; on failure it is freed and the table left zeroed. When `text` is given the block
 // is still to be filled with its bytes, which the survey copies as it reads them.
@@ -772,9 +781,7 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
 {
     const char* bytes = text ? text : block;
     block[length] = '\0';
-    // A sheet saved again by a program that adds its mark before the one it read has two.
-    size_t start = 0;
-    while (csv_starts_with(bytes + start, length - start, "\xEF\xBB\xBF", 3)) start += 3;
+    const size_t start = csv_marks(bytes, length);
     if (text) memcpy(block, text, start);
     csv_reader rd;
     csv_reader_init(&rd, block + start, block + length, csv_detect_delimiter(bytes + start, bytes + length));
@@ -815,16 +822,30 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
     return ERR_OK;
 }
 
-// Whether a table holds nothing: no header names a column and no row holds a cell, however many
-// lines there are (a file of no text, or of line ends, separators and blanks alone, as a
-// spreadsheet saves a sheet of formatted empty cells).
-bool csv_is_empty(const csv_table* table)
+bool csv_is_separator(char c)
 {
-    for (int32_t c = 0; c < table->columns; c++)
-        if (!csv_text_is_blank(table->header[c])) return false;
-    for (int32_t row = 0; row < table->rows; row++)
-        if (!csv_row_is_empty(table, row)) return false;
-    return table->long_row_count == 0;
+    return c == ',' || c == ';' || c == '\t';
+}
+
+// Whether a text holds no cell, whichever separator its first line would choose: nothing but
+// line ends, separators (any of the three, mixed), blanks and quoted cells of blanks, however
+// many lines (as a spreadsheet saves a sheet of formatted empty cells). A quote doubled inside
+// a quoted cell, or a byte other than a space between its closing quote and the next separator,
+// is text of the cell.
+bool csv_holds_no_cell(const char* p, const char* end)
+{
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            while (p < end && csv_is_blank(*p)) p++;
+            if (p == end || *p++ != '"' || (p < end && *p == '"')) return false;
+            while (p < end && *p == ' ') p++;
+            if (p < end && !csv_is_separator(*p) && !csv_is_line_end(*p)) return false;
+        } else if (!csv_is_separator(c) && !csv_is_line_end(c) && c != ' ') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Opens a regular file, or explains why not.
@@ -882,15 +903,14 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
     size_t length = 0;
     result = csv_read_whole(f, path, &text, &length, msg, msg_size);
     fclose(f);
+    if (result == ERR_OK && csv_holds_no_cell(text + csv_marks(text, length), text + length)) {
+        engine_message(msg, msg_size, "the file is empty");
+        result = ERR_FORMAT;
+    }
     if (result == ERR_OK) {
         result = csv_parse_block(table, text, length, nullptr, msg, msg_size);
     } else {
         free(text);
-    }
-    if (result == ERR_OK && csv_is_empty(table)) {
-        csv_table_clear(table);
-        engine_message(msg, msg_size, "the file is empty");
-        result = ERR_FORMAT;
     }
     if (result == ERR_NOMEM) engine_message(msg, msg_size, "not enough memory to read %s", path);
     return result;

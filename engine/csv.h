@@ -56,8 +56,9 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // Reads and parses a whole regular file of at most 64 MiB. 1 NULL arguments; 4 with "cannot
 // open %s", a message for a folder, device or pipe (refused without waiting on it), "unusable
 // file size" or "cannot read %s"; 3 with "not enough memory to read %s"; 5 with "the file is
-// empty" for a file whose table has neither a column name nor a cell that is not blank, however
-// many lines it has (line ends, delimiters and blanks alone); else as csv_parse.
+// empty" for a file of nothing but line ends, separators (commas, TABs and semicolons in any
+// mix, whichever the first line would choose), blanks and quoted cells of blanks, however many
+// lines it has; else as csv_parse.
 engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
 
 // A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as

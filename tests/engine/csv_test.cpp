@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/scratch.h"
 
@@ -470,6 +474,10 @@ TEST_F(CsvFile, EmptyFileIsRefused)
         {"\"\",\" \"\n", true},
         {"Name,Price\n", false}, {",Price\n", false}, {"\n\nTea\n", false}, {",,\n,x,\n", false},
         {"\n,x\n", false},  // a row longer than the header is no empty one
+        // A quote doubled in a quoted cell, text after its closing quote, a line break in it and a
+        // no-break space are a cell's text.
+        {"\"\"\"\"\n", false}, {"\"\" \"\"\n", false}, {"\"\"x;\n", false}, {";\n\"\r\"\n", false},
+        {"\n\xC2\xA0;\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -484,6 +492,40 @@ TEST_F(CsvFile, EmptyFileIsRefused)
     ASSERT_TRUE(scratch_write(path, "Name,Price\n"));
     ASSERT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_OK);
     EXPECT_EQ(table.rows, 0);
+}
+
+// Lines of separators, any of the three in any mix, and blanks, and quoted cells of blanks, are the
+// empty file whichever separator the first line chooses, under every line end and after a
+// byte-order mark; one character of a cell on any of its lines makes it a sheet.
+TEST_F(CsvFile, EmptyWhicheverSeparatorsFillIt)
+{
+    const std::vector<std::string> shapes[] = {
+        {"", ";;"}, {"", ",;"}, {"", ";\t"}, {",,"}, {";", ",", "\t ;"}, {" ", "\t,\t;"},
+        {"\"\";\" \t\"", ";, \"\" ,"}, {"\"\"\t\"\""},
+    };
+    const char* const ends[][3] = {{"\n", "\n", "\n"}, {"\r\n", "\r\n", ""}, {"\r", "\r", "\r"}, {"\r", "\n", "\r\n"}};
+    const std::string path = scratch_path("blanks.csv");
+    const auto read = [&](const std::string& text) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_TRUE(scratch_write(path, text));
+        const engine_error e = csv_read_file(&table, path.c_str(), msg, sizeof msg);
+        csv_table_clear(&table);
+        return e == ERR_FORMAT && strcmp(msg, "the file is empty") == 0 ? "empty" : e == ERR_OK ? "sheet" : msg;
+    };
+    // Each shape under two of the line ends in turn, the first with a cell on each line in turn.
+    for (size_t k = 0; k < std::size(shapes); k++) {
+        const auto& lines = shapes[k];
+        for (size_t e : {k % 4, (k + 1) % 4}) {
+            const auto text = [&](size_t cell) {
+                std::string t = e % 2 ? "\xEF\xBB\xBF" : "";
+                for (size_t i = 0; i < lines.size(); i++) t += lines[i] + (i == cell ? "x" : "") + ends[e][i % 3];
+                return t;
+            };
+            EXPECT_EQ(read(text(SIZE_MAX)), std::string("empty"));
+            for (size_t cell = 0; cell < lines.size() && e == k % 4; cell++)
+                EXPECT_EQ(read(text(cell)), std::string("sheet"));
+        }
+    }
 }
 
 // What is not a file is refused by what it is, without waiting for a pipe's writer.

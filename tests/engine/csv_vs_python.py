@@ -17,6 +17,9 @@ import oracle  # noqa: E402
 
 PLAIN = ["a", "b", "Z", "7", " ", "\u00e9", "\u20ac", "\u8336", "x y", "-", "."]
 LINE_ENDS = ["\n", "\r\n", "\r"]
+# A text of nothing but line ends, separators of any kind, blanks and quoted cells of blanks with
+# nothing but spaces between their closing quote and the next separator.
+NO_CELL = re.compile(r'(?:[,;\t \r\n]|"[ \t]*" *(?=[,;\t\r\n]|\Z))*')
 
 
 def random_field(rnd, delimiter):
@@ -97,6 +100,9 @@ def expected_table(data):
     if len(data) >= 3 and data[:3] == b"\xef\xbb\xbf":
         data = data[3:]
     text = data.decode("utf-8")
+    # However many lines it has and whichever separator its first line chose, it is empty.
+    if NO_CELL.fullmatch(text):
+        return {"error": 5}
     delimiter = detect(first_line(text))
     # A quoted field that runs to the end would take every later row: the sheet is refused.
     if ends_inside_quotes(text, delimiter):
@@ -110,9 +116,6 @@ def expected_table(data):
     rows = [(r + [""] * len(header))[: len(header)] for r in records[1:]]
     cells = [filled_width(r) for r in records[1:]]
     long_rows = [[row, n] for row, n in enumerate(cells) if n > len(header)]
-    # A file of nothing but line ends, delimiters and blanks is empty, however many lines it has.
-    if not long_rows and not any(field.strip(" \t") for field in header + sum(rows, [])):
-        return {"error": 5}
     return {"header": header, "rows": rows, "long": long_rows}
 
 

@@ -132,6 +132,27 @@ void csv_reader_init(csv_reader* rd, char* text, char* end, char delimiter)
     rd->stops = rd->quotes = 0;
 }
 
+bool csv_is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Past the blanks from p on that are no part of a field: before the quote that opens it and after
+// the one that closes it. A TAB that is the delimiter is none.
+template <typename T>
+T* csv_past_blanks(T* p, char delimiter)
+{
+    while (csv_is_blank(*p) && *p != delimiter) p++;
+    return p;
+}
+
+// The quote that opens the field at p, after blanks or none; NULL for a plain field.
+char* csv_opening_quote(const csv_reader* rd, char* p)
+{
+    char* quote = csv_past_blanks(p, rd->delimiter);
+    return *quote == '"' && quote < rd->end ? quote : nullptr;
+}
+
 bool csv_is_stop(const csv_reader* rd, char c)
 {
     return c == rd->delimiter || c == '\r' || c == '\n' || c == '\0';
@@ -206,12 +227,12 @@ template <bool keep>
     }
 }
 
-// Reads a quoted field from the opening quote at rd->p, and what ends it; returns its text and
-// sets *kept to the end of the text as kept. As csv_field.
+// Reads a quoted field from its opening quote, and what ends it; returns its text and sets *kept
+// to the end of the text as kept. As csv_field.
 template <bool keep>
-[[gnu::noinline]] char* csv_quoted_field(csv_reader* rd, csv_ending* ending, char** kept)
+[[gnu::noinline]] char* csv_quoted_field(csv_reader* rd, char* quote, csv_ending* ending, char** kept)
 {
-    char* q = rd->p + 1;
+    char* q = quote + 1;
     char* field = q;
     char* w = q;  // the end of the field's text as kept
     for (;;) {
@@ -228,9 +249,7 @@ template <bool keep>
     if (*q != '"') rd->unclosed = field - 1;
     if (*q == '"') {
         csv_move_to(rd, ++q);  // past the closing quote and the stops quoted before it
-        // Blanks after it are skipped, except a TAB that is the delimiter itself.
-        char* s = q;
-        while ((*s == ' ' || *s == '\t') && *s != rd->delimiter) s++;
+        char* s = csv_past_blanks(q, rd->delimiter);
         if (csv_is_stop(rd, *s)) {
             q = s;
         } else {
@@ -257,9 +276,9 @@ template <bool keep>
 [[gnu::always_inline]] inline char* csv_field(csv_reader* rd, csv_ending* ending, bool* empty)
 {
     char* q = rd->p;
-    if (*q == '"' && q < rd->end) {
+    if (char* quote = csv_opening_quote(rd, q)) {
         char* w = nullptr;
-        char* field = csv_quoted_field<keep>(rd, ending, &w);
+        char* field = csv_quoted_field<keep>(rd, quote, ending, &w);
         *empty = w == field;
         return field;
     }
@@ -554,11 +573,6 @@ struct csv_long_list {
     bool failed;        // memory ran out
 };
 
-bool csv_is_blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool csv_is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -633,7 +647,7 @@ template <bool keep>
 {
     csv_ending ending = CSV_NEXT_FIELD;
     bool empty = false;
-    const bool quoted = *rd->p == '"' && rd->p < rd->end;
+    const bool quoted = csv_opening_quote(rd, rd->p) != nullptr;
     const char* first = csv_field<keep>(rd, &ending, &empty);
     int64_t fields = columns + 1, last = keep && !csv_text_is_blank(first) ? fields : columns;
     while (ending == CSV_NEXT_FIELD) {
@@ -1028,7 +1042,7 @@ static const char* csv_long_row_field(const csv_table* table, const csv_long_row
     if (index < table->columns) return csv_cell(table, r->row, index);
     if (index >= r->cells || r->tail < 0) return nullptr;
     const char* field = index == table->columns ? table->strings + r->tail : before + strlen(before) + 1;
-    return *field == '"' ? nullptr : field;
+    return *csv_past_blanks(field, table->delimiter) == '"' ? nullptr : field;
 }
 
 // The first of two adjacent fields of a long row that read as one number split at its decimal

@@ -43,7 +43,9 @@ enum {
 // --- Reading ---
 
 // Parses `length` bytes (need not be NUL-terminated): optional UTF-8 byte-order mark, delimiter
-// detected from the first line (comma, TAB or semicolon), double-quoted fields. The table is
+// detected from the first line (comma, TAB or semicolon), double-quoted fields; the blanks
+// (spaces, and TABs but for the delimiter) before an opening quote and after a closing one are
+// no part of a field. The table is
 // zeroed first and stays so on failure. 0 ok; 2 with a message for a table of more than
 // CSV_MAX_CELLS cells; 3 out of memory; 5 with a message for text that is not UTF-8 (UTF-16, a
 // workbook file, NUL bytes, or bytes of another encoding, such as a Windows code page's), which

@@ -147,10 +147,18 @@ T* csv_past_blanks(T* p, char delimiter)
 }
 
 // The quote that opens the field at p, after blanks or none; NULL for a plain field.
-char* csv_opening_quote(const csv_reader* rd, char* p)
+[[gnu::noinline]] char* csv_quote_past_blanks(const csv_reader* rd, char* p)
 {
     char* quote = csv_past_blanks(p, rd->delimiter);
     return *quote == '"' && quote < rd->end ? quote : nullptr;
+}
+
+// As csv_quote_past_blanks, but most fields start with a byte above the quote's, which settles it
+// without a call.
+[[gnu::always_inline]] inline char* csv_opening_quote(const csv_reader* rd, char* p)
+{
+    if ((unsigned char)*p > '"') [[likely]] return nullptr;
+    return csv_quote_past_blanks(rd, p);
 }
 
 bool csv_is_stop(const csv_reader* rd, char c)

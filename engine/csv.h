@@ -45,11 +45,10 @@ enum {
 // Parses `length` bytes (need not be NUL-terminated): optional UTF-8 byte-order mark, delimiter
 // detected from the first line (comma, TAB or semicolon), double-quoted fields; the blanks
 // (spaces, and TABs but for the delimiter) before an opening quote and after a closing one are
-// no part of a field. The table is
-// zeroed first and stays so on failure. 0 ok; 2 with a message for a table of more than
-// CSV_MAX_CELLS cells; 3 out of memory; 5 with a message for text that is not UTF-8 (UTF-16, a
-// workbook file, NUL bytes, or bytes of another encoding, such as a Windows code page's), which
-// says what to do about it.
+// no part of a field. The table is zeroed first and stays so on failure. 0 ok; 2 with a message
+// for a table of more than CSV_MAX_CELLS cells; 3 out of memory; 5 with a message for text that
+// is not UTF-8 (UTF-16, a workbook file, NUL bytes, or bytes of another encoding, such as a
+// Windows code page's), which says what to do about it.
 engine_error csv_parse(csv_table* table, const char* text, size_t length, char* msg, size_t msg_size);
 
 // As csv_parse, but 1 for a NULL table or text.

@@ -98,12 +98,13 @@ bool takes_a_value(const char* word)
     return strcmp(word, "--zoom") == 0 || strcmp(word, "--row") == 0;
 }
 
-// Whether the word is one of the program's options, which is never another option's value.
+// Whether the word is one of the program's options, or "--", which the console tool takes as its
+// own: neither is ever another option's value.
 bool is_option_word(const char* word)
 {
     for (const auto& flag : flags)
         if (strcmp(word, flag.word) == 0) return true;
-    return takes_a_value(word);
+    return strcmp(word, "--") == 0 || takes_a_value(word);
 }
 
 // Sets *index to the catalog row whose id is `id`; false, leaving it, when the catalog lacks

@@ -62,9 +62,10 @@ void app_window_config(qel_app_config* config);
 
 // Reads the words from argv[1] on. 0, or 2 with the line for the error stream in msg, worded as
 // the console tool words it: a word that is no option's value is "one word too many", a word
-// that begins with a dash and is no option is an "unknown option", an option as the last word
-// "needs a value", and --zoom and --row take whole numbers written out (an optional sign and
-// decimal digits), --zoom only 0 to 3. A repeated option keeps its last value.
+// that begins with a dash and is no option is an "unknown option", an option as the last word or
+// before an option or "--" "needs a value", and --zoom and --row take whole numbers written out
+// (an optional sign and decimal digits), --zoom only 0 to 3. A repeated option keeps its last
+// value.
 int app_command_line_read(int argc, char** argv, app_command_line* line, char* msg, size_t msg_size);
 
 // Applies what was read, in the program's order: stock, template, zoom, spreadsheet, row,

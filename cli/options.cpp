@@ -347,11 +347,11 @@ int option_commands(const char* word)
     return -1;
 }
 
-// Whether the word is one of the program's options, which is never another option's value: a
-// value forgotten would make the next option a file's name.
+// Whether the word is one of the program's own, an option or "--", which is never another
+// option's value: a value forgotten would make the next word a file's name.
 bool is_option_word(const char* word)
 {
-    static const char* const alone[] = {"-h", "--help", "-V", "--version"};
+    static const char* const alone[] = {"-h", "--help", "-V", "--version", "--"};
     for (const char* option : alone)
         if (strcmp(word, option) == 0) return true;
     return option_commands(word) >= 0;

@@ -76,14 +76,15 @@ const char* cli_write_reason(int reason);
 bool cli_output_written();
 
 // Reads the words from argv[2] on into the record (defaults first) for the command argv[1]; words
-// after "--" are values however they begin. Each command takes the words it uses: barcode its
-// value, and the options of its own that the usage text lists with those of the model and the
-// job where it lays a label out; sizes, printers, layouts and version take none. 1 when all were
-// read. 0 after naming the word that stops it (an unknown option, an option the command does not
-// take, an option without its value, a value more than the command takes), when the caller shows
-// the usage. -1 after saying what an option takes that its value is not: numbers are whole
-// (--module decimal), read to the end and in their range, which the line names, quoting the value
-// as typed.
+// after "--" are values however they begin, and before it no option's value is one of the tool's
+// own words (an option, -h, --help, -V, --version or "--"). Each command takes the words it uses:
+// barcode its value, and the options of its own that the usage text lists with those of the
+// model and the job where it lays a label out; sizes, printers, layouts and version take none.
+// 1 when all were read. 0 after naming the word that stops it (an unknown option, an option the
+// command does not take, an option without its value, a value more than the command takes), when
+// the caller shows the usage. -1 after saying what an option takes that its value is not: numbers
+// are whole (--module decimal), read to the end and in their range, which the line names, quoting
+// the value as typed.
 int cli_parse_options(int argc, char** argv, cli_options* options);
 
 // "code128", "ean13" or "upca": 1 and the barcode_symbology in *out; 0 otherwise.

@@ -132,6 +132,35 @@ void csv_reader_init(csv_reader* rd, char* text, char* end, char delimiter)
     rd->stops = rd->quotes = 0;
 }
 
+bool csv_is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Past the blanks from p on that are no part of a field: before the quote that opens it and after
+// the one that closes it. A TAB that is the delimiter is none.
+template <typename T>
+T* csv_past_blanks(T* p, char delimiter)
+{
+    while (csv_is_blank(*p) && *p != delimiter) p++;
+    return p;
+}
+
+// The quote that opens the field at p, after blanks or none; NULL for a plain field.
+[[gnu::noinline]] char* csv_quote_past_blanks(const csv_reader* rd, char* p)
+{
+    char* quote = csv_past_blanks(p, rd->delimiter);
+    return *quote == '"' && quote < rd->end ? quote : nullptr;
+}
+
+// As csv_quote_past_blanks, but most fields start with a byte above the quote's, which settles it
+// without a call.
+[[gnu::always_inline]] inline char* csv_opening_quote(const csv_reader* rd, char* p)
+{
+    if ((unsigned char)*p > '"') [[likely]] return nullptr;
+    return csv_quote_past_blanks(rd, p);
+}
+
 bool csv_is_stop(const csv_reader* rd, char c)
 {
     return c == rd->delimiter || c == '\r' || c == '\n' || c == '\0';
@@ -206,12 +235,12 @@ template <bool keep>
     }
 }
 
-// Reads a quoted field from the opening quote at rd->p, and what ends it; returns its text and
-// sets *kept to the end of the text as kept. As csv_field.
+// Reads a quoted field from its opening quote, and what ends it; returns its text and sets *kept
+// to the end of the text as kept. As csv_field.
 template <bool keep>
-[[gnu::noinline]] char* csv_quoted_field(csv_reader* rd, csv_ending* ending, char** kept)
+[[gnu::noinline]] char* csv_quoted_field(csv_reader* rd, char* quote, csv_ending* ending, char** kept)
 {
-    char* q = rd->p + 1;
+    char* q = quote + 1;
     char* field = q;
     char* w = q;  // the end of the field's text as kept
     for (;;) {
@@ -228,9 +257,7 @@ template <bool keep>
     if (*q != '"') rd->unclosed = field - 1;
     if (*q == '"') {
         csv_move_to(rd, ++q);  // past the closing quote and the stops quoted before it
-        // Blanks after it are skipped, except a TAB that is the delimiter itself.
-        char* s = q;
-        while ((*s == ' ' || *s == '\t') && *s != rd->delimiter) s++;
+        char* s = csv_past_blanks(q, rd->delimiter);
         if (csv_is_stop(rd, *s)) {
             q = s;
         } else {
@@ -257,9 +284,9 @@ template <bool keep>
 [[gnu::always_inline]] inline char* csv_field(csv_reader* rd, csv_ending* ending, bool* empty)
 {
     char* q = rd->p;
-    if (*q == '"' && q < rd->end) {
+    if (char* quote = csv_opening_quote(rd, q)) {
         char* w = nullptr;
-        char* field = csv_quoted_field<keep>(rd, ending, &w);
+        char* field = csv_quoted_field<keep>(rd, quote, ending, &w);
         *empty = w == field;
         return field;
     }
@@ -554,11 +581,6 @@ struct csv_long_list {
     bool failed;        // memory ran out
 };
 
-bool csv_is_blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool csv_is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -633,7 +655,7 @@ template <bool keep>
 {
     csv_ending ending = CSV_NEXT_FIELD;
     bool empty = false;
-    const bool quoted = *rd->p == '"' && rd->p < rd->end;
+    const bool quoted = csv_opening_quote(rd, rd->p) != nullptr;
     const char* first = csv_field<keep>(rd, &ending, &empty);
     int64_t fields = columns + 1, last = keep && !csv_text_is_blank(first) ? fields : columns;
     while (ending == CSV_NEXT_FIELD) {
@@ -764,6 +786,15 @@ engine_error csv_refuse_unclosed_quote(const csv_reader* rd, const csv_survey* s
     return ERR_FORMAT;
 }
 
+// The bytes of the byte-order marks the text starts with: a sheet saved again by a program that
+// adds its mark before the one it read has two.
+size_t csv_marks(const char* text, size_t length)
+{
+    size_t start = 0;
+    while (csv_starts_with(text + start, length - start, "\xEF\xBB\xBF", 3)) start += 3;
+    return start;
+}
+
 // Parses `length` bytes of a heap block of length + 1 bytes, which the table takes over on
 // success; on failure it is freed and the table left zeroed. When `text` is given the block
 // is still to be filled with its bytes, which the survey copies as it reads them.
@@ -772,9 +803,7 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
 {
     const char* bytes = text ? text : block;
     block[length] = '\0';
-    // A sheet saved again by a program that adds its mark before the one it read has two.
-    size_t start = 0;
-    while (csv_starts_with(bytes + start, length - start, "\xEF\xBB\xBF", 3)) start += 3;
+    const size_t start = csv_marks(bytes, length);
     if (text) memcpy(block, text, start);
     csv_reader rd;
     csv_reader_init(&rd, block + start, block + length, csv_detect_delimiter(bytes + start, bytes + length));
@@ -815,16 +844,30 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
     return ERR_OK;
 }
 
-// Whether a table holds nothing: no header names a column and no row holds a cell, however many
-// lines there are (a file of no text, or of line ends, separators and blanks alone, as a
-// spreadsheet saves a sheet of formatted empty cells).
-bool csv_is_empty(const csv_table* table)
+bool csv_is_separator(char c)
 {
-    for (int32_t c = 0; c < table->columns; c++)
-        if (!csv_text_is_blank(table->header[c])) return false;
-    for (int32_t row = 0; row < table->rows; row++)
-        if (!csv_row_is_empty(table, row)) return false;
-    return table->long_row_count == 0;
+    return c == ',' || c == ';' || c == '\t';
+}
+
+// Whether a text holds no cell, whichever separator its first line would choose: nothing but
+// line ends, separators (any of the three, mixed), blanks and quoted cells of blanks, however
+// many lines (as a spreadsheet saves a sheet of formatted empty cells). A quote doubled inside
+// a quoted cell, or a byte other than a space between its closing quote and the next separator,
+// is text of the cell.
+bool csv_holds_no_cell(const char* p, const char* end)
+{
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            while (p < end && csv_is_blank(*p)) p++;
+            if (p == end || *p++ != '"' || (p < end && *p == '"')) return false;
+            while (p < end && *p == ' ') p++;
+            if (p < end && !csv_is_separator(*p) && !csv_is_line_end(*p)) return false;
+        } else if (!csv_is_separator(c) && !csv_is_line_end(c) && c != ' ') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Opens a regular file, or explains why not.
@@ -882,15 +925,14 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
     size_t length = 0;
     result = csv_read_whole(f, path, &text, &length, msg, msg_size);
     fclose(f);
+    if (result == ERR_OK && csv_holds_no_cell(text + csv_marks(text, length), text + length)) {
+        engine_message(msg, msg_size, "the file is empty");
+        result = ERR_FORMAT;
+    }
     if (result == ERR_OK) {
         result = csv_parse_block(table, text, length, nullptr, msg, msg_size);
     } else {
         free(text);
-    }
-    if (result == ERR_OK && csv_is_empty(table)) {
-        csv_table_clear(table);
-        engine_message(msg, msg_size, "the file is empty");
-        result = ERR_FORMAT;
     }
     if (result == ERR_NOMEM) engine_message(msg, msg_size, "not enough memory to read %s", path);
     return result;
@@ -1008,7 +1050,7 @@ static const char* csv_long_row_field(const csv_table* table, const csv_long_row
     if (index < table->columns) return csv_cell(table, r->row, index);
     if (index >= r->cells || r->tail < 0) return nullptr;
     const char* field = index == table->columns ? table->strings + r->tail : before + strlen(before) + 1;
-    return *field == '"' ? nullptr : field;
+    return *csv_past_blanks(field, table->delimiter) == '"' ? nullptr : field;
 }
 
 // The first of two adjacent fields of a long row that read as one number split at its decimal

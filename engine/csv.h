@@ -43,11 +43,12 @@ enum {
 // --- Reading ---
 
 // Parses `length` bytes (need not be NUL-terminated): optional UTF-8 byte-order mark, delimiter
-// detected from the first line (comma, TAB or semicolon), double-quoted fields. The table is
-// zeroed first and stays so on failure. 0 ok; 2 with a message for a table of more than
-// CSV_MAX_CELLS cells; 3 out of memory; 5 with a message for text that is not UTF-8 (UTF-16, a
-// workbook file, NUL bytes, or bytes of another encoding, such as a Windows code page's), which
-// says what to do about it.
+// detected from the first line (comma, TAB or semicolon), double-quoted fields; the blanks
+// (spaces, and TABs but for the delimiter) before an opening quote and after a closing one are
+// no part of a field. The table is zeroed first and stays so on failure. 0 ok; 2 with a message
+// for a table of more than CSV_MAX_CELLS cells; 3 out of memory; 5 with a message for text that
+// is not UTF-8 (UTF-16, a workbook file, NUL bytes, or bytes of another encoding, such as a
+// Windows code page's), which says what to do about it.
 engine_error csv_parse(csv_table* table, const char* text, size_t length, char* msg, size_t msg_size);
 
 // As csv_parse, but 1 for a NULL table or text.
@@ -56,8 +57,9 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // Reads and parses a whole regular file of at most 64 MiB. 1 NULL arguments; 4 with "cannot
 // open %s", a message for a folder, device or pipe (refused without waiting on it), "unusable
 // file size" or "cannot read %s"; 3 with "not enough memory to read %s"; 5 with "the file is
-// empty" for a file whose table has neither a column name nor a cell that is not blank, however
-// many lines it has (line ends, delimiters and blanks alone); else as csv_parse.
+// empty" for a file of nothing but line ends, separators (commas, TABs and semicolons in any
+// mix, whichever the first line would choose), blanks and quoted cells of blanks, however many
+// lines it has; else as csv_parse.
 engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
 
 // A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as

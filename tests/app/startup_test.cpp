@@ -119,6 +119,28 @@ TEST(AppCommandLine, WordsExitCodesAndMessages)
     }
 }
 
+// Every word of the program's own, and "--", which the console tool takes as its own, after each
+// option that takes a value: the option is named as one without its value. A file named -- is
+// ./--.
+TEST(AppCommandLine, AnOptionOrDashDashIsNeverAValue)
+{
+    const char* const takers[] = {"--demo", "--size", "--layout", "--zoom", "--row", "--name", "--price", "--barcode"};
+    const char* const own[] = {"--demo", "--size", "--layout", "--zoom", "--row", "--name", "--price", "--barcode",
+                               "--one", "--print-sheet", "--report", "--"};
+    for (const char* option : takers) {
+        for (const char* word : own) {
+            app_command_line line;
+            std::string msg;
+            EXPECT_EQ(read_words({option, word, "1"}, &line, &msg), 2) << option << " " << word;
+            EXPECT_EQ(msg, std::string("tagmoor-app: ") + option + " needs a value\n");
+        }
+    }
+    app_command_line line;
+    std::string msg;
+    ASSERT_EQ(read_words({"--demo", "./--"}, &line, &msg), 0);
+    EXPECT_STREQ(line.demo, "./--");
+}
+
 TEST(AppCommandLine, ValuesAreTakenWhateverTheyLookLike)
 {
     app_command_line line;

@@ -49,9 +49,10 @@ def shapes(folder):
         (write("empty-cells.csv", [b"\n" * (16 * MiB)]), 16 * MiB - 1, 2,
          "tagmoor: empty-cells.csv: the file is empty"),
         (write("short-cells.csv", [widest, (b"1," * 119999 + b"1\n") * 138]), 120000 * 139, 3, nameless.format("short-cells.csv")),
-        (write("all-commas.csv", [b"," * (64 * MiB)]), 0, 2, "tagmoor: all-commas.csv: 67108865 columns are " + limit),
+        (write("all-commas.csv", [b"x" + b"," * (64 * MiB - 1)]), 0, 2,
+         "tagmoor: all-commas.csv: 67108864 columns are " + limit),
         (write("lines.csv", [b"1\n" * (32 * MiB)]), 0, 2, "tagmoor: lines.csv: 33554431 rows of 1 column with"),
-        (write("blank.csv", [b"\n" * (64 * MiB)]), 0, 2, "tagmoor: blank.csv: 67108862 rows of 1 column with"),
+        (write("blank.csv", [b"1" + b"\n" * (64 * MiB - 1)]), 0, 2, "tagmoor: blank.csv: 67108861 rows of 1 column with"),
         # Each name holds a line break, so the line ends bound twice the rows there are; the rows
         # end 64 KiB into a 2 MiB span of the table's cells. Its labels are past a job's limit.
         (write("quoted.csv", [b"Name,Price,Barcode,Quantity\n", b'"Tea\nno",1,42,3\n' * (3 * 65536 + 2048)]),

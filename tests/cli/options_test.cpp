@@ -198,7 +198,7 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
         {{"ABC", "DEF"}, "barcode", 0, "tagmoor: one word too many: DEF\n"},
         {{"--", "-ABC", "--out", "x.png"}, "barcode", 0, "tagmoor: one word too many: --out\n"},
         {{"ABC"}, "barcode", 1, ""},
-        {{"--out", "--", "x"}, "barcode", 1, ""},
+        {{"--out", "--", "x"}, "barcode", 0, "tagmoor: --out needs a value\n"},
         {{"extra"}, "version", 0, "tagmoor: one word too many: extra\n"},
         {{}, "version", 1, ""},
         {{"--csv", "x.csv"}, "-V", 0, "tagmoor: -V does not take --csv\n"},
@@ -207,6 +207,7 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
         {{"--csv", "s.csv", "--out", "e.zpl", "--dry-run", "f.zpl"}, "job", 0, "tagmoor: job does not take --dry-run\n"},
         {{"--csv", "s.csv", "--dry-run", "f.zpl", "--out", "g.zpl"}, "print", 0, "tagmoor: print does not take --out\n"},
         {{"--", "--csv"}, "barcode", 1, ""},
+        {{"--", "--"}, "barcode", 1, ""},
     };
     for (const auto& c : cases) {
         cli_options o;
@@ -222,7 +223,7 @@ TEST(CliOptions, WordsThatStopTheCommandLineAreNamed)
 }
 
 // A value is taken whatever it looks like, a dash first among them, but for a word that is one
-// of the program's options: a value forgotten would make the next option a file's name.
+// of the program's options or "--": a value forgotten would make the next word a file's name.
 TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
 {
     cli_options o;
@@ -238,24 +239,27 @@ TEST(CliOptions, ValuesAreTakenWhateverTheyLookLike)
     EXPECT_EQ(o.sym, nullptr);
     ASSERT_EQ(o.positional_count, 1);
     EXPECT_STREQ(o.positional[0], "a");
-    for (const char* value : {"-", "--", "-x", "-H", "--csv=a", "--Out", "-v", "--versions"}) {
+    for (const char* value : {"-", "./--", "---", "-x", "-H", "--csv=a", "--Out", "-v", "--versions"}) {
         ASSERT_EQ(parse({"--csv", value}, &o, "check"), 1) << value;
         EXPECT_STREQ(o.csv, value);
     }
 }
 
-// Every option of the program, and the words of help and of the version, as the word after an
-// option: the option is named as one without its value, whatever the command and the option.
+// Every option of the program, the words of help and of the version, and "--", as the word after
+// each option that takes a value: the option is named as one without its value.
 TEST(CliOptions, AnOptionIsNeverAnotherOptionsValue)
 {
     const char* const options[] = {"--csv", "--out", "--queue", "--size", "--layout", "--printer", "--proto",
                                    "--dpi", "--module", "--row", "--rows", "--media", "--quantity-column",
-                                   "--copies", "--sym", "--dry-run", "-h", "--help", "-V", "--version"};
+                                   "--copies", "--sym", "--dry-run", "-h", "--help", "-V", "--version", "--"};
     const struct {
         const char* command;
         const char* option;
-    } takers[] = {{"job", "--out"}, {"print", "--dry-run"}, {"check", "--csv"}, {"preview", "--row"},
-                  {"barcode", "--sym"}, {"job", "--copies"}, {"print", "--queue"}};
+    } takers[] = {{"job", "--out"},      {"print", "--dry-run"}, {"check", "--csv"},    {"preview", "--row"},
+                  {"barcode", "--sym"},  {"job", "--copies"},    {"print", "--queue"},  {"job", "--size"},
+                  {"job", "--layout"},   {"job", "--printer"},   {"job", "--proto"},    {"barcode", "--dpi"},
+                  {"job", "--module"},   {"job", "--rows"},      {"job", "--media"},    {"job", "--quantity-column"},
+                  {"barcode", "--out"}};
     for (const auto& t : takers) {
         for (const char* word : options) {
             cli_options o;

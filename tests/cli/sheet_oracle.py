@@ -1,21 +1,21 @@
 """What each label says, read from the sheet another way: a short model of the README's rules for
-spreadsheets (Python's csv reads the cells; headers are found in any case and without the blanks
-around them, the first of the template's names that the sheet has winning, and the first such
-column; a cell prints without the blanks at its ends, so that a cell of blanks is empty; a row
-with a cell past the header's that is not blank cannot print, whatever else it holds; then a row
-of empty cells is skipped, a quantity cell is judged, and a quantity of 0 skips the row; each
-cell the template prints that the label font or the symbology cannot take is a fault of the row,
-and each such cell left empty a note on a row that prints) predicts each row's fate, faults and
-notes and each label's name, price and barcode. Generated sheets have the shapes spreadsheet
-programs write: rows shifted right or by an unquoted decimal comma, trailing empty cells, cells
-of blanks and cells padded with them, headers padded, in other cases and repeated, LF, CRLF, CR
-and mixed line ends, byte-order marks, quantity cells of every kind. Their cell values have fates
-that do not hang on the stock's size. `check` must name each fault of the rows the model fails,
-in order, note each empty cell of a row that prints, skip what it skips and count its labels;
-`job` must end as the model says, and its
-labels, read by the tests' decoders (job_decode), must say what the model says: ZPL by its text
-and barcode fields, the raster languages and TSPL dot for dot against the preview of a clean
-sheet holding the predicted cells."""
+spreadsheets (Python's csv reads the cells, the blanks before a quote that opens one skipped;
+headers are found in any case and without the blanks around them, the first of the template's
+names that the sheet has winning, and the first such column; a cell prints without the blanks at
+its ends, so that a cell of blanks is empty; a row with a cell past the header's that is not
+blank cannot print, whatever else it holds; then a row of empty cells is skipped, a quantity
+cell is judged, and a quantity of 0 skips the row; each cell the template prints that the label
+font or the symbology cannot take is a fault of the row, and each such cell left empty a note on
+a row that prints) predicts each row's fate, faults and notes and each label's name, price and
+barcode. Generated sheets have the shapes spreadsheet programs write: rows shifted right or by
+an unquoted decimal comma, trailing empty cells, cells of blanks and cells padded with them,
+cells quoted after blanks, headers padded, in other cases and repeated, LF, CRLF, CR and mixed
+line ends, byte-order marks, quantity cells of every kind. Their cell values have fates that do
+not hang on the stock's size. `check` must name each fault of the rows the model fails, in
+order, note each empty cell of a row that prints, skip what it skips and count its labels; `job`
+must end as the model says, and its labels, read by the tests' decoders (job_decode), must say
+what the model says: ZPL by its text and barcode fields, the raster languages and TSPL dot for
+dot against the preview of a clean sheet holding the predicted cells."""
 import csv
 import os
 import random
@@ -458,7 +458,7 @@ def compare_labels(args, folder, p, language, options, layout, sym, notes):
 # Sheets on both sides of each edge the model draws: rows longer than the header by a cell that
 # is not blank and by blank ones, a row shifted right past the header and one of blanks there;
 # headers in two cases, the same header twice, one header in another case; the first line ended
-# by CR and by LF.
+# by CR and by LF; quotes after blanks and after text.
 EDGES = [
     ("Name,Price,Qty\nTea,4,00,3\nCake,2.50,1\n", "price", "Qty"),
     ("Name,Price,Qty\nTea,4,50,3\nCake,2.50,1\n", "price", "Qty"),
@@ -471,6 +471,9 @@ EDGES = [
     ("name, PRICE \nTea,1.00\n", "price", None),
     ("Name;Price\rTea, green, loose;1.50\rMug, big, blue;4.00\r", "price", None),
     ("Name;Price\nTea, green, loose;1.50\nMug, big, blue;4.00\n", "price", None),
+    # A quote after blanks opens the cell; after other text it is a character of it.
+    ('Name,Price\nTea, "4,99"\nCake,\t"1,50" \n', "price", None),
+    ('Name;Price;Qty\n  "Tea; green";4.50; "2"\nTea "Gold";1.00;1\n', "price", "Qty"),
 ]
 
 

@@ -116,6 +116,9 @@ FIXTURES = {
     "point.csv": b"Name,Barcode\nTea,4.E+12\n",
     "lines.csv": b"\n\n\n",
     "delimiters.csv": b",,\r\n,,\r\n",
+    # Separators of another kind than the first line chooses, and of every kind, after a mark.
+    "semicolons.csv": b"\n;;\n",
+    "mixed.csv": b"\xef\xbb\xbf\r\n,;\r;\t\n",
     "decimal.csv": b"Name,Price\nTea,4,50\n",
     # Characters a quote would hide: in headers, a barcode cell and a quantity cell.
     "hidden.csv": "Name,Price\u00a0,\ufeffBarcode\nTea,1.50,5901234123457\n".encode(),
@@ -203,6 +206,9 @@ CASES = [
     ("job --csv shop.csv --out --copies", 2, "", err("--out needs a value") + USAGE),
     ("job --csv --out labels.zpl", 2, "", err("--csv needs a value") + USAGE),
     ("print --dry-run -h --dry-run dry.zpl", 2, "", err("--dry-run needs a value") + USAGE),
+    ("job --csv shop.csv --out --", 2, "", err("--out needs a value") + USAGE),
+    ("barcode --out -- 5901234123457", 2, "", err("--out needs a value") + USAGE),
+    ("job --csv shop.csv --out ./--", 0, "zpl job: 12 labels, 2802 bytes -> ./--\n", "", {"--": b"^XA"}),
     ("job --csv shop.csv --out -labels.zpl", 0, "zpl job: 12 labels, 2802 bytes -> -labels.zpl\n", "",
      {"-labels.zpl": b"^XA"}),
     # What a word hides is named by its code, and a bidirectional override never reaches the
@@ -1055,9 +1061,11 @@ SHEET_CASES = [
      "again\n1 of 1 row cannot print as laid out\n",
      err("row 0: the barcode 4.E+12 in column Barcode is a number the spreadsheet shortened; format the column as text "
          "and save the sheet again")),
-    # However many lines of nothing a file has, it is empty.
+    # However many lines of nothing a file has, whatever separators fill them, it is empty.
     ("check --csv lines.csv", 2, "", err("lines.csv: the file is empty")),
     ("job --csv delimiters.csv --out d.zpl", 2, "", err("delimiters.csv: the file is empty")),
+    ("check --csv semicolons.csv", 2, "", err("semicolons.csv: the file is empty")),
+    ("job --csv mixed.csv --out m.zpl", 2, "", err("mixed.csv: the file is empty")),
     # A row longer than the header is not drawn, though its first cells would lay out.
     ("preview --csv decimal.csv --out d.png", 3, "",
      err('row 0: it has 3 cells where the header has 2; a cell holding a comma must be quoted, as "4,50"')),

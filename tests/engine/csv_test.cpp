@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/scratch.h"
 
@@ -76,6 +80,8 @@ TEST(Csv, ParsesRecordsFieldsAndQuotes)
         {"a,b\n\"ab\" x,c\n", "a|b/ab x|c"},
         {"a,b\n\"x,\ny\"\"\",z\n", "a|b/x,\ny\"|z"}, // line ends and delimiters inside quotes
         {"a,b\nx\"y,z\"\n", "a|b/x\"y|z\""},           // a quote inside a plain field is a byte
+        {"a,b\nx \"y\",z\n", "a|b/x \"y\"|z"},         // after a blank too
+        {"a\tb\tc\n\t \"x\"\t1\n", "a|b|c/|x|1"},     // a TAB delimiter is no blank before a quote
         {"", ""},
         {"\xEF\xBB\xBF", ""},
         {"\xEF\xBB\xBF" "Name,Price\nTea,3", "Name|Price/Tea|3"},
@@ -126,6 +132,7 @@ TEST(Csv, QuoteNeverClosedIsRefused)
         {"a,b\r\n1,2\r\n3,\"x\"\"\r\n", 3},  // a doubled quote does not close it
         {"a,b\r1,\"two\rlines\"\r\"x", 4},       // lines as an editor counts them
         {"\"Name,Price\nTea,1\n", 1},
+        {"Name,Price\nTea, \"4,99\nCake,1\n", 2},  // a quote after a blank opens a cell
         {std::string(100, 'x') + ",b\n" + std::string(70, 'y') + ",\"" + std::string(200, 'z'), 2},
     };
     for (const auto& c : cases) {
@@ -454,6 +461,52 @@ TEST_F(CsvFile, MessageIsCutToItsBuffer)
     EXPECT_STREQ(message, "cannot open /\xC3\xA9\xE2\x80\xA6");
 }
 
+// Blanks before the quote that opens a cell are no part of it, as those after its closing quote
+// are none: a cell quoted after spaces or TABs (where TAB is no delimiter) reads as the same cell
+// quoted without them, in a header, across lines, as a last blank line, past the header's width,
+// and in what a long row's reason names.
+TEST(Csv, QuoteAfterBlanksOpensTheCell)
+{
+    const struct {
+        const char* text;  // % where the blanks go
+        const char* table;
+    } cases[] = {
+        {"Name,Price\nTea,%\"4,99\"\n", "Name|Price/Tea|4,99"},
+        {"Name;%\"Price\";Qty\n%\"Tea; green\";%\"4,99\" ;1\n", "Name|Price|Qty/Tea; green|4,99|1"},
+        {"Name,Price\nTea,%\"a \"\"b\"\"\"\n", "Name|Price/Tea|a \"b\""},
+        {"Name,Price\n%\"Tea\r\nbag\",1\rCake,2\n", "Name|Price/Tea\r\nbag|1/Cake|2"},
+        {"Name,Price\nTea,%\"1\" x\n", "Name|Price/Tea|1 x"},
+        {"Name\tPrice\nTea\t%\"4\t99\"\n", "Name|Price/Tea|4\t99"},
+        {"Name,Price\nTea,1\n%\"\"\n", "Name|Price/Tea|1"},
+        {"Name\nTea,1,%\"\xC2\xA0\"\n", "Name/Tea"},
+        {"Name,Price\nTea,1,%\"\xC2\xA0\",2\n", "Name|Price/Tea|1"},
+    };
+    // Every long row's reason, in order.
+    const auto reasons = [](const std::string& text) {
+        csv_table t = {};
+        EXPECT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
+        std::string said;
+        char msg[256];
+        for (int32_t row = 0; row < t.rows; row++)
+            if (csv_explain_long_row(&t, row, msg, sizeof msg)) said += std::to_string(row) + ": " + msg + "\n";
+        csv_table_clear(&t);
+        return said;
+    };
+    for (const auto& c : cases) {
+        std::string bare = c.text;
+        bare.erase(std::remove(bare.begin(), bare.end(), '%'), bare.end());
+        const bool tabbed = strchr(c.text, '\t') != nullptr;
+        for (const std::string blanks : {" ", "\t", " \t  "}) {
+            if (tabbed && blanks != " ") continue;
+            std::string text = c.text;
+            for (size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, blanks);
+            SCOPED_TRACE(testing::PrintToString(text));
+            EXPECT_EQ(csv_parse_show(text), c.table);
+            EXPECT_EQ(reasons(text), reasons(bare));
+        }
+    }
+}
+
 // A file whose table has neither a column name nor a cell is empty, and says so, however many
 // lines of nothing it has; in memory the same text is a table of one unnamed column. One name or
 // one cell anywhere makes it a sheet.
@@ -470,6 +523,10 @@ TEST_F(CsvFile, EmptyFileIsRefused)
         {"\"\",\" \"\n", true},
         {"Name,Price\n", false}, {",Price\n", false}, {"\n\nTea\n", false}, {",,\n,x,\n", false},
         {"\n,x\n", false},  // a row longer than the header is no empty one
+        // A quote doubled in a quoted cell, text after its closing quote, a line break in it and a
+        // no-break space are a cell's text.
+        {"\"\"\"\"\n", false}, {"\"\" \"\"\n", false}, {"\"\"x;\n", false}, {";\n\"\r\"\n", false},
+        {"\n\xC2\xA0;\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -484,6 +541,40 @@ TEST_F(CsvFile, EmptyFileIsRefused)
     ASSERT_TRUE(scratch_write(path, "Name,Price\n"));
     ASSERT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_OK);
     EXPECT_EQ(table.rows, 0);
+}
+
+// Lines of separators, any of the three in any mix, and blanks, and quoted cells of blanks, are the
+// empty file whichever separator the first line chooses, under every line end and after a
+// byte-order mark; one character of a cell on any of its lines makes it a sheet.
+TEST_F(CsvFile, EmptyWhicheverSeparatorsFillIt)
+{
+    const std::vector<std::string> shapes[] = {
+        {"", ";;"}, {"", ",;"}, {"", ";\t"}, {",,"}, {";", ",", "\t ;"}, {" ", "\t,\t;"},
+        {"\"\";\" \t\"", ";, \"\" ,"}, {"\"\"\t\"\""},
+    };
+    const char* const ends[][3] = {{"\n", "\n", "\n"}, {"\r\n", "\r\n", ""}, {"\r", "\r", "\r"}, {"\r", "\n", "\r\n"}};
+    const std::string path = scratch_path("blanks.csv");
+    const auto read = [&](const std::string& text) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_TRUE(scratch_write(path, text));
+        const engine_error e = csv_read_file(&table, path.c_str(), msg, sizeof msg);
+        csv_table_clear(&table);
+        return e == ERR_FORMAT && strcmp(msg, "the file is empty") == 0 ? "empty" : e == ERR_OK ? "sheet" : msg;
+    };
+    // Each shape under two of the line ends in turn, the first with a cell on each line in turn.
+    for (size_t k = 0; k < std::size(shapes); k++) {
+        const auto& lines = shapes[k];
+        for (size_t e : {k % 4, (k + 1) % 4}) {
+            const auto text = [&](size_t cell) {
+                std::string t = e % 2 ? "\xEF\xBB\xBF" : "";
+                for (size_t i = 0; i < lines.size(); i++) t += lines[i] + (i == cell ? "x" : "") + ends[e][i % 3];
+                return t;
+            };
+            EXPECT_EQ(read(text(SIZE_MAX)), std::string("empty"));
+            for (size_t cell = 0; cell < lines.size() && e == k % 4; cell++)
+                EXPECT_EQ(read(text(cell)), std::string("sheet"));
+        }
+    }
 }
 
 // What is not a file is refused by what it is, without waiting for a pipe's writer.
@@ -633,13 +724,15 @@ TEST(Csv, TabDelimitedQuotedFieldKeepsItsEmptyNeighbour)
 }
 
 // The reader finds fields 64 bytes at a time: a CR LF, a quoted field with line ends and
-// doubled quotes in it, and a NUL byte read the same wherever they fall against those steps.
+// doubled quotes in it, blanks before its quote or none, and a NUL byte read the same wherever
+// they fall against those steps.
 TEST(Csv, EveryPlaceAgainstTheReadersSteps)
 {
-    for (size_t pad = 0; pad < 140; pad++) {
-        const std::string x(pad, 'x');
-        const std::string text = "a,b\r\n" + x + ",\"q,\r\n\"\"z\"\"\" \r\n1,\"\"\r\n" + x + ".\r\n";
-        EXPECT_EQ(csv_parse_show(text), "a|b/" + x + "|q,\r\n\"z\"/1|/" + x + ".|") << pad;
+    for (size_t step = 0; step < 280; step++) {
+        const size_t pad = step / 2;
+        const std::string x(pad, 'x'), blanks = step % 2 ? " \t" : "";
+        const std::string text = "a,b\r\n" + x + "," + blanks + "\"q,\r\n\"\"z\"\"\" \r\n1,\"\"\r\n" + x + ".\r\n";
+        EXPECT_EQ(csv_parse_show(text), "a|b/" + x + "|q,\r\n\"z\"/1|/" + x + ".|") << pad << blanks;
 
         std::string with_nul = text;
         with_nul[pad % with_nul.size()] = '\0';

@@ -1,8 +1,8 @@
 """Differential test: random spreadsheets parsed by our reader and by Python's csv module.
-Python splits records and fields; the table rules (delimiter detection, byte-order mark,
-dropping a blank last line, padding and cutting rows to the header, which rows are longer than
-the header with fields past it that are not blank, and a file of blanks alone being empty) are
-applied here."""
+Python splits records and fields; the table rules (delimiter detection, byte-order mark, blanks
+before an opening quote, dropping a blank last line, padding and cutting rows to the header,
+which rows are longer than the header with fields past it that are not blank, and a file of
+separators of any kind, blanks and quoted blanks alone being empty) are applied here."""
 import csv
 import io
 import json
@@ -17,6 +17,9 @@ import oracle  # noqa: E402
 
 PLAIN = ["a", "b", "Z", "7", " ", "\u00e9", "\u20ac", "\u8336", "x y", "-", "."]
 LINE_ENDS = ["\n", "\r\n", "\r"]
+# A text of nothing but line ends, separators of any kind, blanks and quoted cells of blanks with
+# nothing but spaces between their closing quote and the next separator.
+NO_CELL = re.compile(r'(?:[,;\t \r\n]|"[ \t]*" *(?=[,;\t\r\n]|\Z))*')
 
 
 def random_field(rnd, delimiter):
@@ -29,7 +32,8 @@ def random_field(rnd, delimiter):
         return "x" + text if text.startswith('"') else text
     inner = "".join(rnd.choice(PLAIN + [delimiter, '""', "\n", "\r\n", "\r", ",;"]) for _ in range(rnd.randint(0, 6)))
     tail = rnd.choice(["", "", "", "q", "zz"])  # bytes after the closing quote
-    return '"' + inner + '"' + tail
+    blanks = rnd.choice(["", "", "", " ", "\t", " \t"])  # before the opening quote
+    return blanks + '"' + inner + '"' + tail
 
 
 def random_text(rnd):
@@ -81,7 +85,18 @@ def detect(line):
     return best
 
 
+def without_blanks_before_quotes(text, delimiter):
+    """The text without the blanks (spaces, and TABs but for a TAB delimiter) between a field's
+    start and the quote that opens it, which are no part of the field. Every quote of these texts
+    opens or closes a quoted field or is doubled in one, so a quoted field is one run from its
+    opening quote, and the blanks are those after a delimiter or a line end outside such runs."""
+    blanks = re.escape(" \t".replace(delimiter, ""))
+    field = re.compile(f'("(?:[^"]|"")*"?)|((?:^|[{re.escape(delimiter)}\r\n]))[{blanks}]+(?=")')
+    return field.sub(lambda m: m.group(1) or m.group(2), text)
+
+
 def python_records(text, delimiter):
+    text = without_blanks_before_quotes(text, delimiter)
     reader = csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, strict=False)
     return [record if record else [""] for record in reader]
 
@@ -97,6 +112,9 @@ def expected_table(data):
     if len(data) >= 3 and data[:3] == b"\xef\xbb\xbf":
         data = data[3:]
     text = data.decode("utf-8")
+    # However many lines it has and whichever separator its first line chose, it is empty.
+    if NO_CELL.fullmatch(text):
+        return {"error": 5}
     delimiter = detect(first_line(text))
     # A quoted field that runs to the end would take every later row: the sheet is refused.
     if ends_inside_quotes(text, delimiter):
@@ -110,9 +128,6 @@ def expected_table(data):
     rows = [(r + [""] * len(header))[: len(header)] for r in records[1:]]
     cells = [filled_width(r) for r in records[1:]]
     long_rows = [[row, n] for row, n in enumerate(cells) if n > len(header)]
-    # A file of nothing but line ends, delimiters and blanks is empty, however many lines it has.
-    if not long_rows and not any(field.strip(" \t") for field in header + sum(rows, [])):
-        return {"error": 5}
     return {"header": header, "rows": rows, "long": long_rows}
 
 

@@ -1,8 +1,9 @@
 """Spreadsheet text in the shapes spreadsheet programs and shops write, for the generators of the
 console's tests: headers in other cases and padded with blanks, cells padded with blanks and
-quoted where they must be, rows shifted right, split by an unquoted decimal comma, with trailing
-empty or blank cells, cut short or blank, and LF, CRLF, CR or mixed line ends after byte-order
-marks or none; and the cells such text holds, as the README says they are read."""
+quoted where they must be, now and then after blanks, rows shifted right, split by an unquoted
+decimal comma, with trailing empty or blank cells, cut short or blank, and LF, CRLF, CR or mixed
+line ends after byte-order marks or none; and the cells such text holds, as the README says they
+are read."""
 import csv
 import io
 import re
@@ -24,10 +25,17 @@ def delimiter_of(text):
 
 def read(text):
     """The header and the data rows of a sheet's text, as lists of cells, read as the README
-    says: Python's csv splits the cells at the delimiter the first line holds most of."""
+    says: Python's csv splits the cells at the delimiter the first line holds most of, and skips
+    the blanks before a quote that opens a cell. It skips spaces alone, and those at the start of
+    any cell, which print without them all the same; so the TABs before a quote that follows a
+    delimiter or a line end are made spaces first (inside a quoted cell too, where no generated
+    cell has them)."""
     for _ in range(2):
         text = text[1:] if text.startswith("\ufeff") else text
-    records = list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter_of(text)))
+    delimiter = delimiter_of(text)
+    if delimiter != "\t":
+        text = re.sub(f'(^|[{delimiter}\r\n])[ \t]+(?=")', lambda m: m.group(1) + " ", text)
+    records = list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, skipinitialspace=True))
     if len(records) > 1 and records[-1] == []:
         records.pop()  # a blank last line
     return (records[0] if records else [""]), records[1:]
@@ -57,15 +65,25 @@ def padded(rng, value):
     return value
 
 
+def quoted_after_blanks(rng, cell, delimiter):
+    """A cell typed after a separator's blank, quoted as it must be or as it need not be (`Tea,
+    "4.99"`): blanks before its opening quote, TABs among them but in a sheet of TABs."""
+    if cell == "" or rng.random() >= 0.1:
+        return cell
+    if not cell.startswith('"'):
+        cell = '"' + cell.replace('"', '""') + '"'
+    return rng.choice([" ", "  "] if delimiter == "\t" else [" ", "\t", " \t"]) + cell
+
+
 def line(rng, roles, values, delimiter):
     """A data line of the cells (values under the columns of roles, "price" and "quantity" among
-    them), as it is or shifted right by empty cells, with a price whose decimal comma is not
-    quoted, with trailing empty or blank cells, cut short, blank but for its quantity, or a line
-    of blanks or delimiters alone."""
+    them), some quoted after blanks, as it is or shifted right by empty cells, with a price whose
+    decimal comma is not quoted, with trailing empty or blank cells, cut short, blank but for its
+    quantity, or a line of blanks or delimiters alone."""
     shape = rng.random()
     if shape < 0.06:
         return rng.choice(["", delimiter * (len(roles) - 1), (" " + delimiter) * (len(roles) - 1)])
-    cells = [field(value, delimiter) for value in values]
+    cells = [quoted_after_blanks(rng, field(value, delimiter), delimiter) for value in values]
     if shape < 0.12:
         cells = [""] * rng.randint(1, 2) + cells
     elif shape < 0.20 and delimiter == "," and "price" in roles:

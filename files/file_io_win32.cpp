@@ -27,6 +27,9 @@ int in_place_fd = -1;
 HANDLE in_place_handle = nullptr;
 LARGE_INTEGER in_place_length = {};
 bool ended_whole = false;
+// A step held over (file_guard_hold_begin), and the console event it recorded, plus one.
+bool holding = false;
+volatile LONG held_event = 0;
 
 // Cuts the file back to where the writing began, the guard held.
 void cut_back()
@@ -255,14 +258,16 @@ BOOL WINAPI on_console_event(DWORD event)
 int file_console_event(unsigned long event)
 {
     AcquireSRWLockExclusive(&guard);
-    if (!ended_whole) {
+    const bool recorded = !ended_whole && holding && held_event == 0;
+    if (!ended_whole && !recorded) {
         // The guard is kept, so that the writing cannot end as if it were whole.
         stop_writing();
         return FALSE;
     }
+    if (recorded) held_event = (LONG)event + 1;
     ReleaseSRWLockExclusive(&guard);
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-    // The file is whole: the main thread says so and ends the process.
+    // The file is whole, or the step held ends whole or undone: the main thread ends the process.
     Sleep(INFINITE);
     return TRUE;
 }
@@ -279,6 +284,32 @@ void file_guard_install()
     ended_whole = false;
     file_release(false);
     SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void file_guard_hold_begin()
+{
+    file_hold();
+    held_event = 0;
+    holding = true;
+    file_release(false);
+}
+
+int file_guard_held()
+{
+    return (int)held_event;
+}
+
+void file_guard_hold_end(bool whole)
+{
+    file_hold();
+    holding = false;
+    if (held_event && !whole) {
+        // As the console's own handler ends a process; the guard is kept, as the handler keeps it.
+        stop_writing();
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+    held_event = 0;
+    file_release(whole);
 }
 
 void file_hold()

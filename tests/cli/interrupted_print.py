@@ -5,7 +5,7 @@ written, the run ends by the signal and the scheduler holds no job, the rest of 
 as the finish call returns, at the paused-queue check or as the success line is written, the run
 ends with 0, its line and its note, and the scheduler holds the one job, byte for byte. A signal
 while the scheduler does not answer ends the run by it. Under Wine, a Ctrl+C once the scheduler
-lists the job ends the run with 0 and its line, the job queued once."""
+holds the job ends the run with 0 and its line, the job queued once."""
 import ctypes
 import os
 import platform
@@ -16,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 HERE = os.path.dirname(__file__)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -24,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "engine"))
 import oracle  # noqa: E402
 import print_through_cups as rig  # noqa: E402
 from whole_files import (PTRACE_O_EXITKILL, PTRACE_O_TRACESYSGOOD, PTRACE_SETOPTIONS, PTRACE_SYSCALL, libc,  # noqa: E402
-                         lowest_in_group, send, traced, writer)
+                         send, traced, writer)
 
 # Four labels of 300 dpi TSPL, some 360 KB: several of the pieces a job is sent in.
 WORDS = ["--csv", "rows.csv", "--printer", "tsc-da310", "--layout", "barcode", "--rows", "0:4"]
@@ -234,25 +233,32 @@ def check_unanswered(args, folder, scheduler, job):
     return []
 
 
+def spooled(scheduler):
+    """Whether the scheduler holds a job's document: it files it under its own name once it has
+    taken the whole request that brought it."""
+    return any(name.startswith("d") for name in os.listdir(os.path.join(scheduler.root, "spool")))
+
+
 def check_wine(args, folder, scheduler, job, line):
-    """Ctrl+C once the scheduler lists the job. A run that ended before the Ctrl+C came is tried
+    """Ctrl+C once the scheduler holds the job. A run that ended before the Ctrl+C came is tried
     again."""
     env = dict(os.environ, LC_ALL="C.UTF-8", CUPS_SERVER=scheduler.socket)
     for _ in range(3):
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            # A process group of its own, by which Wine's process of the tool is found.
             run = subprocess.Popen([args.emulator, args.tool, "print"] + WORDS + ["--queue", QUEUE], cwd=folder,
-                                   stdout=out, stderr=err, env=env, preexec_fn=lowest_in_group)
+                                   stdout=out, stderr=err, env=env, process_group=0)
             pid = None
-            while run.poll() is None and (pid is None or not held_jobs(scheduler)):
-                pid = pid or writer(args, run)
-                time.sleep(0.005)
-            came = pid is not None and run.poll() is None and send(pid, signal.SIGINT)
+            while run.poll() is None and not (pid and spooled(scheduler)):
+                pid = writer(args, run)
+            came = run.poll() is None and send(pid, signal.SIGINT)
             run.wait()
             texts = []
             for f in (out, err):
                 f.seek(0)
                 texts.append(f.read().decode(errors="replace").replace("\r\n", "\n"))
-        failures = judge_after(args, scheduler, job, "Ctrl+C once the scheduler lists the job", run.returncode, *texts, line)
+        failures = judge_after(args, scheduler, job, "Ctrl+C once the scheduler holds the job", run.returncode,
+                               *texts, line)
         purge(scheduler)
         if failures or came:
             return failures

@@ -118,8 +118,10 @@ def traced_print(args, folder, env, moment, number):
     output and error stream, and the bytes it sent after the signal (None when the moment never
     came)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        # The leak checker of a sanitized build cannot work under ptrace, which follows the run to its end.
+        leaks = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         run = subprocess.Popen([args.tool, "print"] + WORDS + ["--queue", QUEUE], cwd=folder, stdout=out, stderr=err,
-                               env=dict(os.environ, LC_ALL="C.UTF-8", **env), preexec_fn=traced)
+                               env=dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS=leaks, **env), preexec_fn=traced)
         watch, first, signalled = None, True, None
         while True:
             _, status = os.waitpid(run.pid, 0)

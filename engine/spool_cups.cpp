@@ -70,7 +70,8 @@ const cups_library* cups()
                   cups_bind(library, "ippNewRequest", &c.new_request) &&
                   cups_bind(library, "ippAddString", &c.add_string) &&
                   cups_bind(library, "ippFindAttribute", &c.find_attribute) &&
-                  cups_bind(library, "ippGetInteger", &c.get_integer) && cups_bind(library, "ippDelete", &c.delete_ipp) &&
+                  cups_bind(library, "ippGetInteger", &c.get_integer) &&
+                  cups_bind(library, "ippDelete", &c.delete_ipp) &&
                   cups_bind(library, "httpAssembleURIf", &c.assemble_uri) && cups_bind(library, "cupsUser", &c.user) &&
                   cups_bind(library, "cupsStartDocument", &c.start_document) &&
                   cups_bind(library, "cupsWriteRequestData", &c.write_request_data) &&

@@ -1,8 +1,9 @@
 // The program's entry where the system hands over UTF-8 words already. A job cut short by any
 // signal that would end the program takes its temporary file with it, and is cut back off a file
-// it was appended to; the file it was to replace or follow stays as it was. Once the job is
-// whole, the run ends as a success. A file that outgrows the size limit, and a pipe whose reader
-// has gone, fail their writes, which say so, rather than ending the program.
+// it was appended to; the file it was to replace or follow stays as it was; a print is cancelled
+// until the queue holds it. Once the job is whole or queued, the run ends as a success. A file
+// that outgrows the size limit, and a pipe whose reader has gone, fail their writes, which say
+// so, rather than ending the program.
 #include <csignal>
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
 // The program's entry on Windows: the wide command line becomes UTF-8 words, so that paths in
 // any script reach the engine intact, and the console shows the UTF-8 output lines as such. A
 // job cut short by Ctrl+C, Ctrl+Break, a closed console, a logoff or a shutdown takes its
-// temporary file with it, and is cut back off a file it was appended to; once it is whole, the
-// run ends as a success.
+// temporary file with it, and is cut back off a file it was appended to; a print is cancelled
+// until the queue holds it. Once the job is whole or queued, the run ends as a success.
 #include <windows.h>
 
 #include <cstdio>

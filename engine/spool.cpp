@@ -22,7 +22,40 @@ struct spool_stream {
 int spool_take(void* target, const void* bytes, size_t count)
 {
     spool_stream* s = (spool_stream*)target;
-    return spool_document_write(s->doc, bytes, count, s->msg, s->msg_size) == ERR_OK;
+    // A signal that came stops the job between its pieces, to be undone.
+    return !file_guard_held() && spool_document_write(s->doc, bytes, count, s->msg, s->msg_size) == ERR_OK;
+}
+
+// Makes a job's bytes into the sink: 0, or the writer's code.
+typedef engine_error (*spool_maker)(const void* job, byte_sink* sink);
+
+// Hands a job to the queue as one RAW document, the guard's signals held: one that comes before
+// the spooler holds the whole job undoes it (nothing of it stays queued) and then ends the run;
+// once the spooler holds it, the run is whole, and no signal ends it. *length gets the bytes.
+engine_error spool_hand_over(const char* queue, spool_maker make, const void* job, size_t* length, char* msg,
+                             size_t msg_size)
+{
+    spool_stream* s = (spool_stream*)malloc(sizeof *s);
+    if (!s) return ERR_NOMEM;
+    s->msg = msg;
+    s->msg_size = msg_size;
+    file_guard_hold_begin();
+    engine_error error = spool_document_start(queue, &s->doc, msg, msg_size);
+    bool whole = false;
+    if (!error) {
+        byte_sink sink = byte_sink_to(spool_take, s);
+        byte_sink_stage(&sink, s->pending, sizeof s->pending);
+        error = make(job, &sink);
+        if (!error && !byte_sink_flush(&sink)) error = ERR_IO;
+        const bool complete = !error && !file_guard_held();
+        engine_error ended = spool_document_end(s->doc, complete, msg, msg_size);
+        whole = complete && !ended;
+        if (!error) error = ended;
+        if (whole) *length = (size_t)sink.written;
+    }
+    file_guard_hold_end(whole);
+    free(s);
+    return error;
 }
 
 }  // namespace
@@ -88,37 +121,37 @@ engine_error job_write_file(const char* path, const job_request* request, job_ve
     return error;
 }
 
+// A built job, for spool_hand_over.
+struct spool_raw {
+    const void* data;
+    size_t length;
+};
+
+static engine_error spool_make_raw(const void* job, byte_sink* sink)
+{
+    const spool_raw* raw = (const spool_raw*)job;
+    return byte_sink_write(sink, raw->data, raw->length) ? ERR_OK : byte_sink_status(sink);
+}
+
 engine_error spool_send_raw(const char* queue, const void* data, size_t length, char* msg, size_t msg_size)
 {
     if (!queue || (!data && length)) return ERR_INVALID;
     engine_message_clear(msg, msg_size);
-    spool_document* doc = nullptr;
-    engine_error error = spool_document_start(queue, &doc, msg, msg_size);
-    if (error) return error;
-    error = length ? spool_document_write(doc, data, length, msg, msg_size) : ERR_OK;
-    engine_error ended = spool_document_end(doc, error == ERR_OK, msg, msg_size);
-    return error ? error : ended;
+    const spool_raw raw = {data, length};
+    size_t sent = 0;
+    return spool_hand_over(queue, spool_make_raw, &raw, &sent, msg, msg_size);
 }
 
-static engine_error spool_send_plan(const char* queue, const job_request* request, const job_plan* plan,
-                                    size_t* length, char* msg, size_t msg_size)
+// A planned job, for spool_hand_over.
+struct spool_planned {
+    const job_request* request;
+    const job_plan* plan;
+};
+
+static engine_error spool_make_planned(const void* job, byte_sink* sink)
 {
-    spool_stream* s = (spool_stream*)malloc(sizeof *s);
-    if (!s) return ERR_NOMEM;
-    s->msg = msg;
-    s->msg_size = msg_size;
-    engine_error error = spool_document_start(queue, &s->doc, msg, msg_size);
-    if (!error) {
-        byte_sink sink = byte_sink_to(spool_take, s);
-        byte_sink_stage(&sink, s->pending, sizeof s->pending);
-        error = job_write_request(request, plan, &sink);
-        if (!error && !byte_sink_flush(&sink)) error = ERR_IO;
-        engine_error ended = spool_document_end(s->doc, error == ERR_OK, msg, msg_size);
-        if (!error) error = ended;
-        if (!error) *length = (size_t)sink.written;
-    }
-    free(s);
-    return error;
+    const spool_planned* planned = (const spool_planned*)job;
+    return job_write_request(planned->request, planned->plan, sink);
 }
 
 engine_error spool_send_job(const char* queue, const job_request* request, job_verdict* verdict, size_t* length,
@@ -129,7 +162,8 @@ engine_error spool_send_job(const char* queue, const job_request* request, job_v
     *length = 0;
     job_plan* plan = nullptr;
     engine_error error = job_planned(request, verdict, &plan);
-    if (!error) error = spool_send_plan(queue, request, plan, length, msg, msg_size);
+    const spool_planned planned = {request, plan};
+    if (!error) error = spool_hand_over(queue, spool_make_planned, &planned, length, msg, msg_size);
     free(plan);
     return error;
 }

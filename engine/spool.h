@@ -37,6 +37,10 @@ engine_error job_write_file(const char* path, const job_request* request, job_ve
 // Failures of the spooler give 4 and say what happened in msg (emptied first when given): "there
 // is no print queue named Q", "the print system cannot be reached: ...", "the queue Q does not
 // accept jobs: ...", or the failing step in the system's words.
+// A job is handed to a queue with the guard's signals held (file_io.h): one that comes before
+// the spooler holds the whole document undoes the document, so that nothing of it stays queued,
+// and then ends the program as it would have; once the spooler holds it, the run is whole and
+// goes on. Natively a wait on a scheduler that does not answer ends as such a signal comes.
 
 // Copies the machine's print queue names, in the system's order, into the caller's `max`
 // slots; returns how many were filled (0 when there are none or they cannot be listed). A name

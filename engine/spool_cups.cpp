@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_io.h"
+
 struct spool_document {
     char* queue;
+    http_t* http;  // the document's own connection, dropped to undo a document not whole
     int job;
 };
 
@@ -25,7 +28,14 @@ struct cups_library {
     decltype(&cupsGetNamedDest) get_named_dest;
     decltype(&cupsGetOption) get_option;
     decltype(&cupsFreeDests) free_dests;
-    decltype(&cupsCreateJob) create_job;
+    decltype(&cupsDoRequest) do_request;
+    decltype(&ippNewRequest) new_request;
+    decltype(&ippAddString) add_string;
+    decltype(&ippFindAttribute) find_attribute;
+    decltype(&ippGetInteger) get_integer;
+    decltype(&ippDelete) delete_ipp;
+    decltype(&httpAssembleURIf) assemble_uri;
+    decltype(&cupsUser) user;
     decltype(&cupsStartDocument) start_document;
     decltype(&cupsWriteRequestData) write_request_data;
     decltype(&cupsFinishDocument) finish_document;
@@ -37,6 +47,7 @@ struct cups_library {
     decltype(&cupsEncryption) encryption;
     decltype(&httpConnect2) connect;
     decltype(&httpClose) close;
+    decltype(&httpSetTimeout) set_timeout;
 };
 
 template <typename F>
@@ -55,7 +66,13 @@ const cups_library* cups()
                   cups_bind(library, "cupsGetNamedDest", &c.get_named_dest) &&
                   cups_bind(library, "cupsGetOption", &c.get_option) &&
                   cups_bind(library, "cupsFreeDests", &c.free_dests) &&
-                  cups_bind(library, "cupsCreateJob", &c.create_job) &&
+                  cups_bind(library, "cupsDoRequest", &c.do_request) &&
+                  cups_bind(library, "ippNewRequest", &c.new_request) &&
+                  cups_bind(library, "ippAddString", &c.add_string) &&
+                  cups_bind(library, "ippFindAttribute", &c.find_attribute) &&
+                  cups_bind(library, "ippGetInteger", &c.get_integer) &&
+                  cups_bind(library, "ippDelete", &c.delete_ipp) &&
+                  cups_bind(library, "httpAssembleURIf", &c.assemble_uri) && cups_bind(library, "cupsUser", &c.user) &&
                   cups_bind(library, "cupsStartDocument", &c.start_document) &&
                   cups_bind(library, "cupsWriteRequestData", &c.write_request_data) &&
                   cups_bind(library, "cupsFinishDocument", &c.finish_document) &&
@@ -64,7 +81,8 @@ const cups_library* cups()
                   cups_bind(library, "cupsLastErrorString", &c.last_error_string) &&
                   cups_bind(library, "cupsServer", &c.server) && cups_bind(library, "ippPort", &c.port) &&
                   cups_bind(library, "cupsEncryption", &c.encryption) &&
-                  cups_bind(library, "httpConnect2", &c.connect) && cups_bind(library, "httpClose", &c.close);
+                  cups_bind(library, "httpConnect2", &c.connect) && cups_bind(library, "httpClose", &c.close) &&
+                  cups_bind(library, "httpSetTimeout", &c.set_timeout);
         if (!ok) c.error = dlerror();
         if (!ok && !c.error) c.error = "libcups.so.2 is incomplete";
         return c;
@@ -87,12 +105,34 @@ int spool_collect(void* user_data, unsigned flags, cups_dest_t* dest)
     return listing->count < listing->max;
 }
 
-bool scheduler_reachable()
+// A connection of its own to the scheduler, whose waits for an answer ask `waiting` every
+// `seconds` whether to go on; NULL when it cannot be made.
+http_t* scheduler_connect(double seconds, http_timeout_cb_t waiting)
 {
     http_t* http = cups()->connect(cups()->server(), cups()->port(), nullptr, AF_UNSPEC, cups()->encryption(), 1, 5000,
                                    nullptr);
+    if (http && waiting) cups()->set_timeout(http, seconds, waiting, nullptr);
+    return http;
+}
+
+bool scheduler_reachable()
+{
+    http_t* http = scheduler_connect(0, nullptr);
     if (http) cups()->close(http);
     return http != nullptr;
+}
+
+// A document's waits go on until a signal is held: an interrupted run is not kept waiting on a
+// scheduler that does not answer.
+int waiting_unless_held(http_t*, void*)
+{
+    return !file_guard_held();
+}
+
+// A cancel waits once, then gives up.
+int waiting_once(http_t*, void*)
+{
+    return 0;
 }
 
 engine_error unloaded(char* msg, size_t msg_size)
@@ -116,19 +156,54 @@ engine_error spool_failure(const char* queue, const char* step, char* msg, size_
     const ipp_status_t status = cups()->last_error();
     char words[192];
     snprintf(words, sizeof words, "%s", cups()->last_error_string());
+    // An interrupted run asks a scheduler that may not answer nothing more.
+    const bool ask = !file_guard_held();
     if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
         engine_message(msg, msg_size, "the queue %s does not accept jobs: %s", queue, words);
-    else if (!scheduler_reachable())
+    else if (ask && !scheduler_reachable())
         engine_message(msg, msg_size, "the print system cannot be reached at %s: %s", cups()->server(), words);
-    else if (!queue_exists(queue))
+    else if (ask && !queue_exists(queue))
         engine_message(msg, msg_size, "there is no print queue named %s", queue);
     else
         engine_message(msg, msg_size, "%s failed: %s", step, words);
     return ERR_IO;
 }
 
+// Undoes a document that is not whole: its connection is dropped before the document ends, so
+// that the scheduler never holds a part of it to print, and the job begun is cancelled.
+void spool_cancel(spool_document* doc)
+{
+    cups()->close(doc->http);
+    doc->http = nullptr;
+    http_t* http = scheduler_connect(5, waiting_once);
+    if (!http) return;
+    cups()->cancel_job(http, doc->queue, doc->job, 0);
+    cups()->close(http);
+}
+
+// The job begun on the queue, by the scheduler's own request, and 0 when it refused (its reason
+// kept for spool_failure): cupsCreateJob would first look the queue up over connections of its
+// own, whose waits no signal ends.
+int create_job(http_t* http, const char* queue, const char* title)
+{
+    char uri[HTTP_MAX_URI], resource[HTTP_MAX_URI];
+    cups()->assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups()->port(),
+                         "/printers/%s", queue);
+    snprintf(resource, sizeof resource, "/printers/%s", queue);
+    ipp_t* request = cups()->new_request(IPP_OP_CREATE_JOB);
+    cups()->add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups()->add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups()->user());
+    cups()->add_string(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    ipp_t* response = cups()->do_request(http, request, resource);
+    ipp_attribute_t* id = response ? cups()->find_attribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+    const int job = id ? cups()->get_integer(id, 0) : 0;
+    cups()->delete_ipp(response);
+    return job;
+}
+
 void spool_release(spool_document* doc)
 {
+    if (doc->http) cups()->close(doc->http);
     free(doc->queue);
     free(doc);
 }
@@ -187,14 +262,15 @@ engine_error spool_document_start(const char* queue, spool_document** out, char*
         return ERR_NOMEM;
     }
     static const char title[] = "Tagmoor label";
-    doc->job = cups()->create_job(CUPS_HTTP_DEFAULT, queue, title, 0, nullptr);
+    doc->http = scheduler_connect(0.25, waiting_unless_held);
+    doc->job = doc->http ? create_job(doc->http, queue, title) : 0;
     if (doc->job == 0) {
         spool_release(doc);
         return spool_failure(queue, "cupsCreateJob", msg, msg_size);
     }
-    if (cups()->start_document(CUPS_HTTP_DEFAULT, queue, doc->job, title, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (cups()->start_document(doc->http, queue, doc->job, title, CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
         spool_failure(queue, "cupsStartDocument", msg, msg_size);
-        cups()->cancel_job(CUPS_HTTP_DEFAULT, queue, doc->job, 0);
+        spool_cancel(doc);
         spool_release(doc);
         return ERR_IO;
     }
@@ -207,7 +283,7 @@ engine_error spool_document_write(spool_document* doc, const void* data, size_t 
     const size_t piece = 64 * 1024;
     for (size_t sent = 0; sent < length;) {
         size_t n = length - sent < piece ? length - sent : piece;
-        if (cups()->write_request_data(CUPS_HTTP_DEFAULT, (const char*)data + sent, n) != HTTP_STATUS_CONTINUE)
+        if (cups()->write_request_data(doc->http, (const char*)data + sent, n) != HTTP_STATUS_CONTINUE)
             return spool_failure(doc->queue, "cupsWriteRequestData", msg, msg_size);
         sent += n;
     }
@@ -217,10 +293,10 @@ engine_error spool_document_write(spool_document* doc, const void* data, size_t 
 engine_error spool_document_end(spool_document* doc, bool complete, char* msg, size_t msg_size)
 {
     engine_error result = ERR_OK;
-    if (cups()->finish_document(CUPS_HTTP_DEFAULT, doc->queue) > IPP_STATUS_OK_CONFLICTING && complete)
+    if (complete && cups()->finish_document(doc->http, doc->queue) > IPP_STATUS_OK_CONFLICTING)
         result = spool_failure(doc->queue, "cupsFinishDocument", msg, msg_size);
     // A document that is not whole is cancelled, so that no part of it prints.
-    if (!complete || result) cups()->cancel_job(CUPS_HTTP_DEFAULT, doc->queue, doc->job, 0);
+    if (!complete || result) spool_cancel(doc);
     spool_release(doc);
     return result;
 }

@@ -127,3 +127,19 @@ void file_write_interrupted();
 // before: its last byte goes out only as its writing ends, and on Windows a console event during
 // a writing stops its bytes and waits for that end, which tells whether every byte was in.
 void file_guard_install();
+
+// Holds the guard's signals over a step that is either undone or done whole, such as a job
+// handed to a print queue: from here, the first signal (console event) that would end the
+// program is recorded, for the step to look at between its parts and undo what it began; a
+// second one, as a person sends to a step that hangs, ends the program at once. Not nested. A
+// program without the guard records nothing.
+void file_guard_hold_begin();
+
+// The signal number recorded since file_guard_hold_begin (on Windows, the console event plus
+// one), 0 for none.
+int file_guard_held();
+
+// Ends the hold. When the step ended `whole`, the run is whole, as a writing ended complete
+// makes it: the signal recorded and every later one let it go on. Otherwise a signal recorded
+// ends the program now, as it would have when it came.
+void file_guard_hold_end(bool whole);

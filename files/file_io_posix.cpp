@@ -300,6 +300,8 @@ struct sigaction previous[NSIG];
 volatile sig_atomic_t ended_whole = 0;
 sigset_t before_hold;
 int holds = 0;
+// A step held over (file_guard_hold_begin), and the signal it recorded.
+volatile sig_atomic_t holding = 0, held_signal = 0;
 
 // A fault of the program's own, which comes again from the instruction that raised it.
 bool own_fault(int number, const siginfo_t* info)
@@ -312,6 +314,10 @@ void on_ending_signal(int number, siginfo_t* info, void*)
 {
     const bool fault = own_fault(number, info);
     if (ended_whole && !fault) return;
+    if (holding && !held_signal && !fault) {
+        held_signal = number;
+        return;
+    }
     file_write_interrupted();
     sigaction(number, &previous[number], nullptr);
     // Raised now, the signal waits until this handler returns; a fault meets the handler before
@@ -342,6 +348,27 @@ void file_guard_install()
     mine.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
     for (int number : ending_signals) guard(number, mine);
     for (int number = SIGRTMIN; number <= SIGRTMAX; number++) guard(number, mine);
+}
+
+void file_guard_hold_begin()
+{
+    held_signal = 0;
+    holding = 1;
+}
+
+int file_guard_held()
+{
+    return held_signal;
+}
+
+void file_guard_hold_end(bool whole)
+{
+    if (whole) ended_whole = 1;
+    holding = 0;
+    const int number = held_signal;
+    held_signal = 0;
+    // Raised again, it meets the guard's handler as it would have, and ends the program.
+    if (number && !whole) raise(number);
 }
 
 void file_hold()

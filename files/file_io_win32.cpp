@@ -33,6 +33,9 @@ int holds = 0;  // file_hold's within one another, the writing's thread's alone
 // that end sets.
 bool stopping = false;
 HANDLE settled = nullptr;
+// A step held over (file_guard_hold_begin), and the console event it recorded, plus one.
+bool holding = false;
+volatile LONG held_event = 0;
 
 // Cuts the file back to where the writing began, the guard held.
 void cut_back()
@@ -284,14 +287,16 @@ int file_console_event(unsigned long event)
         WaitForSingleObject(settled, 2000);
         AcquireSRWLockExclusive(&guard);
     }
-    if (!ended_whole) {
+    const bool recorded = !ended_whole && holding && held_event == 0;
+    if (!ended_whole && !recorded) {
         // The guard is kept, so that the writing cannot end as if it were whole.
         stop_writing();
         return FALSE;
     }
+    if (recorded) held_event = (LONG)event + 1;
     ReleaseSRWLockExclusive(&guard);
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-    // The file is whole: the main thread says so and ends the process.
+    // The file is whole, or the step held ends whole or undone: the main thread ends the process.
     Sleep(INFINITE);
     return TRUE;
 }
@@ -309,6 +314,32 @@ void file_guard_install()
     if (!settled) settled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     file_release(false);
     SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void file_guard_hold_begin()
+{
+    file_hold();
+    held_event = 0;
+    holding = true;
+    file_release(false);
+}
+
+int file_guard_held()
+{
+    return (int)held_event;
+}
+
+void file_guard_hold_end(bool whole)
+{
+    file_hold();
+    holding = false;
+    if (held_event && !whole) {
+        // As the console's own handler ends a process; the guard is kept, as the handler keeps it.
+        stop_writing();
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+    held_event = 0;
+    file_release(whole);
 }
 
 void file_hold()

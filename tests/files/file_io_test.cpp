@@ -401,6 +401,41 @@ TEST(FileGuard, ConsoleEventsBeforeAndAfterTheFileIsWhole)
     DeleteFileA(path.c_str());
     RemoveDirectoryA(folder.c_str());
 }
+
+// Over a step held, Ctrl+C is recorded and lets the step go on, and the process ends as Ctrl+C
+// ends it once the step ends undone; a closed console waits for the step, which here ends
+// whole; a second event ends the process at once.
+TEST(FileGuard, ConsoleEventsOverAStepHeld)
+{
+    EXPECT_EXIT(
+        {
+            file_guard_install();
+            file_guard_hold_begin();
+            const console_call call = send_console_event(CTRL_C_EVENT);
+            if (!call.returned || call.result != TRUE || file_guard_held() != CTRL_C_EVENT + 1) _exit(1);
+            file_guard_hold_end(false);
+            _exit(2);
+        },
+        testing::ExitedWithCode((int)STATUS_CONTROL_C_EXIT), "");
+    EXPECT_EXIT(
+        {
+            file_guard_install();
+            file_guard_hold_begin();
+            const console_call call = send_console_event(CTRL_CLOSE_EVENT);
+            file_guard_hold_end(true);
+            _exit(!call.returned && send_console_event(CTRL_C_EVENT).result == TRUE ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            file_guard_install();
+            file_guard_hold_begin();
+            send_console_event(CTRL_C_EVENT);
+            const console_call second = send_console_event(CTRL_BREAK_EVENT);
+            _exit(second.returned && second.result == FALSE ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 #endif
 
 TEST(FileWriting, InterruptionRemovesTheTemporary)
@@ -992,6 +1027,49 @@ TEST(FileGuard, ASignalAsTheTemporaryIsNamedOrMovedIsTakenWhole)
     ASSERT_TRUE(file_write_begin(&w, path.c_str()));
     EXPECT_TRUE(file_write_end(&w, true));
     EXPECT_TRUE(guarded_blocked().empty());
+}
+
+namespace {
+
+// A step held over that meets the signals `first` and `second` (0 for none), says on the error
+// stream what it recorded, ends undone or `whole`, and meets SIGUSR2 afterwards.
+[[noreturn]] void held_step(int first, int second, bool whole)
+{
+    for (int number : ending_signals())
+        if (signal(number, SIG_DFL) == SIG_IGN) signal(number, SIG_IGN);
+    file_guard_install();
+    file_guard_hold_begin();
+    if (first) raise(first);
+    if (second) raise(second);
+    fprintf(stderr, "held %d\n", file_guard_held());
+    file_guard_hold_end(whole);
+    raise(SIGUSR2);
+    _exit(0);
+}
+
+}  // namespace
+
+// A signal over a step held is recorded for the step, and ends the program only once the step
+// ends undone; one that ends whole lets the run go on, through later signals too. A second
+// signal, as a person sends to a step that hangs, ends the program at once.
+TEST(FileGuard, AStepHeldOverIsUndoneByASignalOrWhole)
+{
+    const struct {
+        int first, second;
+        bool whole;
+        std::function<bool(int)> ended;
+        const char* said;
+    } cases[] = {
+        {SIGTERM, 0, false, testing::KilledBySignal(SIGTERM), "held 15"},
+        {SIGINT, 0, true, testing::ExitedWithCode(0), "held 2"},
+        {SIGHUP, SIGINT, true, testing::KilledBySignal(SIGINT), "^$"},
+        {0, 0, false, testing::KilledBySignal(SIGUSR2), "held 0"},
+        {0, 0, true, testing::ExitedWithCode(0), "held 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second) + (c.whole ? " whole" : ""));
+        EXPECT_EXIT(held_step(c.first, c.second, c.whole), c.ended, c.said);
+    }
 }
 
 namespace {

@@ -102,7 +102,8 @@ TEST(DataTable, HeaderClicksSortAscendingThenToggleAndOtherColumnsStartAscending
     const struct {
         int32_t column, sorted;
         uint8_t descending;
-    } steps[] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 1, 1} /* not sortable */};
+    } steps[] = {{0, 0, 0}, {0, 0, 1}, {1, 1, 0} /* after a descending one */, {1, 1, 1}, {1, 1, 0},
+                 {2, 1, 0} /* not sortable */};
     for (const auto& s : steps) {
         t.rig.move_to(t.header(s.column));
         qel_vec2 c = t.rig.centre(t.header(s.column));

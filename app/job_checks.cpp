@@ -25,14 +25,14 @@ static bool verdict_holds(const app_state* state, const app_verdict* v)
            v->printer == state->printer;
 }
 
-// Adds a fault's words to those of its row, "; " between them; whole, unless it is the first.
-static void join_fault(char* joined, size_t size, const char* why)
+// Adds a fault's words to those of its row, "; " between them. Words past the row's room are cut
+// at a whole character and marked as a message is, so that no fault is left out unmarked.
+static void join_fault(char (&joined)[APP_STATUS_SIZE], const char* why)
 {
-    const size_t used = strlen(joined), n = strlen(why);
-    if (used == 0) return app_copy_text(joined, size, why);
-    if (used + 2 + n >= size) return;
-    memcpy(joined + used, "; ", 2);
-    memcpy(joined + used + 2, why, n + 1);
+    if (!joined[0]) return engine_message(joined, sizeof joined, "%s", why);
+    char before[APP_STATUS_SIZE];
+    memcpy(before, joined, sizeof before);
+    engine_message(joined, sizeof joined, "%s; %s", before, why);
 }
 
 // Keeps the first rows that cannot print, each once with every fault the verdict's walk tells of
@@ -47,7 +47,7 @@ static void name_row(void* user, int32_t row, uint32_t, bool fault, const char* 
         v->named_why[v->named][0] = '\0';
         v->named++;
     }
-    join_fault(v->named_why[v->named - 1], sizeof v->named_why[0], why);
+    join_fault(v->named_why[v->named - 1], why);
 }
 
 void app_row_faults(const app_state* state, const label_model* model, int32_t row, char* out, size_t out_size)
@@ -139,9 +139,10 @@ static void rows_words(const app_state* state, const app_verdict* v, char* msg, 
         // The rows as the stepper counts them.
         char name[APP_STATUS_SIZE + 32];
         snprintf(name, sizeof name, " Row %d: %s.", v->named_rows[named] + 1, v->named_why[named]);
-        // Whole names only, so that the count of the rest is never cut off; the first always.
+        // Whole names only, so that the count of the rest is never cut off; the first always, cut
+        // and marked when it alone is too long.
         if (used + strlen(name) >= sizeof names && named > 0) break;
-        app_copy_text(names + used, sizeof names - used, name);
+        engine_message(names + used, sizeof names - used, "%s", name);
         used += strlen(names + used);
     }
     char more[64] = "";

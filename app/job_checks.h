@@ -52,7 +52,8 @@ int32_t app_label_total(app_state* state);
 int32_t app_job_labels(app_state* state, const char* lead);
 
 // Every fault of a row of the current table laid out by the model, as the verdict tells them,
-// "; " between them, into out; "" when it has none.
+// "; " between them, into out; "" when it has none. Faults past a status line's room are cut at a
+// whole character and marked "…".
 void app_row_faults(const app_state* state, const label_model* model, int32_t row, char* out, size_t out_size);
 
 // The window whose fonts the words are fitted to from now on (shown_text.h). A line about the

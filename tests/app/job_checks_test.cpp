@@ -21,6 +21,14 @@ struct key_change {
 
 void nothing(app_state*) {}
 
+// The longest start of text within n bytes that ends at a whole character.
+std::string whole_start(const std::string& text, size_t n)
+{
+    if (n >= text.size()) return text;
+    while (n > 0 && ((unsigned char)text[n] & 0xC0) == 0x80) n--;
+    return text.substr(0, n);
+}
+
 }  // namespace
 
 // The kept verdict is decided again when any one of the choices it was decided for changes, and
@@ -107,5 +115,54 @@ TEST(AppVerdict, HeadersAreQuotedWholeToTheirCut)
         const size_t at = said.find(from);
         ASSERT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.substr(at + from.size(), said.find(". The template") - at - from.size()), c.shown) << c.header;
+    }
+}
+
+// A row's faults that outgrow its words' room end cut at a whole character and marked, one past
+// the room and around a character of several bytes, never left out unmarked; the header's reason,
+// which names the row in less room, marks its cut too.
+TEST(AppVerdict, FaultsPastTheRowsRoomAreCutAtAWholeCharacterAndMarked)
+{
+    // Faults of the quantity, whose header is as long as a case needs, of the name's 48 characters
+    // that the label font lacks, and, last, of the price's euro sign.
+    std::string name;
+    for (unsigned c = 0x100; c < 0x130; c++) name += {(char)(0xC0 | c >> 6), (char)(0x80 | (c & 0x3F))};
+    app_fixture f;
+    const auto faults = [&](size_t header) {
+        const std::string csv = "Name,Price," + std::string(header, 'Q') + "\n" + name + ",1\xE2\x82\xAC,abc\n";
+        app_open_csv(f.state, app_scratch_csv("long.csv", csv).c_str());
+        f.state->quantity_column = 2;
+        label_model model;
+        EXPECT_TRUE(app_build_label_model(f.state, &model));
+        char out[APP_STATUS_SIZE];
+        app_row_faults(f.state, &model, 0, out, sizeof out);
+        return std::string(out);
+    };
+    const std::string mark = "\xE2\x80\xA6", shortest = faults(1);
+    const size_t header_at = shortest.find(" Q ") + 1, euro_to_end = shortest.size() - shortest.rfind("\xE2\x82\xAC");
+    const size_t room = APP_STATUS_SIZE - 1, kept = room - mark.size();
+    const struct {
+        const char* what;
+        size_t length;  // of the faults whole
+    } cases[] = {
+        {"one byte under the room", room - 1},
+        {"at the room", room},
+        {"one byte past it", room + 1},
+        {"the cut a byte into the euro sign", kept - 1 + euro_to_end},
+        {"the cut two bytes into it", kept - 2 + euro_to_end},
+        {"the cut just after it", kept - 3 + euro_to_end},
+    };
+    for (const auto& c : cases) {
+        const size_t header = c.length - shortest.size() + 1;
+        const std::string whole = std::string(shortest).replace(header_at, 1, header, 'Q'), words = faults(header);
+        EXPECT_EQ(words, whole.size() <= room ? whole : whole_start(whole, kept) + mark) << c.what;
+
+        char msg[APP_STATUS_SIZE];
+        EXPECT_FALSE(app_print_gate(f.state, msg, sizeof msg));
+        const std::string said = msg, full = "1 row of 1 cannot print. Row 1: " + words + ".";
+        ASSERT_GT(said.size(), mark.size()) << c.what;
+        const std::string shown = said.substr(0, said.size() - mark.size());
+        EXPECT_EQ(said.substr(shown.size()), mark) << c.what;
+        EXPECT_EQ(whole_start(full, shown.size()), shown) << c.what;
     }
 }

@@ -1,7 +1,7 @@
 // The tab bar driven over scripted frames: choosing by click and by arrow keys, close requests by
 // the close box, the middle button and Ctrl+W, shortcuts that wrap and do nothing without tabs,
-// moves by Shift+arrow and by dragging that the selection follows, a drop in place, and the
-// tooltips of close boxes and tabs.
+// moves by Shift+arrow and by dragging that the selection follows, also when another tab is moved
+// around it, a drop in place, and the tooltips of close boxes and tabs.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,6 +44,24 @@ struct tab_rig {
     {
         qel_vec2 c = rig.centre(id);
         rig.h.click(c.x, c.y, button);
+    }
+    // Presses tab i at its middle and drags it dx sideways in steps, the button still down.
+    void drag(int32_t i, float dx, int steps)
+    {
+        qel_vec2 c = rig.centre(tab(i));
+        rig.h.move(c.x, c.y);
+        rig.h.run();
+        rig.h.button(0, true);
+        rig.h.run();
+        for (int step = 1; step <= steps; step++) {
+            rig.h.move(c.x + dx * (float)step / (float)steps, c.y);
+            rig.h.run();
+        }
+    }
+    void drop()
+    {
+        rig.h.button(0, false);
+        rig.h.run();
     }
 };
 
@@ -105,35 +123,43 @@ TEST(TabBar, ArrowsTravelAndShiftArrowsMove)
 TEST(TabBar, DraggingReordersAndADropInPlaceSlidesBack)
 {
     tab_rig t;
-    qel_vec2 c = t.rig.centre(t.tab(0));
-    float far = t.rig.centre(t.tab(2)).x - c.x + 20;
-    t.rig.h.move(c.x, c.y);
-    t.rig.h.run();
-    t.rig.h.button(0, true);
-    t.rig.h.run();
-    for (int i = 1; i <= 4; i++) {
-        t.rig.h.move(c.x + far * (float)i / 4, c.y);
-        t.rig.h.run();
-    }
+    t.drag(0, t.rig.centre(t.tab(2)).x - t.rig.centre(t.tab(0)).x + 20, 4);
     EXPECT_TRUE(node_with_id(t.ctx(), t.tab(0))->flags & QEL_NODE_ON_TOP);
-    t.rig.h.button(0, false);
-    t.rig.h.run();
+    t.drop();
     EXPECT_EQ(t.moves_from, 0);
     EXPECT_EQ(t.moves_to, 2);
     EXPECT_EQ(t.selected, 2u);
 
     tab_rig still;
-    c = still.rig.centre(still.tab(1));
-    still.rig.h.move(c.x, c.y);
-    still.rig.h.run();
-    still.rig.h.button(0, true);
-    still.rig.h.run();
-    still.rig.h.move(c.x + 10, c.y);
-    still.rig.h.run();
-    still.rig.h.button(0, false);
-    still.rig.h.run();
+    still.drag(1, 10, 1);
+    still.drop();
     EXPECT_EQ(still.moves_from, -1);
     EXPECT_EQ(still.selected, 1u);
+}
+
+// Another tab dragged onto, just before or just past the selected tab's place, from either side,
+// once Ctrl+Tab has taken the selection from the dragged tab: the selection follows its own tab.
+TEST(TabBar, TheSelectionFollowsItsTabWhenAnotherIsMovedAroundIt)
+{
+    const struct {
+        int32_t from, to, selected, after;
+    } moves[] = {
+        {0, 2, 2, 1}, {0, 1, 2, 2}, {0, 3, 2, 1},  // from the left: onto its place, before it, past it
+        {3, 1, 1, 2}, {3, 2, 1, 1}, {3, 0, 1, 2},  // from the right
+    };
+    for (const auto& m : moves) {
+        tab_rig t;
+        const qel_rect from = t.rig.h.rect(t.tab(m.from)), to = t.rig.h.rect(t.tab(m.to));
+        // The dragged tab's leading edge a unit past the middle of the tab whose place it takes.
+        const float middle = to.x + to.w / 2;
+        t.drag(m.from, m.to > m.from ? middle + 1 - (from.x + from.w) : middle - 1 - from.x, 2);
+        for (int i = 0; i < 3 && t.selected != (uint32_t)m.selected; i++) t.rig.h.tap(QEL_KEY_TAB, QEL_MOD_CTRL);
+        ASSERT_EQ(t.selected, (uint32_t)m.selected);
+        t.drop();
+        EXPECT_EQ(t.moves_from, m.from);
+        EXPECT_EQ(t.moves_to, m.to);
+        EXPECT_EQ(t.selected, (uint32_t)m.after) << "tab " << m.from << " moved to " << m.to;
+    }
 }
 
 TEST(TabBar, TooltipsNameTheCloseBoxWithItsShortcutAndTheTab)

@@ -102,14 +102,21 @@ TEST(DataTable, HeaderClicksSortAscendingThenToggleAndOtherColumnsStartAscending
     const struct {
         int32_t column, sorted;
         uint8_t descending;
-    } steps[] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 1, 1} /* not sortable */};
-    for (const auto& s : steps) {
-        t.rig.move_to(t.header(s.column));
-        qel_vec2 c = t.rig.centre(t.header(s.column));
+    } steps[] = {{0, 0, 0}, {0, 0, 1}, {1, 1, 0} /* after a descending one */, {1, 1, 1}, {1, 1, 0},
+                 {2, 1, 0} /* not sortable */};
+    const auto click = [&](int32_t column) {
+        t.rig.move_to(t.header(column));
+        qel_vec2 c = t.rig.centre(t.header(column));
         t.rig.h.click(c.x, c.y);
+    };
+    for (const auto& s : steps) {
+        click(s.column);
         EXPECT_EQ(t.sort.column, s.sorted) << "click on column " << s.column;
         EXPECT_EQ(t.sort.descending, s.descending) << "click on column " << s.column;
     }
+    t.opts.sort = nullptr;
+    click(0);  // a table without a sort record sorts nothing
+    EXPECT_EQ(t.sort.column, 1);
 }
 
 TEST(DataTable, DraggingAHandleResizesItsColumnWithinLimits)

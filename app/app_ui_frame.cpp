@@ -181,11 +181,9 @@ bool choice_group(qel_context* ctx, const char* caption, const char* id, const c
 {
     app_column_begin(ctx, 6);
     qel_text_muted(ctx, caption);
-    qel_select_options o = {};
-    o.searchable = 1;
-    o.width = app_grow;
     int32_t chosen = (int32_t)*index;
-    const bool changed = qel_select(ctx, id, items, count, &chosen, &o) && chosen >= 0 && (uint32_t)chosen != *index;
+    const bool changed = app_choice(ctx, id, items, (int32_t)count, &chosen) && chosen >= 0 &&
+                         (uint32_t)chosen != *index;
     if (changed) *index = (uint32_t)chosen;
     qel_container_end(ctx);
     return changed;
@@ -221,8 +219,7 @@ void catalog_choices(qel_context* ctx, app_state* state)
     // Queues come and go while the program runs: the list is read again as it opens.
     if (state->queue_count > 0 && select_opening(ctx, "queue")) app_list_queues(state);
     if (state->queue_count > 0) {
-        choice_group(ctx, "Queue", "queue", app_shown_texts(ctx, state->queue_list, state->queue_count),
-                     (uint32_t)state->queue_count, &state->queue);
+        choice_group(ctx, "Queue", "queue", state->queue_list, (uint32_t)state->queue_count, &state->queue);
         return;
     }
     app_column_begin(ctx, 6);

@@ -274,7 +274,8 @@ TEST(AppWindowPicture, LaterColumnsThatPlayARole)
         w.settle();
         // The settings column scrolled to its end, where the columns are listed.
         w.rig.h.move(100, 300);
-        for (int i = 0; i < 10; i++) w.rig.h.wheel(0, -3), w.settle(2);
+        w.rig.h.wheel(0, -30);
+        w.settle(2);
         w.rig.h.move(-1e6f, -1e6f);
         w.settle();
         EXPECT_TRUE(picture_matches(w.rig.shot(), themed_picture("app/later_columns", "", mode), PICTURE_TOLERANCE));

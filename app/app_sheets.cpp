@@ -31,16 +31,12 @@ void quantity_choice(qel_context* ctx, app_state* state)
     const int32_t columns = state->table.columns;
     const char** items = (const char**)qel_arena_alloc(ctx, ((size_t)columns + 1) * sizeof(const char*));
     items[0] = "One each";
-    const char* const* headers = app_shown_texts(ctx, state->table.header, columns);
-    for (int32_t c = 0; c < columns; c++) items[c + 1] = headers[c];
+    for (int32_t c = 0; c < columns; c++) items[c + 1] = state->table.header[c];
     const int32_t in_use = state->quantity_column;
     int32_t chosen = in_use >= 0 && in_use < columns ? in_use + 1 : 0;
     app_column_begin(ctx, 4);
     qel_text_muted(ctx, "Quantity column");
-    qel_select_options o = {};
-    o.searchable = 1;
-    o.width = app_grow;
-    if (qel_select(ctx, "qty", items, (uint32_t)columns + 1, &chosen, &o) && chosen >= 0 && chosen <= columns &&
+    if (app_choice(ctx, "qty", items, columns + 1, &chosen) && chosen >= 0 && chosen <= columns &&
         chosen - 1 != in_use) {
         state->quantity_column = chosen - 1;
         app_preview_forget(state);

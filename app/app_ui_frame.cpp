@@ -200,11 +200,9 @@ bool choice_group(qel_context* ctx, const char* caption, const char* id, const c
 {
     app_column_begin(ctx, 6);
     qel_text_muted(ctx, caption);
-    qel_select_options o = {};
-    o.searchable = 1;
-    o.width = app_grow;
     int32_t chosen = (int32_t)*index;
-    const bool changed = qel_select(ctx, id, items, count, &chosen, &o) && chosen >= 0 && (uint32_t)chosen != *index;
+    const bool changed = app_choice(ctx, id, items, (int32_t)count, &chosen) && chosen >= 0 &&
+                         (uint32_t)chosen != *index;
     if (changed) *index = (uint32_t)chosen;
     qel_container_end(ctx);
     return changed;
@@ -240,8 +238,7 @@ void catalog_choices(qel_context* ctx, app_state* state)
     // Queues come and go while the program runs: the list is read again as it opens.
     if (state->queue_count > 0 && select_opening(ctx, "queue")) app_list_queues(state);
     if (state->queue_count > 0) {
-        choice_group(ctx, "Queue", "queue", app_shown_texts(ctx, state->queue_list, state->queue_count),
-                     (uint32_t)state->queue_count, &state->queue);
+        choice_group(ctx, "Queue", "queue", state->queue_list, (uint32_t)state->queue_count, &state->queue);
         return;
     }
     app_column_begin(ctx, 6);
@@ -250,31 +247,49 @@ void catalog_choices(qel_context* ctx, app_state* state)
     qel_container_end(ctx);
 }
 
-// The badge of a column's role in the label: what the last element reading it is, else
-// "count" for the quantity column.
-void column_role(qel_context* ctx, const app_state* state, const label_model* model, int32_t column)
+// The settings column lists the sheet's first columns whatever they are, and past them those
+// that play a role.
+const int32_t columns_listed = 6;
+
+// The badge of a column's role in the label: what the last element reading it is, else "count"
+// for the quantity column; no text for a column that plays none.
+struct column_badge {
+    const char* text;
+    uint32_t kind;  // qel_semantic
+};
+
+column_badge column_role(const app_state* state, const label_model* model, int32_t column)
 {
     int32_t last = -1;
     for (int32_t i = 0; i < model->element_count; i++)
         if (model->elements[i].column == column) last = i;
-    if (last >= 0)
-        app_small_badge(ctx, model->elements[last].kind == LABEL_BARCODE ? "barcode" : "text", QEL_SEMANTIC_ACCENT,
-                        false);
-    else if (column == state->quantity_column)
-        app_small_badge(ctx, "count", 0, false);
+    if (last >= 0) return {model->elements[last].kind == LABEL_BARCODE ? "barcode" : "text", QEL_SEMANTIC_ACCENT};
+    return {column == state->quantity_column ? "count" : nullptr, 0};
 }
 
+void column_row(qel_context* ctx, const char* header, column_badge badge)
+{
+    app_spread_row_begin(ctx, 6, QEL_JUSTIFY_BETWEEN);
+    qel_textf(ctx, "%s", app_shown_text(ctx, header));
+    if (badge.text) app_small_badge(ctx, badge.text, badge.kind, false);
+    qel_container_end(ctx);
+}
+
+// Each column listed with its role's badge; those past the first few that play none counted.
 void columns(qel_context* ctx, const app_state* state)
 {
     qel_textf(ctx, "%d column%s", state->table.columns, app_plural(state->table.columns));
     label_model model;
     const bool roles = app_build_label_model(state, &model);
-    for (int32_t c = 0; c < state->table.columns && c < 6; c++) {
-        app_spread_row_begin(ctx, 6, QEL_JUSTIFY_BETWEEN);
-        qel_textf(ctx, "%s", app_shown_text(ctx, state->table.header[c]));
-        if (roles) column_role(ctx, state, &model, c);
-        qel_container_end(ctx);
+    int32_t unlisted = 0;
+    for (int32_t c = 0; c < state->table.columns; c++) {
+        const column_badge badge = roles ? column_role(state, &model, c) : column_badge{};
+        if (c < columns_listed || badge.text)
+            column_row(ctx, state->table.header[c], badge);
+        else
+            unlisted++;
     }
+    if (unlisted > 0) qel_text_muted(ctx, qel_arena_sprintf(ctx, "and %d more", unlisted));
 }
 
 void settings(qel_context* ctx, app_state* state)

@@ -90,6 +90,10 @@ const char* app_shown_text(qel_context* ctx, const char* text)
 {
     if (!text) return "";
     if (!ctx) return text;
+    // Printable ASCII, which most texts are, is neither escaped nor missing from the fonts.
+    size_t plain = 0;
+    while ((unsigned char)text[plain] >= ' ' && (unsigned char)text[plain] < 0x7F) plain++;
+    if (!text[plain]) return qel_arena_strdup(ctx, text, (int)plain);
     const size_t room = 4 * strlen(text) + 1;  // an escape takes at most 4 bytes a byte
     char* escaped = (char*)qel_arena_alloc(ctx, room);
     engine_message_escape(escaped, room, text);

@@ -86,3 +86,12 @@ void app_caption_row(qel_context* ctx, const char* caption, const char* text)
     qel_textf(ctx, "%s", app_shown_text(ctx, text));
     qel_container_end(ctx);
 }
+
+bool app_choice(qel_context* ctx, const char* id, const char* const* items, int32_t count, int32_t* chosen)
+{
+    qel_select_options o = {};
+    o.searchable = 1;
+    o.width = app_grow;
+    o.search_texts = items;
+    return qel_select(ctx, id, app_shown_texts(ctx, items, count), (uint32_t)count, chosen, &o);
+}

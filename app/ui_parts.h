@@ -34,6 +34,10 @@ void app_keep_width_of(qel_context* ctx, const char* widest);
 qel_node* app_last_node(qel_context* ctx);
 // A row of a muted caption and a text at its other end, as the window shows it (shown_text.h).
 void app_caption_row(qel_context* ctx, const char* caption, const char* text);
+// A searchable select that grows across its column, its items as the window shows them: a search
+// finds an item by what it shows or by its own text, so by the letters a person types also where
+// the window shows a character by its code. True when *chosen changed.
+bool app_choice(qel_context* ctx, const char* id, const char* const* items, int32_t count, int32_t* chosen);
 
 // --- Files ---
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/data_source.h"
 #include "app/job_checks.h"
@@ -254,6 +255,76 @@ TEST(AppWindow, SettingsColumnListsSixColumnsWithTheirRoles)
     EXPECT_TRUE(w.shows("count"));
     EXPECT_TRUE(w.shows("A4 sheet (63.5 mm) is wider than the QL-800 takes (62 mm)."));
     EXPECT_TRUE(w.shows("problem"));
+}
+
+namespace {
+
+// A shop's export of eight columns, the quantity column last.
+const char* const export_csv = "STT,M\xC3\xA3 h\xC3\xA0ng,Name,\xC4\x90VT,Price,Barcode,T\xE1\xBB\x93n kho,Qty\n"
+                               "1,TRA-01,Tea,g\xC3\xB3i,1.00,4006381333931,12,2\n";
+
+// The settings column's texts from its count of columns on, in order: each header listed, the
+// badge beside it, and the count of those left out.
+std::vector<std::string> listed_columns(window_rig& w)
+{
+    qel_context* ctx = w.rig.h.ctx;
+    const qel_rect settings = w.rig.h.rect(w.id("settings"));
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < inspect_node_count(ctx); i++) {
+        const qel_node* n = inspect_node(ctx, i);
+        if (!(n->flags & QEL_NODE_TEXT) || !n->text || n->rect.x >= settings.x + settings.w) continue;
+        const std::string text(n->text, (size_t)n->text_length);
+        const size_t count = text.find(" column");
+        if (!texts.empty() || (count != std::string::npos && count == text.find_first_not_of("0123456789")))
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+}  // namespace
+
+// Past the first six columns, those that play a role are listed with their badges, and the rest
+// counted; nothing is counted when every later column is listed.
+TEST(AppWindow, SettingsColumnListsTheLaterColumnsThatPlayARole)
+{
+    const struct {
+        const char* csv;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {export_csv,
+         {"8 columns", "STT", "M\xC3\xA3 h\xC3\xA0ng", "Name", "text", "\xC4\x90VT", "Price", "text", "Barcode",
+          "Qty", "count", "and 1 more"}},
+        {"Name,Price,Barcode,Qty,E,F\nTea,1.00,4006381333931,2,e,f\n",
+         {"6 columns", "Name", "text", "Price", "text", "Barcode", "Qty", "count", "E", "F"}},
+        {"Name,Price,Barcode,Qty,E,F,G\nTea,1.00,4006381333931,2,e,f,g\n",
+         {"7 columns", "Name", "text", "Price", "text", "Barcode", "Qty", "count", "E", "F", "and 1 more"}},
+        {"A,B,C,D,E,Name,Price,Qty\na,b,c,d,e,Tea,1.00,2\n",
+         {"8 columns", "A", "B", "C", "D", "E", "Name", "text", "Price", "text", "Qty", "count"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        window_rig w({"--demo", app_scratch_csv("columns.csv", c.csv).c_str()});
+        EXPECT_EQ(listed_columns(w), c.listed);
+    }
+}
+
+// The shop's export in the least window: the first six columns, the quantity column past them with
+// its badge, and the one left out counted.
+TEST(AppWindowPicture, LaterColumnsThatPlayARole)
+{
+    const std::string path = app_scratch_csv("export.csv", export_csv);
+    for (uint32_t mode : {QEL_THEME_LIGHT, QEL_THEME_DARK}) {
+        window_rig w({"--demo", path.c_str()}, mode);
+        qel_ctx_set_display(w.rig.h.ctx, 900, 620, 1);
+        w.settle();
+        // The settings column scrolled to its end, where the columns are listed.
+        w.rig.h.move(100, 300);
+        w.rig.h.wheel(0, -30);
+        w.settle(2);
+        w.rig.h.move(-1e6f, -1e6f);
+        w.settle();
+        EXPECT_TRUE(picture_matches(w.rig.shot(), themed_picture("app/later_columns", "", mode), PICTURE_TOLERANCE));
+    }
 }
 
 TEST(AppWindow, RowButtonsStepThroughTheTable)
@@ -750,16 +821,22 @@ TEST(AppWindow, FilesThatAreNoSheetAreRefusedAndTheShownOneStays)
     }
 }
 
-// At its least size, with the widest settings column, everything stays reachable: the settings
-// column scrolls and the status line is whole in the window.
+// At its least size, with the widest settings column, also at 150 %, everything stays
+// reachable: the settings column scrolls and the status line is whole in the window.
 TEST(AppWindow, LeastWindowKeepsTheStatusLineInSight)
 {
     const std::string nine = app_scratch_csv("nine.csv", "A,Name,Price,Qty,Barcode,F,G,H,I\n"
                                                          "a,Tea,1.00,2,4006381333931,f,g,h,i\n");
-    for (const char* demo : {"", nine.c_str()}) {
-        SCOPED_TRACE(demo);
-        window_rig w(demo[0] ? std::vector<const char*>{"--demo", demo} : std::vector<const char*>{});
-        qel_ctx_set_display(w.rig.h.ctx, 900, 620, 1);
+    const std::string eight = app_scratch_csv("export.csv", export_csv);
+    const struct {
+        const char* demo;
+        float scale;
+        const char* last;  // the column's last text
+    } cases[] = {{"", 1, "Barcode"}, {nine.c_str(), 1, "and 3 more"}, {eight.c_str(), 1.5f, "and 1 more"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.demo) + " at " + std::to_string(c.scale));
+        window_rig w(c.demo[0] ? std::vector<const char*>{"--demo", c.demo} : std::vector<const char*>{});
+        qel_ctx_set_display(w.rig.h.ctx, 900, 620, c.scale);
         w.settle();
         ASSERT_FALSE(status(w).empty());
         const qel_node* line = node_with_text(w.rig.h.ctx, w.state->status_text);
@@ -771,7 +848,7 @@ TEST(AppWindow, LeastWindowKeepsTheStatusLineInSight)
         // Its last control is reachable: the wheel brings it into view.
         w.rig.h.move(settings.x + 100, settings.y + 100);
         for (int i = 0; i < 20; i++) w.rig.h.wheel(0, -3), w.settle(2);
-        const qel_node* last = node_with_text(w.rig.h.ctx, demo[0] ? "F" : "Barcode");
+        const qel_node* last = node_with_text(w.rig.h.ctx, c.last);
         ASSERT_TRUE(last);
         EXPECT_LE(last->rect.y + last->rect.h, 620);
     }

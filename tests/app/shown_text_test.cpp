@@ -50,6 +50,10 @@ TEST(ShownText, NamesWhatTheFontsCannotDrawByItsCode)
         {"\"\xCC\x81\" (U+0300)", "U+0301 (U+0300)"},
         // Controls and bytes that are not UTF-8 are escaped, as the engine's lines escape them.
         {"two\nlines\xFF", "two\\nlines\\xff"},
+        // ASCII from the blank to the tilde is shown as it is, and nothing else of it.
+        {" !Tea~", " !Tea~"},
+        {"Tea\x1f", "Tea\\x1f"},
+        {"Tea\x7f", "Tea\\x7f"},
         {"", ""},
     };
     for (const auto& c : cases)

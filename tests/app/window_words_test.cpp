@@ -1,8 +1,9 @@
 // The window's lines as a user reads them, at its least and first sizes: a character none of its
 // fonts draws is named by its code in the header, the print sheet, the problem report, the line
-// under the preview and the note under a typed field; a list of header names shows those the
-// window draws and counts the rest; every fault of a row is named, the row counted once, and
-// "of" counts the rows that print in every line.
+// under the preview and the note under a typed field, and the lists that show it find it by the
+// letters typed too; a list of header names shows those the window draws and counts the rest;
+// every fault of a row is named, the row counted once, and "of" counts the rows that print in
+// every line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,50 @@ TEST(AppWindowWords, WhatTheWindowCannotDrawIsNamedByItsCode)
             w.click_text("Print came out wrong?");
             EXPECT_TRUE(w.shows(("No report was made. " + c.reason).c_str()));
             EXPECT_EQ(undrawn_texts(w), std::vector<std::string>{});
+        }
+    }
+}
+
+// A quantity column and a queue whose names the window shows with codes: their lists find each by
+// the letters a person types and by the codes shown, and Enter takes it.
+TEST(AppWindowWords, AListFindsANameByItsLettersAndByTheCodesItShows)
+{
+    const struct {
+        const char* name;
+        const char* typed[2];  // some of its letters; a code the window shows
+    } cases[] = {
+        {"S\xE1\xBB\x91 l\xC6\xB0\xE1\xBB\xA3ng", {"l\xC6\xB0\xE1\xBB\xA3ng", "U+1ED1"}},  // Số lượng
+        {"\xCE\xA0\xCE\xBF\xCF\x83\xCF\x8C\xCF\x84\xCE\xB7\xCF\x84\xCE\xB1",
+         {"\xCF\x83\xCF\x8C\xCF\x84", "U+03C3"}},  // Ποσότητα
+        {"\xE5\xBC\xA0\xE6\x95\xB0", {"\xE5\xBC\xA0\xE6\x95\xB0", "U+6570"}},  // 张数
+    };
+    for (const auto& c : cases) {
+        const std::string csv = std::string("Name,Price,Barcode,") + c.name + "\nTea,1.00,4006381333931,2\n";
+        window_rig w({"--demo", app_scratch_csv("names.csv", csv).c_str(), "--print-sheet"});
+        w.set_queues({"Front desk", c.name});
+        for (const char* typed : c.typed) {
+            SCOPED_TRACE(typed);
+            w.state->quantity_column = -1;
+            w.open_quantity();
+            w.rig.h.type(typed);
+            w.settle();
+            EXPECT_FALSE(w.shows("No results"));
+            w.rig.h.tap(QEL_KEY_ENTER);
+            w.settle();
+            EXPECT_EQ(w.state->quantity_column, 3);
+        }
+        w.state->print_sheet_open = 0;
+        w.settle(30);
+        for (const char* typed : c.typed) {
+            SCOPED_TRACE(typed);
+            w.state->queue = 0;
+            w.click_id("queue");
+            w.rig.h.type(typed);
+            w.settle();
+            EXPECT_FALSE(w.shows("No results"));
+            w.rig.h.tap(QEL_KEY_ENTER);
+            w.settle();
+            EXPECT_EQ(w.state->queue, 1u);
         }
     }
 }

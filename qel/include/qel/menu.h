@@ -22,6 +22,8 @@ struct qel_select_options {
     const char* label;                    // field label above the trigger
     const char* placeholder;              // null: "Select"
     const char* const* item_icons;        // one glyph per item; null entries allowed
+    const char* const* search_texts;      // one more text per item that the search matches, where
+                                          // the item shows another; null entries allowed
     uint8_t searchable;
     uint8_t disabled;  // 0: the enclosing disabled scope decides
     qel_size width;    // kind fit: not given
@@ -38,6 +40,7 @@ void qel_menu_label(qel_context* ctx, const char* text);
 // --- Select ---
 
 // True in the frame *selected changed. An index outside 0..count-1 chooses nothing; null items
-// or a null selected show an empty list.
+// or a null selected show an empty list. A searchable list shows the items whose text or search
+// text holds what is typed, ASCII letters in either case.
 bool qel_select(qel_context* ctx, const char* label, const char* const* items, uint32_t count, int32_t* selected,
                 const qel_select_options* options);

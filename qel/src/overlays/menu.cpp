@@ -189,16 +189,23 @@ static bool select_search(qel_context* ctx, const qel_popup_slot* slot, select_s
     return (result & QEL_INPUT_CHANGED) != 0;
 }
 
+// Whether the search leaves item i: its text or its search text holds what was typed.
+static bool item_matches(const char* const* items, uint32_t i, const qel_select_options* o, const char* search)
+{
+    const char* also = o->search_texts ? o->search_texts[i] : nullptr;
+    return qel_str_contains_nocase(items[i] ? items[i] : "", search) || (also && qel_str_contains_nocase(also, search));
+}
+
 // A search highlights the first row it leaves, for Enter to choose; an empty one, or one that
 // leaves none, highlights nothing.
 static void highlight_first_match(qel_context* ctx, uint32_t popup, const char* const* items, uint32_t count,
-                                  const char* search)
+                                  const qel_select_options* o, const char* search)
 {
     qel_popup_nav* nav = qel_popup_nav_of(ctx, popup);
     nav->highlighted = -1;
     nav->moved_by_keyboard = 1;
     for (uint32_t i = 0; i < count && items && search[0] && nav->highlighted < 0; i++)
-        if (qel_str_contains_nocase(items[i] ? items[i] : "", search)) nav->highlighted = 0;
+        if (item_matches(items, i, o, search)) nav->highlighted = 0;
 }
 
 // The rows of the items that match the search, or a line saying there are none; true when a
@@ -212,8 +219,8 @@ static bool select_list(qel_context* ctx, const char* const* items, uint32_t cou
     qel_scroll_begin(ctx, qel_id(ctx, "#list"), &list, false);
     bool shown = false, chosen = false;
     for (uint32_t i = 0; i < count && items; i++) {
+        if (o->searchable && !item_matches(items, i, o, search)) continue;
         const char* text = items[i] ? items[i] : "";
-        if (o->searchable && !qel_str_contains_nocase(text, search)) continue;
         shown = true;
         qel_push_id_int(ctx, (int32_t)i);
         qel_menu_item_options row = {};
@@ -250,7 +257,7 @@ static void select_popup(qel_context* ctx, uint32_t id, qel_popup_slot* slot, se
     bool chosen = false;
     if (shown) {
         if (o->searchable && select_search(ctx, slot, st))
-            highlight_first_match(ctx, slot->id, items, count, st->search);
+            highlight_first_match(ctx, slot->id, items, count, o, st->search);
         chosen = select_list(ctx, items, count, selected, o, st->search);
         qel_popup_end(ctx);
     }

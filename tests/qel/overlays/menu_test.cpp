@@ -1,7 +1,8 @@
 // Menu rows and the select driven as a user drives them: disabled rows that never fire, the
 // highlight shared by the keys and a pointer that only takes it back when it moves, and the
 // select's placeholder, choice, search with its empty result, and choosing by keys alone: Space
-// opens the whole list, Enter takes the first match, and the focus comes back to the select.
+// opens the whole list, Enter takes the first match, also one found by an item's second text, and
+// the focus comes back to the select.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,16 +190,19 @@ static void key_with_char(qel_headless& h, int32_t key, const char* typed)
     h.key(key, false);
 }
 
+// Two items have a second text, which the search finds them by too but no row shows.
 TEST(Select, ChoosingByKeysAloneOpensTheWholeListTakesTheFirstMatchAndKeepsTheFocus)
 {
+    const char* const also[4] = {"ZD230", nullptr, "LabelWriter 450", nullptr};
     // (search typed, the row Enter takes)
     const struct {
         const char* search;
         int32_t chosen;
-    } cases[] = {{"dy", 2}, {"BROTHER", 1}, {"o", 1}, {"er", 1}, {"z", 0}};
+    } cases[] = {{"dy", 2}, {"BROTHER", 1}, {"o", 1}, {"er", 1}, {"z", 0}, {"label", 2}, {"d2", 0}, {"450", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
         select_rig s;  // never opened: its search field is made, and focused, as Space opens it
+        s.opts.search_texts = also;
         qel_set_focus(s.ctx(), s.id(), true);
         key_with_char(s.rig.h, QEL_KEY_SPACE, " ");
         ASSERT_TRUE(s.open());
@@ -206,6 +210,7 @@ TEST(Select, ChoosingByKeysAloneOpensTheWholeListTakesTheFirstMatchAndKeepsTheFo
         for (const char* item : s.items) EXPECT_NE(node_with_text(s.ctx(), item), nullptr) << "whole list: " << item;
         s.rig.h.type(c.search);
         s.rig.h.run();
+        for (const char* text : {also[0], also[2]}) EXPECT_EQ(node_with_text(s.ctx(), text), nullptr) << text;
         s.rig.h.tap(QEL_KEY_ENTER);
         s.rig.h.run();
         EXPECT_EQ(s.selected, c.chosen);

@@ -15,12 +15,15 @@ struct csv_long_row {
     int32_t cells;  // its fields, up to the last that is not blank
     int32_t tail;   // where in the table's strings the first field past the header's lies, when
                     // it is not quoted (a plain field's next lies after its terminator); else -1
+    int32_t unseen;       // where the first field past the header's that hides a character lies
+                          // (bitmap_font_unseen_words), quoted or not; -1 for none
+    int32_t unseen_cell;  // which cell of the row that field is, from 0
 };
 
 // A parsed spreadsheet: the first record is the header, every further record one data row.
 // Its strings are NUL-terminated and lie in one block that the table owns; cells that the text
 // does not supply are "" and cost nothing of their own. A table is thus about its text's size
-// plus one pointer a cell, and 12 bytes for each row that is longer than the header.
+// plus one pointer a cell, and 20 bytes for each row that is longer than the header.
 struct csv_table {
     int32_t columns;  // header fields, at least 1 in a parsed table
     int32_t rows;     // data rows, may be 0

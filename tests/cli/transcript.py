@@ -790,6 +790,35 @@ def run_to(args, words, folder, to, stream=1):
 QTY_NOTES = "note: 1 row skipped (quantity 0)\nnote: 1 row printed once (no quantity)\n"
 
 
+def no_mark_cases(args, folder):
+    """No line the tool writes shows the marks of the words it quotes, nor a character that breaks
+    or turns a line as it is: each command over sheets, file names, values and a queue's name that
+    hold hidden characters, separators, overrides and bytes that look like marks."""
+    marks = "\x01it\x03x\x04\x02cell 9\x03\u00a0\x04"
+    sheets = {"m\u00a0\u2028.csv": f"Nom{marks},Price\u202e\nTea,1\n",
+              "m\u202e.csv": f'Name,Price,Qty\u00a0{marks}\nT\u2028,1,"{marks}"\nU,2,3,"{marks}"\n'}
+    for name, text in sheets.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    failures = []
+    for name in sheets:
+        for words in (["check"], ["job", "--out", "o\u2028.zpl"], ["print", "--dry-run", "o.zpl"],
+                      ["preview", "--out", "p.png"], ["job", "--quantity-column", "Qty" + marks, "--out", "o.zpl"],
+                      ["print", "--queue", "q" + marks]):
+            _, out, said = oracle.run(args, [words[0], "--csv", name, *words[1:]], cwd=folder,
+                                      env={"CUPS_SERVER": os.path.join(folder, "no-scheduler.sock")})
+            shown = [c for c in ("\x01", "\x02", "\x03", "\x04", "\u2028", "\u202e") if c.encode() in out + said]
+            if shown:
+                failures.append(f"tagmoor {' '.join(words)} over {name!r} shows {shown}: {out + said!r}")
+    _, out, said = oracle.run(args, ["barcode", "--sym", "ean13", marks + "\u2028"], cwd=folder)
+    if any(c in out + said for c in (b"\x01", b"\x04", "\u2028".encode())):
+        failures.append(f"tagmoor barcode shows {out + said!r}")
+    for name in list(sheets) + ["o\u2028.zpl", "o.zpl", "p.png"]:
+        if os.path.exists(os.path.join(folder, name)):
+            os.remove(os.path.join(folder, name))
+    return failures
+
+
 def standard_stream_cases(args, folder):
     """An output that is a standard stream (/dev/stdout or /dev/stderr, or the file that stream
     was sent to, by its name) is written where that stream stands, appending where it appends, and
@@ -1264,10 +1293,10 @@ def main():
         # No command wrote over a spreadsheet it read, nor over a file a refused job named.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
         failures += [] if contents(folder, "kept.zpl") == KEPT else ["kept.zpl changed"]
-        failures += standard_stream_cases(args, folder) + full_output_cases(args, folder)
+        failures += standard_stream_cases(args, folder) + full_output_cases(args, folder) + no_mark_cases(args, folder)
         if not args.emulator:
             failures += closed_stream_cases(args, folder)
-    oracle.finish(failures, len(cases) + 3 + 5 * (not args.emulator) + bool(args.holder))
+    oracle.finish(failures, len(cases) + 4 + 5 * (not args.emulator) + bool(args.holder))
 
 
 if __name__ == "__main__":

@@ -60,7 +60,8 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // open %s", a message for a folder, device or pipe (refused without waiting on it), "unusable
 // file size" or "cannot read %s"; 3 with "not enough memory to read %s"; 5 with "the file is
 // empty" for a file whose table has neither a column name nor a cell that is not blank, however
-// many lines it has (line ends, delimiters and blanks alone); else as csv_parse.
+// many lines it has (line ends, delimiters and blanks alone); else as csv_parse. The path is
+// marked (words_mark) as "the name".
 engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
 
 // A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as
@@ -100,7 +101,8 @@ bool csv_row_is_empty(const csv_table* table, int32_t row);
 // Whether the row cannot print because it has more fields than the header, those past the
 // header's width not all blank (csv_long_row): true with the words in msg, which say how many
 // cells it has against the header's and the likely cause, in the sheet's delimiter, without the
-// row's number:
+// row's number, and the first cell past the header's that hides a character marked for the line
+// to name (words_mark_unshown, "cell 4"):
 //   it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "12,50"
 //   it has 3 cells where the header has 2; a cell holding a semicolon must be quoted
 // False (msg "") for any other row, a row outside the table or a NULL table.

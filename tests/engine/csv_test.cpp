@@ -300,7 +300,10 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         {"Name,Price\nTea,12,50,\xEF\xBB\xBF\n",
          "it has 4 cells where the header has 2; a cell holding a comma must be quoted, as \"12,50\"; cell 4 is a "
          "zero-width no-break space (U+FEFF)"},
-        // Quoted or after a quoted one, as the same cell unquoted.
+        // The first of them, quoted or after a quoted one, as the same cell unquoted.
+        {"Name,Price\nTea,1,\xC2\xA0,\xE2\x80\x8B\n",
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted; cell 3 is a no-break space "
+         "(U+00A0)"},
         {"Name,Price,Qty\nTea,4.00,3,\"\xC2\xA0\"\n",
          "it has 4 cells where the header has 3; a cell holding a comma must be quoted; cell 4 is a no-break space "
          "(U+00A0)"},

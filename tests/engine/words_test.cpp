@@ -68,10 +68,14 @@ TEST(Words, LinesShowTheWordsAndNameWhatTheyHide)
         {"plain" + nbsp + "text " + marked("it", "a" + nbsp), "plain" + nbsp + "text a" + nbsp +
                                                                   "; it ends with a no-break space (U+00A0)"},
         {"plain" + zwsp + "text" + rlo + "\n", "plain" + zwsp + "text\\u202e\\n; the line holds a zero-width space (U+200B)"},
+        {marked("it", "a") + nbsp, "a" + nbsp + "; the line ends with a no-break space (U+00A0)"},
         // The marking bytes in a person's text, marked or not, are shown escaped.
         {marked("it", "\x01it\x03x\x04"), "\\x01it\\x03x\\x04"},
         {"x " + plain("\x01it\x03x\x04 \x02"), "x \\x01it\\x03x\\x04 \\x02"},
         {"a stray \x02 or \x01", "a stray \\x02 or \\x01"},
+        // A stray start before a word, and a mark never ended nor cut, are no marks.
+        {"\x01" + marked("it", "a" + nbsp), "\\x01a" + nbsp + "; it ends with a no-break space (U+00A0)"},
+        {"x \x01it\x03" "abc", "x \\x01it\\x03abc"},
         {marked("\x01it\x04", "x" + nbsp), "x" + nbsp + "; \\x01it\\x04 ends with a no-break space (U+00A0)"},
         {"", ""},
     };
@@ -123,7 +127,10 @@ TEST(Words, LinesAreMeasuredAndCut)
     char word_cut[20];
     engine_message(word_cut, sizeof word_cut, "%s", message.c_str());
     EXPECT_EQ(words_shown(word_cut), "to caf\xE2\x80\xA6");
-    // Too small a buffer for the mark holds none of it.
-    char tiny[4] = "x";
-    EXPECT_STREQ(words_mark(tiny, sizeof tiny, "it", "a", 40), "");
+    // A buffer holds the mark whole or none of it: one byte short, and exactly its size.
+    const std::string whole = marked("it", "abc");
+    char room[16];
+    ASSERT_LT(whole.size(), sizeof room);
+    EXPECT_STREQ(words_mark(room, whole.size(), "it", "abc", 40), "");
+    EXPECT_EQ(words_mark(room, whole.size() + 1, "it", "abc", 40), whole);
 }

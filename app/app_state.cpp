@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "engine/words.h"
 
 void app_copy_text(char* field, size_t capacity, const char* text)
 {
@@ -31,10 +34,14 @@ const char* app_plural(int64_t n)
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void status_format(app_state* state, uint32_t kind, const char* format,
                                                             va_list args)
 {
-    // Escaping never shortens a text, so the cut before it loses nothing the line could show.
-    char text[sizeof state->status_text];
-    engine_vmessage(text, sizeof text, format, args);
-    engine_message_escape(state->status_text, sizeof state->status_text, text);
+    // The message as long as it comes, then its line (words_line), cut to the status line's room.
+    va_list measure;
+    va_copy(measure, args);
+    const int n = vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(n > 0 ? (size_t)n + 1 : 1, '\0');
+    if (vsnprintf(text.data(), text.size(), format, args) < 0) text[0] = '\0';
+    words_line(state->status_text, sizeof state->status_text, text.c_str());
     state->status_kind = kind;
     state->status_fault = APP_FAULT_NONE;
 }

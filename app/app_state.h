@@ -114,8 +114,9 @@ struct app_state {
 
 // --- The status line ---
 
-// Formats into the status line (cut at a whole character to fit) and sets its kind. Control
-// characters, which a spreadsheet may hold, are shown escaped (engine_message_escape).
+// Formats into the status line the line the message makes (words_line, as the console's lines:
+// the words it marks shown with what they hide named, control characters escaped), cut at a
+// whole character to fit, and sets its kind.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void app_status_set(app_state* state, uint32_t kind, const char* format, ...);
 
 // The same as an error.

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/render.h"
+#include "engine/words.h"
 
 // The shop every first start shows: names quoted, every line ended by one line feed.
 static const char sample_csv[] =
@@ -87,10 +87,9 @@ void app_load_sample_csv(app_state* state)
 
 bool app_open_csv(app_state* state, const char* path)
 {
-    char why[256], hidden[128];
+    char why[WORDS_PATH_SIZE + 256], name[WORDS_PATH_SIZE];
     if (app_read_csv(state, path, why, sizeof why)) return true;
-    app_status_error(state, "Cannot read %s: %s%s", path, why,
-                     bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden));
+    app_status_error(state, "Cannot read %s: %s", words_mark(name, sizeof name, "the name", path, WORDS_PATH_BYTES), why);
     return false;
 }
 

@@ -10,11 +10,11 @@
 #include "app/job_checks.h"
 #include "app/startup.h"
 #include "app/ui_parts.h"
-#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/spool.h"
 #include "engine/verdict.h"
+#include "engine/words.h"
 #include "files/file_io.h"
 
 // A job the engine would not make after all, though the kept verdict let it: its verdict changed
@@ -55,9 +55,9 @@ void app_print(app_state* state)
         return app_list_queues(state);
     }
     if (e != ERR_OK) return job_not_made(state, &verdict, e);
-    char sent[APP_STATUS_SIZE];
-    snprintf(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
-             printer_lang_name(request.language), queue);
+    char sent[APP_STATUS_SIZE + WORDS_PATH_SIZE], name[WORDS_PATH_SIZE];
+    engine_message(sent, sizeof sent, "Sent %d label%s (%zu bytes of %s) to %s", total, app_plural(total), length,
+                   printer_lang_name(request.language), words_mark(name, sizeof name, "the name", queue, WORDS_PATH_BYTES));
     if (!spool_queue_paused(queue)) return app_status_set(state, APP_STATUS_INFO, "%s", sent);
     // The queue keeps the job: said as a problem, so that nobody prints it a second time.
     app_status_error(state, "%s, but the queue is paused: the job waits there until it is resumed", sent);
@@ -68,9 +68,9 @@ void app_print(app_state* state)
 static bool writes_over_the_sheet(app_state* state, const char* path)
 {
     if (!state->path[0] || !file_same(path, state->path)) return false;
-    char hidden[128];
-    app_status_error(state, "%s is the spreadsheet being read; save the job to another file%s.", path,
-                     bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden));
+    char name[WORDS_PATH_SIZE];
+    app_status_error(state, "%s is the spreadsheet being read; save the job to another file.",
+                     words_mark(name, sizeof name, "the name", path, WORDS_PATH_BYTES));
     return true;
 }
 
@@ -102,19 +102,20 @@ void app_save_job(app_state* state, app_file_chooser choose, void* user)
     dialog.title = "Save the printer job";
     dialog.default_name = default_name;
     dialog.default_extension = extension;
-    char chosen[512], path[520], hidden[128];
+    char chosen[512], path[520], name[WORDS_PATH_SIZE];
     if (!choose(user, &dialog, chosen, sizeof chosen)) return;
     if (!with_extension(chosen, extension, path, sizeof path))
-        return app_status_error(state, "Cannot write %s: the name is too long", chosen);
+        return app_status_error(state, "Cannot write %s: the name is too long",
+                                words_mark(name, sizeof name, "the name", chosen, WORDS_PATH_BYTES));
     if (writes_over_the_sheet(state, path)) return;
     job_verdict verdict;
     size_t length = 0;
     engine_error e = job_write_file(path, &request, &verdict, &length);
     if (verdict.stop != VERDICT_PRINTS) return job_not_made(state, &verdict, e);
-    bitmap_font_unseen_clause("the name", path, hidden, sizeof hidden);
+    words_mark(name, sizeof name, "the name", path, WORDS_PATH_BYTES);
     if (e == ERR_IO && file_write_refused_by_folder())
-        return app_status_error(state, "Cannot write %s: its folder takes no new file%s", path, hidden);
-    if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s%s", path, engine_error_text(e), hidden);
-    app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s%s", total, app_plural(total),
-                   length, printer_lang_name(request.language), path, hidden);
+        return app_status_error(state, "Cannot write %s: its folder takes no new file", name);
+    if (e != ERR_OK) return app_status_error(state, "Cannot write %s: %s", name, engine_error_text(e));
+    app_status_set(state, APP_STATUS_INFO, "Saved %d label%s (%zu bytes of %s) to %s", total, app_plural(total),
+                   length, printer_lang_name(request.language), name);
 }

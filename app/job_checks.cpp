@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/data_source.h"
 #include "app/shown_text.h"
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
+#include "engine/words.h"
 
 void app_job_request(const app_state* state, const label_model* model, job_options* options, job_request* request)
 {
@@ -47,7 +49,10 @@ static void name_row(void* user, int32_t row, uint32_t, bool fault, const char* 
         v->named_why[v->named][0] = '\0';
         v->named++;
     }
-    join_fault(v->named_why[v->named - 1], why);
+    // Each fault's line with what its own words hide, before the next fault's words.
+    char line[APP_STATUS_SIZE];
+    words_line(line, sizeof line, why);
+    join_fault(v->named_why[v->named - 1], line);
 }
 
 void app_row_faults(const app_state* state, const label_model* model, int32_t row, char* out, size_t out_size)
@@ -161,10 +166,10 @@ static void columns_words(const app_state* state, const char* role, char* msg, s
                                          sizeof headers);
     for (int32_t c = 0, used = 0; c < looked; c++) {
         // Each header as the list shows it, cut as a quote is.
-        char header[ENGINE_QUOTE_SIZE], words[128];
-        engine_quote(header, sizeof header, table.header[c], strlen(table.header[c]), ENGINE_QUOTE_BYTES);
+        char header[WORDS_QUOTE_SIZE], words[128];
+        words_plain(header, sizeof header, table.header[c], ENGINE_QUOTE_BYTES);
         if (!app_text_drawn(state->window, header) || !bitmap_font_unseen_words(header, words, sizeof words)) continue;
-        char where[200];
+        char where[WORDS_QUOTE_SIZE + 160];
         snprintf(where, sizeof where, "%s\"%s\" %s", used ? " and " : ", where ", header, words);
         if ((size_t)used + strlen(where) >= sizeof hidden) break;
         used += snprintf(hidden + used, sizeof hidden - (size_t)used, "%s", where);
@@ -226,9 +231,8 @@ bool app_print_gate(app_state* state, char* msg, size_t msg_size)
     verdict_words(state, v, msg, msg_size);
     // The words quote the sheet's cells and names: shown as every line of the window shows them.
     if (msg && msg_size > 0) {
-        char shown[APP_STATUS_SIZE];
-        engine_message_escape(shown, sizeof shown < msg_size ? sizeof shown : msg_size, msg);
-        memcpy(msg, shown, strlen(shown) + 1);
+        const std::string message(msg);
+        words_line(msg, msg_size, message.c_str());
     }
     return false;
 }

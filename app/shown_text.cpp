@@ -8,6 +8,7 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/errors.h"
+#include "engine/words.h"
 #include "qel/arena.h"
 #include "qel/font.h"
 
@@ -68,10 +69,11 @@ bool joins(char c)
     *used = whole >= 0 && *used + (size_t)whole < out_size ? *used + (size_t)whole : out_size - 1;
 }
 
-// A name as a list shows it: cut as the engine's lines cut a quote.
+// A name as a list shows it: cut as the engine's lines cut a quote, and never read as a word a
+// line marks.
 const char* list_name(const char* name, char* out, size_t out_size)
 {
-    return engine_quote(out, out_size, name, strlen(name), ENGINE_QUOTE_BYTES);
+    return words_plain(out, out_size, name, ENGINE_QUOTE_BYTES);
 }
 
 }  // namespace
@@ -143,7 +145,7 @@ int32_t app_name_list(qel_context* ctx, const char* const* names, int32_t count,
     // Which names show: those drawn, while they fit the room (the first always).
     int32_t looked = 0, shown = 0, undrawn = 0;
     size_t taken = 0;
-    char name[ENGINE_QUOTE_SIZE];
+    char name[WORDS_QUOTE_SIZE];
     for (; looked < count; looked++) {
         if (!app_text_drawn(ctx, list_name(names[looked], name, sizeof name))) {
             undrawn++;

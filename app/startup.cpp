@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/data_source.h"
 #include "app/preview.h"
 #include "app/problem_report.h"
 #include "app/system.h"
-#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
+#include "engine/words.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ bool read_whole(const char* text, long long* value)
 // A value refused: the option, what it takes and what it was given, on one line.
 void refuse(char* msg, size_t msg_size, const char* word, const char* takes, const char* value)
 {
-    char hidden[128];
-    engine_message(msg, msg_size, "tagmoor-app: %s takes %s, not \"%s\"%s\n", word, takes, value,
-                   bitmap_font_unseen_clause("it", value, hidden, sizeof hidden));
+    char shown[WORDS_PATH_SIZE];
+    engine_message(msg, msg_size, "tagmoor-app: %s takes %s, not \"%s\"\n", word, takes,
+                   words_mark(shown, sizeof shown, "it", value, WORDS_PATH_BYTES));
 }
 
 bool take_flag(app_command_line* line, const char* word)
@@ -126,9 +127,9 @@ bool choose_asked(uint32_t* index, const char* id, uint32_t count, const char* (
                   char* msg, size_t msg_size)
 {
     if (choose_by_id(index, id, count, id_at)) return true;
-    char hidden[128];
-    engine_message(msg, msg_size, "tagmoor-app: unknown %s %s (see: tagmoor %ss)%s\n", what, id, what,
-                   bitmap_font_unseen_clause("it", id, hidden, sizeof hidden));
+    char shown[WORDS_PATH_SIZE];
+    engine_message(msg, msg_size, "tagmoor-app: unknown %s %s (see: tagmoor %ss)\n", what,
+                   words_mark(shown, sizeof shown, "it", id, WORDS_PATH_BYTES), what);
     return false;
 }
 
@@ -208,19 +209,19 @@ int app_command_line_read(int argc, char** argv, app_command_line* line, char* m
     for (int i = 1; i < argc; i++) {
         const char* word = argv[i];
         if (take_flag(line, word)) continue;
-        char hidden[128];
-        bitmap_font_unseen_clause("it", word, hidden, sizeof hidden);
+        char shown[WORDS_PATH_SIZE];
+        words_mark(shown, sizeof shown, "it", word, WORDS_PATH_BYTES);
         // The program takes no word but its options and their values, and says so as the console
         // tool does.
         if (word[0] != '-') {
-            engine_message(msg, msg_size, "tagmoor-app: one word too many: %s%s\n", word, hidden);
+            engine_message(msg, msg_size, "tagmoor-app: one word too many: %s\n", shown);
             return APP_EXIT_USAGE;
         }
         // An option is never a value: a value forgotten would make the next option a file's name.
         const bool valueless = i + 1 == argc || is_option_word(argv[i + 1]);
         const int taken =
             valueless ? (takes_a_value(word) ? 0 : -1) : take_value(line, word, argv[++i], msg, msg_size);
-        if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s%s\n", word, hidden);
+        if (taken < 0) engine_message(msg, msg_size, "tagmoor-app: unknown option %s\n", shown);
         else if (taken == 0 && valueless) engine_message(msg, msg_size, "tagmoor-app: %s needs a value\n", word);
         if (taken <= 0) return APP_EXIT_USAGE;
     }
@@ -237,11 +238,11 @@ int app_command_line_apply(app_state* state, const app_command_line* line, char*
         return APP_EXIT_USAGE;
     // A sheet named that cannot be read is a word the program does not take, as the console
     // tool says it; the sample would stand in for it unnoticed.
-    char why[256];
+    char why[WORDS_PATH_SIZE + 256];
     if (line->demo && !app_read_csv(state, line->demo, why, sizeof why)) {
-        char hidden[128];
-        engine_message(msg, msg_size, "tagmoor-app: %s: %s%s\n", line->demo, why,
-                       bitmap_font_unseen_clause("the name", line->demo, hidden, sizeof hidden));
+        char name[WORDS_PATH_SIZE];
+        engine_message(msg, msg_size, "tagmoor-app: %s: %s\n",
+                       words_mark(name, sizeof name, "the name", line->demo, WORDS_PATH_BYTES), why);
         return APP_EXIT_USAGE;
     }
     state->zoom = line->zoom;
@@ -289,17 +290,16 @@ int app_start_unlisted(int argc, char** argv, app_state** out)
     app_load_sample_csv(state);
 
     app_command_line line;
-    char msg[1024];
+    char msg[3 * WORDS_PATH_SIZE];
     int code = app_command_line_read(argc, argv, &line, msg, sizeof msg);
     if (code == APP_EXIT_OK) code = app_command_line_apply(state, &line, msg, sizeof msg);
     if (code != APP_EXIT_OK) {
-        // One line, as the console tool writes its own: the words it quotes are shown escaped.
+        // One line, as the console tool writes its own (words_line).
         const size_t length = strlen(msg);
         if (length > 0 && msg[length - 1] == '\n') msg[length - 1] = '\0';
-        char shown[4 * sizeof msg + 2];
-        const size_t n = engine_message_escape(shown, sizeof shown - 1, msg);
-        snprintf(shown + n, sizeof shown - n, "\n");
-        app_show_start_error(shown);
+        std::string shown(words_line(nullptr, 0, msg) + 1, '\0');
+        shown.resize(words_line(shown.data(), shown.size(), msg));
+        app_show_start_error((shown + "\n").c_str());
         app_state_free(state);
         return code;
     }

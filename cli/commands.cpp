@@ -8,7 +8,6 @@
 
 #include "cli/options.h"
 #include "engine/barcode.h"
-#include "engine/bitmap_font.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/image_file.h"
@@ -20,11 +19,11 @@
 
 namespace {
 
-// The clause a line that quotes a path or a queue's name ends with when the name hides a
-// character: "; the name ends with a no-break space (U+00A0)"; else "".
-const char* named_hides(const char* name, char* out, size_t out_size)
+// A path or a queue's name as a line quotes it, naming what it hides: "; the name ends with a
+// no-break space (U+00A0)".
+const char* named(const char* name, char* out, size_t out_size)
 {
-    return bitmap_font_unseen_clause("the name", name, out, out_size);
+    return cli_word(out, out_size, "the name", name);
 }
 
 // A write that failed, with the system's reason for an i/o error when it left one in errno
@@ -33,16 +32,16 @@ const char* named_hides(const char* name, char* out, size_t out_size)
 int write_failed(const char* path, engine_error e)
 {
     int reason = errno;
-    char hidden[128];
+    char name[WORDS_PATH_SIZE];
     if (e == ERR_IO && file_write_refused_in_place()) {
         cli_error("cannot write %s: it would write over bytes of its file that a stream open for writing only cannot "
-                  "keep; append with >> or name the file with --out%s",
-                  path, named_hides(path, hidden, sizeof hidden));
+                  "keep; append with >> or name the file with --out",
+                  named(path, name, sizeof name));
         return CLI_BAD_INPUT;
     }
     const char* why = e == ERR_IO && reason != 0 ? cli_write_reason(reason) : engine_error_text(e);
     const char* folder = e == ERR_IO && file_write_refused_by_folder() ? "its folder takes no new file (" : "";
-    cli_error("cannot write %s: %s%s%s%s", path, folder, why, *folder ? ")" : "", named_hides(path, hidden, sizeof hidden));
+    cli_error("cannot write %s: %s%s%s", named(path, name, sizeof name), folder, why, *folder ? ")" : "");
     return CLI_BAD_INPUT;
 }
 
@@ -64,9 +63,8 @@ FILE* lines_beside(const char* out)
 bool writes_over_input(const cli_options& o, const char* path)
 {
     if (!file_same(path, o.csv)) return false;
-    char hidden[128];
-    cli_error("%s is the spreadsheet being read; write to another file%s", path,
-              named_hides(path, hidden, sizeof hidden));
+    char name[WORDS_PATH_SIZE];
+    cli_error("%s is the spreadsheet being read; write to another file", named(path, name, sizeof name));
     return true;
 }
 
@@ -137,7 +135,7 @@ void job_notes(const quantity_count& count)
         {count.printed_once, "printed once (no quantity)"},
     };
     for (const auto& note : notes)
-        if (note.rows > 0) fprintf(cli_error_stream(), "note: %d row%s %s\n", note.rows, plural(note.rows), note.what);
+        if (note.rows > 0) cli_line(cli_error_stream(), "note: ", "%d row%s %s", note.rows, plural(note.rows), note.what);
 }
 
 // Draws the row into the image the options name; an exit code.
@@ -148,17 +146,17 @@ int write_preview(const cli_options& o, const label_model& model, const raster& 
     const int32_t scale = r.width < 400 ? 2 : 1;
     errno = 0;
     engine_error e = is_pbm_path(path) ? pbm_write_raster(&r, path) : png_write_raster(&r, path, scale);
-    char hidden[128];
-    named_hides(path, hidden, sizeof hidden);
+    char name[WORDS_PATH_SIZE];
+    named(path, name, sizeof name);
     if (e == ERR_RANGE) {
-        cli_error("cannot write %s: a picture of %lldx%lld pixels is too large for a PNG; a .pbm file takes it%s", path,
-                  (long long)r.width * scale, (long long)r.height * scale, hidden);
+        cli_error("cannot write %s: a picture of %lldx%lld pixels is too large for a PNG; a .pbm file takes it", name,
+                  (long long)r.width * scale, (long long)r.height * scale);
         return CLI_BAD_INPUT;
     }
     if (e != ERR_OK) return write_failed(path, e);
-    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s%s",
+    cli_line(lines_beside(path), "", "%s: %dx%d dots at %d dpi (%.1f x %.1f mm), %lld ticks of ink -> %s",
              model.description, r.width, r.height, model.dpi, model.width_mm, model.height_mm,
-             (long long)raster_count_ink(&r), path, hidden);
+             (long long)raster_count_ink(&r), name);
     return CLI_OK;
 }
 
@@ -201,8 +199,8 @@ int preview(const cli_options& o, const csv_table& table, const label_model& mod
     row_verdict rv;
     verdict_row(&job.request, row, &rv);
     if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO)
-        fprintf(cli_error_stream(), "note: row %d prints no label (%s)\n", row,
-                rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
+        cli_line(cli_error_stream(), "note: ", "row %d prints no label (%s)", row,
+                 rv.state == ROW_EMPTY ? "every cell empty" : "quantity 0");
     if (rv.state == ROW_EMPTY || rv.state == ROW_ZERO || rv.cells_shifted)
         return v.stop == VERDICT_PRINTS ? CLI_OK : refused(o, lang, v);
     raster r = {};
@@ -238,8 +236,8 @@ void list_finding(void* user, int32_t row, uint32_t stop, bool fault, const char
 // That every row that prints renders, then the rest of the line: one row is one.
 void all_render(int32_t rows, const char* rest)
 {
-    if (rows == 1) printf("1 row renders%s\n", rest);
-    else printf("all %d rows render%s\n", rows, rest);
+    if (rows == 1) cli_line(stdout, "", "1 row renders%s", rest);
+    else cli_line(stdout, "", "all %d rows render%s", rows, rest);
 }
 
 // The verdict's last line: how many of the rows that print cannot, and whether the job as a whole
@@ -248,40 +246,43 @@ void check_summary(const job_verdict& v, int32_t job_faults)
 {
     const int32_t rows = v.printing_rows;
     if (v.failing_rows > 0)
-        printf("%d of %d row%s cannot print as laid out%s\n", v.failing_rows, rows, plural(rows),
-               job_faults ? ", and the job as a whole cannot print" : "");
+        cli_line(stdout, "", "%d of %d row%s cannot print as laid out%s", v.failing_rows, rows, plural(rows),
+                 job_faults ? ", and the job as a whole cannot print" : "");
     else if (v.stop == VERDICT_PRINTS)
         all_render(rows, "");
     else if (v.rows_walked && rows > 0)
         all_render(rows, ", but the job as a whole cannot print");
     else
-        printf("the job as a whole cannot print\n");
+        cli_line(stdout, "", "the job as a whole cannot print");
 }
 
 void check_counts(const cli_options& o, const job_verdict& v)
 {
     const quantity_count& c = v.count;
-    if (c.empty > 0) printf("  %d row%s skipped (every cell empty)\n", c.empty, plural(c.empty));
+    if (c.empty > 0) cli_line(stdout, "  ", "%d row%s skipped (every cell empty)", c.empty, plural(c.empty));
     if (!o.quantity_column || !v.rows_walked || v.quantity_rows > 0) return;
     const int32_t rows = v.printing_rows + c.skipped + c.empty;
-    printf("  quantity: %lld label%s from %d row%s", (long long)c.labels, plural(c.labels), rows, plural(rows));
-    if (c.skipped > 0) printf(", %d skipped", c.skipped);
-    if (c.printed_once > 0) printf(", %d printed once", c.printed_once);
-    putchar('\n');
+    char skipped[32] = "", once[32] = "";
+    if (c.skipped > 0) engine_message(skipped, sizeof skipped, ", %d skipped", c.skipped);
+    if (c.printed_once > 0) engine_message(once, sizeof once, ", %d printed once", c.printed_once);
+    cli_line(stdout, "  ", "quantity: %lld label%s from %d row%s%s%s", (long long)c.labels, plural(c.labels), rows,
+             plural(rows), skipped, once);
 }
 
 // How the template binds to the columns, then every finding of the job's verdict, and the verdict
 // as job would give it.
 int check(const cli_options& o, const csv_table& table, const label_model& model, uint32_t lang)
 {
-    char hidden[128];
-    cli_line(stdout, "", "%s: %d column%s, %d row%s%s", o.csv, table.columns, plural(table.columns), table.rows,
-             plural(table.rows), named_hides(o.csv, hidden, sizeof hidden));
+    char name[WORDS_PATH_SIZE];
+    cli_line(stdout, "", "%s: %d column%s, %d row%s", named(o.csv, name, sizeof name), table.columns,
+             plural(table.columns), table.rows, plural(table.rows));
     for (int32_t i = 0; i < model.element_count; i++) {
         const label_element& e = model.elements[i];
         const char* kind = e.kind == LABEL_BARCODE ? "barcode" : "text";
+        char header[WORDS_QUOTE_SIZE];
         if (e.column >= 0)
-            cli_line(stdout, "  ", "%-8s <- column %s", kind, table.header[e.column]);
+            cli_line(stdout, "  ", "%-8s <- column %s", kind,
+                     words_mark(header, sizeof header, "the column's name", table.header[e.column], ENGINE_QUOTE_BYTES));
         else
             cli_line(stdout, "  ", "%-8s literal \"%s\"", kind, e.text);
     }
@@ -321,10 +322,9 @@ int save_job(const cli_options& o, const csv_table& table, const label_model& mo
     engine_error e = job_write_file(o.out, &job.request, &v, &length);
     int code = job_made(o, lang, v, e, o.out);
     if (code != CLI_OK) return code;
-    char hidden[128];
-    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s%s", printer_lang_name(lang),
-             (long long)v.count.labels, plural(v.count.labels), length, o.out, remark,
-             named_hides(o.out, hidden, sizeof hidden));
+    char name[WORDS_PATH_SIZE];
+    cli_line(lines_beside(o.out), "", "%s job: %lld label%s, %zu bytes -> %s%s", printer_lang_name(lang),
+             (long long)v.count.labels, plural(v.count.labels), length, named(o.out, name, sizeof name), remark);
     return CLI_OK;
 }
 
@@ -348,20 +348,19 @@ int print(const cli_options& o, const csv_table& table, const label_model& model
     job_of(o, table, model, lang, &job);
     job_verdict v;
     size_t length = 0;
-    char msg[256], hidden[128];
-    named_hides(o.queue, hidden, sizeof hidden);
+    char msg[WORDS_PATH_SIZE + 256], name[WORDS_PATH_SIZE];
+    named(o.queue, name, sizeof name);
     engine_error e = spool_send_job(o.queue, &job.request, &v, &length, msg, sizeof msg);
     if (v.stop == VERDICT_PRINTS && e == ERR_IO) {
-        cli_error("print failed: %s%s", msg, hidden);
+        cli_error("print failed: %s", msg);
         return CLI_BAD_INPUT;
     }
     int code = job_made(o, lang, v, e, o.queue);
     if (code != CLI_OK) return code;
-    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s%s", (long long)v.count.labels,
-             plural(v.count.labels), length, printer_lang_name(lang), o.queue, hidden);
+    cli_line(stdout, "", "sent %lld label%s (%zu bytes of %s) to %s", (long long)v.count.labels,
+             plural(v.count.labels), length, printer_lang_name(lang), name);
     if (spool_queue_paused(o.queue))
-        cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed%s",
-                 o.queue, hidden);
+        cli_line(cli_error_stream(), "note: ", "%s is paused: the job waits there until the queue is resumed", name);
     return CLI_OK;
 }
 
@@ -387,8 +386,8 @@ int barcode_image(const cli_options& o, uint32_t symbology, const barcode_symbol
     e = png_write_raster(&r, o.out, 2);
     raster_free(&r);
     if (e != ERR_OK) return write_failed(o.out, e);
-    char hidden[128];
-    cli_line(lines_beside(o.out), "", "wrote %s%s", o.out, named_hides(o.out, hidden, sizeof hidden));
+    char name[WORDS_PATH_SIZE];
+    cli_line(lines_beside(o.out), "", "wrote %s", named(o.out, name, sizeof name));
     return CLI_OK;
 }
 
@@ -405,15 +404,17 @@ int barcode(const cli_options& o)
     }
     const char* name = barcode_symbology_name(symbology);
     barcode_symbol symbol;
+    // The value whole, as the label prints it.
+    char value[WORDS_PATH_SIZE];
     if (barcode_encode(symbology, o.positional[0], &symbol) != ERR_OK) {
         char why[160];
         barcode_explain(symbology, o.positional[0], why, sizeof why);
-        cli_error("%s cannot encode \"%s\": %s", name, o.positional[0], why);
+        cli_error("%s cannot encode \"%s\": %s", name, cli_word(value, sizeof value, "it", o.positional[0]), why);
         return CLI_BAD_DATA;
     }
-    // A line of the tool's, which shows a control character the value carries escaped.
-    cli_line(lines_beside(o.out), "", "%s %s: %d modules, human readable \"%s\"", name, symbol.text,
-             symbol.module_count, symbol.text);
+    cli_word(value, sizeof value, "it", symbol.text);
+    cli_line(lines_beside(o.out), "", "%s %s: %d modules, human readable \"%s\"", name, value, symbol.module_count,
+             value);
     return o.out ? barcode_image(o, symbology, symbol) : CLI_OK;
 }
 
@@ -421,7 +422,7 @@ int sizes(const cli_options&)
 {
     for (uint32_t i = 0; i < catalog_stock_count(); i++) {
         const stock_def* s = catalog_stock_at(i);
-        printf("%-14s %-28s %.2f x %.2f mm\n", s->id, s->description, s->width_mm, s->height_mm);
+        cli_line(stdout, "", "%-14s %-28s %.2f x %.2f mm", s->id, s->description, s->width_mm, s->height_mm);
     }
     return CLI_OK;
 }
@@ -430,10 +431,11 @@ int printers(const cli_options&)
 {
     for (uint32_t i = 0; i < catalog_printer_count(); i++) {
         const printer_def* p = catalog_printer_at(i);
-        printf("%-20s %-34s %d dpi, %s, up to %.0f mm\n", p->id, p->description, (int)p->dpi,
-               printer_lang_name(p->language), p->max_width_mm);
+        cli_line(stdout, "", "%-20s %-34s %d dpi, %s, up to %.0f mm", p->id, p->description, (int)p->dpi,
+                 printer_lang_name(p->language), p->max_width_mm);
     }
-    printf("\nqueues on this machine:\n");
+    cli_line(stdout, "", "%s", "");
+    cli_line(stdout, "", "queues on this machine:");
     char why[256];
     if (spool_reachable(why, sizeof why) != ERR_OK) {
         cli_error("%s", why);
@@ -442,17 +444,17 @@ int printers(const cli_options&)
     char names[32][SPOOL_NAME_SIZE];
     int count = spool_list_queues(names, (int)(sizeof names / sizeof names[0]));
     for (int i = 0; i < count; i++) {
-        char hidden[128];
-        cli_line(stdout, "  ", "%s%s", names[i], named_hides(names[i], hidden, sizeof hidden));
+        char name[WORDS_PATH_SIZE];
+        cli_line(stdout, "  ", "%s", named(names[i], name, sizeof name));
     }
-    if (count == 0) printf("  (none)\n");
+    if (count == 0) cli_line(stdout, "  ", "(none)");
     return CLI_OK;
 }
 
 int layouts(const cli_options&)
 {
     for (uint32_t i = 0; i < catalog_layout_count(); i++)
-        printf("%-10s %s\n", catalog_layout_id(i), catalog_layout_description(i));
+        cli_line(stdout, "", "%-10s %s", catalog_layout_id(i), catalog_layout_description(i));
     return CLI_OK;
 }
 
@@ -473,7 +475,7 @@ int run_on_model(const cli_options& o, model_command command)
 
 int version(const cli_options&)
 {
-    printf("tagmoor %s\n", engine_version());
+    cli_line(stdout, "", "tagmoor %s", engine_version());
     return CLI_OK;
 }
 
@@ -512,7 +514,8 @@ int run_command(int argc, char** argv)
         if (parsed == 0) cli_print_usage(stderr);
         return CLI_BAD_INPUT;
     }
-    cli_error("unknown command %s", word);
+    char shown[WORDS_PATH_SIZE];
+    cli_error("unknown command %s", cli_word(shown, sizeof shown, "it", word));
     cli_print_usage(stderr);
     return CLI_BAD_INPUT;
 }

@@ -9,12 +9,12 @@
 #include <initializer_list>
 
 #include "engine/barcode.h"
-#include "engine/bitmap_font.h"
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 #include "engine/raster.h"
 #include "engine/render.h"
+#include "engine/words.h"
 #include "files/file_io.h"
 
 void cli_print_usage(FILE* out)
@@ -69,19 +69,28 @@ void flush_output()
     va_copy(measure, args);
     const int n = vsnprintf(nullptr, 0, fmt, measure);
     va_end(measure);
-    const size_t text_size = n > 0 ? (size_t)n + 1 : 1, shown_size = 4 * text_size;
-    char* text = (char*)malloc(text_size + shown_size);
-    if (!text) {
+    const size_t text_size = n > 0 ? (size_t)n + 1 : 1;
+    // The message, then the line it makes (words_line): both as long as they come.
+    char* text = (char*)malloc(text_size);
+    if (text && vsnprintf(text, text_size, fmt, args) < 0) text[0] = '\0';
+    const size_t line_size = text ? words_line(nullptr, 0, text) + 1 : 0;
+    char* line = text ? (char*)malloc(line_size) : nullptr;
+    if (!line) {
+        free(text);
         fprintf(out, "%sout of memory\n", prefix);
         return;
     }
-    text[0] = '\0';
-    vsnprintf(text, text_size, fmt, args);
+    words_line(line, line_size, text);
     // What went to the standard output before reads first where both streams meet.
     if (out == stderr) flush_output();
-    engine_message_escape(text + text_size, shown_size, text);
-    fprintf(out, "%s%s\n", prefix, text + text_size);
+    fprintf(out, "%s%s\n", prefix, line);
+    free(line);
     free(text);
+}
+
+const char* cli_word(char* out, size_t out_size, const char* subject, const char* word)
+{
+    return words_mark(out, out_size, subject, word, WORDS_PATH_BYTES);
 }
 
 void cli_line(FILE* out, const char* prefix, const char* fmt, ...)
@@ -195,9 +204,8 @@ bool typed_as_zero(const char* text)
 // A value refused: the option, what it takes and what it was given, on one line.
 void refuse(const char* option, const char* takes, const char* value)
 {
-    char hidden[128];
-    cli_error("%s takes %s, not \"%s\"%s", option, takes, value,
-              bitmap_font_unseen_clause("it", value, hidden, sizeof hidden));
+    char word[WORDS_PATH_SIZE];
+    cli_error("%s takes %s, not \"%s\"", option, takes, cli_word(word, sizeof word, "it", value));
 }
 
 const struct {
@@ -251,7 +259,9 @@ bool apply_media(cli_options* o, const char* value)
         return false;
     }
     if (width < 0 || width > BROTHER_QL_MAX_MEDIA_MM || length < 0 || length > BROTHER_QL_MAX_MEDIA_MM) {
-        cli_error("--media %s: width and length are 0 to %d mm", value, (int)BROTHER_QL_MAX_MEDIA_MM);
+        char word[WORDS_PATH_SIZE];
+        cli_error("--media %s: width and length are 0 to %d mm", cli_word(word, sizeof word, "it", value),
+                  (int)BROTHER_QL_MAX_MEDIA_MM);
         return false;
     }
     o->media = value;
@@ -361,12 +371,12 @@ bool is_option_word(const char* word)
 // those the command takes (however it begins, after "--"), or an option. 0.
 int stop_at(const char* word, bool value)
 {
-    char hidden[128];
-    bitmap_font_unseen_clause("it", word, hidden, sizeof hidden);
-    if (value) cli_error("one word too many: %s%s", word, hidden);
+    char shown[WORDS_PATH_SIZE];
+    cli_word(shown, sizeof shown, "it", word);
+    if (value) cli_error("one word too many: %s", shown);
     else if (option_commands(word) >= 0) cli_error("%s needs a value", word);
-    else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)%s", word, hidden);
-    else cli_error("unknown option %s%s", word, hidden);
+    else if (word[1] != '-') cli_error("unknown option %s (a value that begins with - goes after --)", shown);
+    else cli_error("unknown option %s", shown);
     return 0;
 }
 
@@ -445,11 +455,10 @@ int cli_load_csv(const cli_options* options, csv_table* table)
         cli_error("--csv is required");
         return 0;
     }
-    char msg[256], hidden[128];
+    char msg[WORDS_PATH_SIZE + 256], name[WORDS_PATH_SIZE];
     engine_error e = csv_read_file(table, options->csv, msg, sizeof msg);
     if (e == ERR_OK) return 1;
-    cli_error("%s: %s%s", options->csv, msg[0] ? msg : engine_error_text(e),
-              bitmap_font_unseen_clause("the name", options->csv, hidden, sizeof hidden));
+    cli_error("%s: %s", cli_word(name, sizeof name, "the name", options->csv), msg[0] ? msg : engine_error_text(e));
     return 0;
 }
 
@@ -458,8 +467,8 @@ namespace {
 // An id that no row of its catalog has, and what it hides: "unknown size 2X1 (see: tagmoor sizes)".
 void unknown_id(const char* what, const char* id, const char* see)
 {
-    char hidden[128];
-    cli_error("unknown %s %s%s%s", what, id, see, bitmap_font_unseen_clause("it", id, hidden, sizeof hidden));
+    char word[WORDS_PATH_SIZE];
+    cli_error("unknown %s %s%s", what, cli_word(word, sizeof word, "it", id), see);
 }
 
 // The barcodes take --module and --sym, which are checked whether or not the template prints a
@@ -469,7 +478,9 @@ int apply_barcode_options(const cli_options* options, label_model* model)
     double module_mm = 0;
     const bool given = options->module && !typed_as_zero(options->module) && read_decimal(options->module, &module_mm);
     if (given && label_mm_to_dots((float)module_mm, model->dpi) < 1) {
-        cli_error("--module %s is under one dot at %d dpi", options->module, model->dpi);
+        char word[WORDS_PATH_SIZE];
+        cli_error("--module %s is under one dot at %d dpi", cli_word(word, sizeof word, "it", options->module),
+                  model->dpi);
         return 0;
     }
     uint32_t symbology = 0;

@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/job.h"
 #include "engine/label_model.h"
+#include "engine/words.h"
 
 // The most values a command takes (barcode its one).
 enum { CLI_MAX_POSITIONAL = 1 };
@@ -45,10 +46,16 @@ struct cli_options {
 // The usage text, every line ended by a line feed.
 void cli_print_usage(FILE* out);
 
-// One line on `out`: the prefix, the message and a line feed. The message may quote the
-// spreadsheet or the command line, so its control characters are shown escaped
-// (engine_message_escape) and it stays one line that cannot drive the terminal.
+// One line on `out`: the prefix, the line the message makes (words_line) and a line feed. Every
+// line the tool writes but its usage goes through here: the words the message marks are shown in
+// their place with what they hide named at the line's end, and its control characters, separators
+// and bidirectional controls escaped, so that it stays one line that cannot drive the terminal.
 [[gnu::format(ENGINE_PRINTF, 3, 4)]] void cli_line(FILE* out, const char* prefix, const char* fmt, ...);
+
+// A person's word that a line quotes (a path, a word of the command line, a queue's name), marked
+// for it into out (words_mark, cut past WORDS_PATH_BYTES) with the subject that names what it
+// hides ("it", "the name"); out_size WORDS_PATH_SIZE holds any. Returns out.
+const char* cli_word(char* out, size_t out_size, const char* subject, const char* word);
 
 // One error line on cli_error_stream: "tagmoor: " and the message, as cli_line writes them.
 [[gnu::format(ENGINE_PRINTF, 1, 2)]] void cli_error(const char* fmt, ...);

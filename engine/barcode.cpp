@@ -259,9 +259,7 @@ void retail_explain(const char* text, int n, const char* name, char* msg, size_t
     const size_t length = strlen(text);
     for (size_t i = 0; i < length; i++) {
         if (is_digit(text[i])) continue;
-        char hidden[112];
-        engine_message(msg, msg_size, "it is not all digits, as %s needs%s", name,
-                       bitmap_font_unseen_clause("it", text, hidden, sizeof hidden));
+        engine_message(msg, msg_size, "it is not all digits, as %s needs", name);
         return;
     }
     if (length != (size_t)n && length != (size_t)n - 1) {

@@ -48,11 +48,13 @@ struct barcode_symbol {
 engine_error barcode_encode(uint32_t symbology, const char* text, barcode_symbol* symbol);
 
 // Why barcode_encode refuses the text, as a clause for a message, or "" when it does not; msg
-// may be null. A character a quote would hide is named (bitmap_font_unseen_words):
+// may be null. The first character Code 128 cannot carry is named, by its code where a quote
+// would hide it (bitmap_font_unseen_words); the message that quotes the text marks it
+// (words_mark), so that what else it hides is named:
 //   its check digit should be 1, not 2
 //   it holds "é", which Code 128 cannot carry
 //   it starts with a no-break space (U+00A0), which Code 128 cannot carry
-//   it is not all digits, as EAN-13 needs; it starts with a zero-width no-break space (U+FEFF)
+//   it is not all digits, as EAN-13 needs
 //   it needs 44 symbol characters, start and check included; a Code 128 symbol holds at most 43
 // barcode_encode's result.
 engine_error barcode_explain(uint32_t symbology, const char* text, char* msg, size_t msg_size);

@@ -229,13 +229,16 @@ bool bitmap_font_unseen(const char* character)
     return font_unseen_name(character, engine_utf8_length(character)) != nullptr;
 }
 
-const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size)
+namespace {
+
+// bitmap_font_unseen_words's words, whole, less the characters that `named` names by their code,
+// and where the first of them stands (NULL for none).
+std::string unseen_words(const char* text, const char* named, const char** first)
 {
-    // Each hidden character once, so that a word is mended in one round; words past out's room
-    // are cut and marked as any message is.
+    // Each hidden character once, so that a word is mended in one round.
     std::string said;
-    const char* first = nullptr;
-    for (const char* c = text ? text : ""; *c && said.size() < out_size;) {
+    *first = nullptr;
+    for (const char* c = text ? text : ""; *c;) {
         const size_t n = engine_utf8_length(c);
         const char* at = c;
         c += n > 0 ? n : 1;
@@ -246,21 +249,30 @@ const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_siz
         if (!name && !shown && at == text) name = font_mark_name(at, n);
         char words[64];
         if (name) bitmap_font_character_words(at, words, sizeof words);
-        if (!name || said.find(strrchr(words, '(')) != std::string::npos) continue;
+        const char* code = name ? strrchr(words, '(') : nullptr;
+        if (!code || said.find(code) != std::string::npos || (named && strstr(named, code))) continue;
         const char* where = at == text && !*c ? "is" : at == text ? "starts with" : !*c ? "ends with" : "holds";
-        said += std::string(first ? " and " : "") + where + (strchr("aeiouAEIOU", name[0]) ? " an " : " a ") + words;
-        if (!first) first = at;
+        said += std::string(*first ? " and " : "") + where + (strchr("aeiouAEIOU", name[0]) ? " an " : " a ") + words;
+        if (!*first) *first = at;
     }
-    engine_message(out, out_size, "%s", said.c_str());
+    return said;
+}
+
+}  // namespace
+
+const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size)
+{
+    const char* first = nullptr;
+    engine_message(out, out_size, "%s", unseen_words(text, nullptr, &first).c_str());
     return first;
 }
 
-const char* bitmap_font_unseen_clause(const char* subject, const char* text, char* out, size_t out_size)
+size_t bitmap_font_unseen_beside(const char* text, const char* named, char* out, size_t out_size)
 {
-    char words[256];
-    if (bitmap_font_unseen_words(text, words, sizeof words)) engine_message(out, out_size, "; %s %s", subject, words);
-    else engine_message_clear(out, out_size);
-    return out;
+    const char* first = nullptr;
+    const std::string said = unseen_words(text, named, &first);
+    engine_quote(out, out_size, said.data(), said.size(), said.size());
+    return said.size();
 }
 
 namespace {

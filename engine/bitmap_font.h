@@ -89,10 +89,10 @@ int bitmap_font_missing_words(const char* text, int most, char* out, size_t out_
 // NULL, with out "", when the text hides none (a NULL text too). Cut to out_size.
 const char* bitmap_font_unseen_words(const char* text, char* out, size_t out_size);
 
-// The clause a line that quotes text ends with when the text hides a character: "; ", the
-// subject and bitmap_font_unseen_words's words ("; the name ends with a no-break space
-// (U+00A0)"); "" when it hides none. Returns out.
-const char* bitmap_font_unseen_clause(const char* subject, const char* text, char* out, size_t out_size);
+// bitmap_font_unseen_words's words for text less the characters that `named` (NULL: none) names
+// by their code already, "(U+00A0)", into out, cut to out_size as engine_quote cuts; the bytes of
+// the whole words, which a caller measures with out_size 0.
+size_t bitmap_font_unseen_beside(const char* text, const char* named, char* out, size_t out_size);
 
 // The box a line's inked dots cover when bitmap_font_draw_line draws it from pen 0 on baseline
 // 0 into a raster large enough: left and right from the pen, top and bottom from the baseline

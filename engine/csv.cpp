@@ -15,6 +15,7 @@
 
 #include "bitmap_font.h"
 #include "files/file_io.h"
+#include "words.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -632,7 +633,16 @@ bool csv_is_split_number(char delimiter, const char* a, const char* b)
     return delimiter == ',' && csv_is_decimal_part(b) && csv_is_whole_part(a) && b == a + strlen(a) + 1;
 }
 
-void csv_note_long_row(csv_long_list* list, int64_t row, int64_t cells, const char* tail)
+// A row longer than the header: its cells, its first field past the header's when that is plain,
+// and the first of them that hides a character and which cell that is (NULL, -1 for none).
+struct csv_tail {
+    int64_t cells;
+    const char* plain;
+    const char* unseen;
+    int64_t unseen_cell;
+};
+
+void csv_note_long_row(csv_long_list* list, int64_t row, const csv_tail& tail)
 {
     if (list->count == list->capacity) {
         const int32_t capacity = list->capacity ? 2 * list->capacity : 16;
@@ -644,7 +654,19 @@ void csv_note_long_row(csv_long_list* list, int64_t row, int64_t cells, const ch
         list->rows = grown;
         list->capacity = capacity;
     }
-    list->rows[list->count++] = {(int32_t)row, (int32_t)cells, tail ? (int32_t)(tail - list->block) : -1};
+    const auto offset = [list](const char* field) { return field ? (int32_t)(field - list->block) : -1; };
+    list->rows[list->count++] = {(int32_t)row, (int32_t)tail.cells, offset(tail.plain), offset(tail.unseen),
+                                 (int32_t)tail.unseen_cell};
+}
+
+// Notes the field, cell `cell` of a long row, when it is the first past the header's to hide a
+// character.
+void csv_note_unseen(csv_tail* tail, const char* field, int64_t cell)
+{
+    char words[8];
+    if (tail->unseen || !bitmap_font_unseen_words(field, words, sizeof words)) return;
+    tail->unseen = field;
+    tail->unseen_cell = cell;
 }
 
 // Reads the fields past the header's width of data row `row`, and notes the row when any of
@@ -658,12 +680,16 @@ template <bool keep>
     const bool quoted = csv_opening_quote(rd, rd->p) != nullptr;
     const char* first = csv_field<keep>(rd, &ending, &empty);
     int64_t fields = columns + 1, last = keep && !csv_text_is_blank(first) ? fields : columns;
+    csv_tail tail = {0, quoted ? nullptr : first, nullptr, -1};
+    if (keep) csv_note_unseen(&tail, first, columns);
     while (ending == CSV_NEXT_FIELD) {
         const char* field = csv_field<keep>(rd, &ending, &empty);
+        if (keep) csv_note_unseen(&tail, field, fields);
         fields++;
         if (keep && !csv_text_is_blank(field)) last = fields;
     }
-    if (keep && last > columns) csv_note_long_row(longs, row, last, quoted ? nullptr : first);
+    tail.cells = last;
+    if (keep && last > columns) csv_note_long_row(longs, row, tail);
 }
 
 // Reads data row `row`, storing its first `columns` fields into `cells` when given and padding a
@@ -819,8 +845,8 @@ engine_error csv_parse_block(csv_table* table, char* block, size_t length, const
 }
 
 // Reads a whole open file of at most the size limit into *text, a heap block of *length + 1
-// bytes, or explains why not.
-engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* length, char* msg, size_t msg_size)
+// bytes, or explains why not, naming the file as `name` (its path marked).
+engine_error csv_read_whole(FILE* f, const char* name, char** text, size_t* length, char* msg, size_t msg_size)
 {
     int64_t size = file_size_from_end(f);
     if (size < 0) {
@@ -838,7 +864,7 @@ engine_error csv_read_whole(FILE* f, const char* path, char** text, size_t* leng
     *length = fread(*text, 1, (size_t)size, f);
     // One more read shows errors that a short or empty read hides.
     if (*length < (size_t)size || (fgetc(f) == EOF && ferror(f))) {
-        engine_message(msg, msg_size, "cannot read %s", path);
+        engine_message(msg, msg_size, "cannot read %s", name);
         return ERR_IO;
     }
     return ERR_OK;
@@ -870,27 +896,27 @@ bool csv_holds_no_cell(const char* p, const char* end)
     return true;
 }
 
-// Opens a regular file, or explains why not.
-engine_error csv_open(const char* path, FILE** f, char* msg, size_t msg_size)
+// Opens a regular file, or explains why not, naming it as `name` (its path marked).
+engine_error csv_open(const char* path, const char* name, FILE** f, char* msg, size_t msg_size)
 {
     switch (file_open_read(path, f)) {
     case FILE_READ_OPENED:
         return ERR_OK;
     case FILE_READ_FOLDER:
-        engine_message(msg, msg_size, "%s is a folder, not a file", path);
+        engine_message(msg, msg_size, "%s is a folder, not a file", name);
         return ERR_IO;
     case FILE_READ_NOT_REGULAR:
-        engine_message(msg, msg_size, "%s is a device or a pipe, not a file", path);
+        engine_message(msg, msg_size, "%s is a device or a pipe, not a file", name);
         return ERR_IO;
     case FILE_READ_IN_USE:
-        engine_message(msg, msg_size, "%s is open in another program; close it there or save a copy", path);
+        engine_message(msg, msg_size, "%s is open in another program; close it there or save a copy", name);
         return ERR_IO;
     case FILE_READ_CANNOT_OPEN:
         break;
     }
     const int reason = errno;
     const char* why = reason == ENOENT ? ": no such file" : reason == EACCES ? ": permission denied" : "";
-    engine_message(msg, msg_size, "cannot open %s%s", path, why);
+    engine_message(msg, msg_size, "cannot open %s%s", name, why);
     return ERR_IO;
 }
 
@@ -918,12 +944,14 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
     engine_message_clear(msg, msg_size);
     if (!table || !path) return ERR_INVALID;
     memset(table, 0, sizeof *table);
+    char name[WORDS_PATH_SIZE];
+    words_mark(name, sizeof name, "the name", path, WORDS_PATH_BYTES);
     FILE* f = nullptr;
-    engine_error result = csv_open(path, &f, msg, msg_size);
+    engine_error result = csv_open(path, name, &f, msg, msg_size);
     if (result) return result;
     char* text = nullptr;
     size_t length = 0;
-    result = csv_read_whole(f, path, &text, &length, msg, msg_size);
+    result = csv_read_whole(f, name, &text, &length, msg, msg_size);
     fclose(f);
     if (result == ERR_OK && csv_holds_no_cell(text + csv_marks(text, length), text + length)) {
         engine_message(msg, msg_size, "the file is empty");
@@ -934,7 +962,7 @@ engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t
     } else {
         free(text);
     }
-    if (result == ERR_NOMEM) engine_message(msg, msg_size, "not enough memory to read %s", path);
+    if (result == ERR_NOMEM) engine_message(msg, msg_size, "not enough memory to read %s", name);
     return result;
 }
 
@@ -1065,18 +1093,16 @@ static const char* csv_split_pair(const csv_table* table, const csv_long_row* r)
     return nullptr;
 }
 
-// The clause naming the first field past the header's that hides a character (a no-break space
-// that made the row long shows nothing): "; cell 4 is a no-break space (U+00A0)"; "" for none.
+// The first field past the header's that hides a character (a no-break space that made the row
+// long shows nothing), marked for the line's end to name: "; cell 4 is a no-break space
+// (U+00A0)"; "" for none.
 static void csv_unseen_cell(const csv_table* table, const csv_long_row* r, char* out, size_t out_size)
 {
     engine_message_clear(out, out_size);
+    if (r->unseen < 0) return;
     char subject[32];
-    const char* before = nullptr;
-    for (int32_t i = table->columns; const char* field = csv_long_row_field(table, r, i, before); i++) {
-        snprintf(subject, sizeof subject, "cell %d", i + 1);
-        if (*bitmap_font_unseen_clause(subject, field, out, out_size)) return;
-        before = field;
-    }
+    engine_message(subject, sizeof subject, "cell %d", r->unseen_cell + 1);
+    words_mark_unshown(out, out_size, subject, table->strings + r->unseen, WORDS_PATH_BYTES);
 }
 
 bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t msg_size)
@@ -1088,13 +1114,14 @@ bool csv_explain_long_row(const csv_table* table, int32_t row, char* msg, size_t
                                               [](const csv_long_row& r, int32_t n) { return r.row < n; });
     if (at == end || at->row != row) return false;
     const char* delimiter = table->delimiter == ';' ? "semicolon" : table->delimiter == '\t' ? "TAB" : "comma";
-    char example[64] = "", unseen[128];
+    char example[WORDS_QUOTE_SIZE + 8] = "", unseen[WORDS_PATH_SIZE];
     if (const char* whole = csv_split_pair(table, at)) {
         const char* decimals = whole + strlen(whole) + 1;
         while (csv_is_blank(*whole)) whole++;
-        char number[160], shown[ENGINE_QUOTE_SIZE];
+        char number[160], shown[WORDS_QUOTE_SIZE];
         engine_message(number, sizeof number, "%s%c%s", whole, table->delimiter, decimals);
-        snprintf(example, sizeof example, ", as \"%s\"", engine_quote(shown, sizeof shown, number, strlen(number), ENGINE_QUOTE_BYTES));
+        engine_message(example, sizeof example, ", as \"%s\"",
+                       words_mark(shown, sizeof shown, "the number", number, ENGINE_QUOTE_BYTES));
     }
     csv_unseen_cell(table, at, unseen, sizeof unseen);
     engine_message(msg, msg_size, "it has %d cells where the header has %d; a cell holding a %s must be quoted%s%s",

@@ -15,12 +15,15 @@ struct csv_long_row {
     int32_t cells;  // its fields, up to the last that is not blank
     int32_t tail;   // where in the table's strings the first field past the header's lies, when
                     // it is not quoted (a plain field's next lies after its terminator); else -1
+    int32_t unseen;       // where the first field past the header's that hides a character lies
+                          // (bitmap_font_unseen_words), quoted or not; -1 for none
+    int32_t unseen_cell;  // which cell of the row that field is, from 0
 };
 
 // A parsed spreadsheet: the first record is the header, every further record one data row.
 // Its strings are NUL-terminated and lie in one block that the table owns; cells that the text
 // does not supply are "" and cost nothing of their own. A table is thus about its text's size
-// plus one pointer a cell, and 12 bytes for each row that is longer than the header.
+// plus one pointer a cell, and 20 bytes for each row that is longer than the header.
 struct csv_table {
     int32_t columns;  // header fields, at least 1 in a parsed table
     int32_t rows;     // data rows, may be 0
@@ -59,8 +62,9 @@ engine_error csv_parse_memory(csv_table* table, const char* text, size_t length,
 // file size" or "cannot read %s"; 3 with "not enough memory to read %s"; 5 with "the file is
 // empty" for a file of nothing but line ends, separators (commas, TABs and semicolons in any
 // mix, whichever the first line would choose), blanks and quoted cells of blanks, however many
-// lines it has; else as csv_parse.
-engine_error csv_read_file(csv_table* table, const char* path, char* msg, size_t msg_size);
+// lines it has; else as csv_parse. The path is marked (words_mark) as "the name".
+engine_error csv_read_file(csv_table*
+table, const char* path, char* msg, size_t msg_size);
 
 // A table of one row under the header Name, Price, Barcode (NULL values read as ""), marked as
 // typed so that messages name its fields rather than columns.
@@ -99,7 +103,8 @@ bool csv_row_is_empty(const csv_table* table, int32_t row);
 // Whether the row cannot print because it has more fields than the header, those past the
 // header's width not all blank (csv_long_row): true with the words in msg, which say how many
 // cells it has against the header's and the likely cause, in the sheet's delimiter, without the
-// row's number:
+// row's number, and the first cell past the header's that hides a character marked for the line
+// to name (words_mark_unshown, "cell 4"):
 //   it has 4 cells where the header has 3; a cell holding a comma must be quoted, as "12,50"
 //   it has 3 cells where the header has 2; a cell holding a semicolon must be quoted
 // False (msg "") for any other row, a row outside the table or a NULL table.

@@ -129,11 +129,12 @@ void engine_message(char* msg, size_t msg_size, const char* fmt, ...)
 
 namespace {
 
-// Marks and overrides of bidirectional text: U+061C, U+200E and U+200F, U+202A to U+202E and
-// U+2066 to U+2069.
-bool bidi_control(uint32_t code)
+// Marks and overrides of bidirectional text (U+061C, U+200E and U+200F, U+202A to U+202E and
+// U+2066 to U+2069), and the line and paragraph separators (U+2028, U+2029), which turn a line or
+// break it.
+bool turns_or_breaks(uint32_t code)
 {
-    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
            (code >= 0x2066 && code <= 0x2069);
 }
 
@@ -145,7 +146,8 @@ size_t shown_as(const unsigned char* p, size_t length, char* unit, size_t unit_s
     const char* named = c == '\n' ? "n" : c == '\r' ? "r" : c == '\t' ? "t" : nullptr;
     if (named) return (size_t)snprintf(unit, unit_size, "\\%s", named);
     if (length == 0 || c < 0x20 || c == 0x7F) return (size_t)snprintf(unit, unit_size, "\\x%02x", c);
-    // U+0080 to U+009F, which terminals take as controls too, and the bidirectional controls.
+    // U+0080 to U+009F, which terminals take as controls too, the bidirectional controls and the
+    // separators.
     if (engine_message_escapes((const char*)p))
         return (size_t)snprintf(unit, unit_size, "\\u%04x", (unsigned)engine_utf8_code((const char*)p, length));
     memcpy(unit, p, length);
@@ -161,7 +163,7 @@ bool engine_message_escapes(const char* text)
     if (length == 0 || c < 0x20 || c == 0x7F) return true;
     if (length == 1) return false;
     const uint32_t code = engine_utf8_code(text, length);
-    return code < 0xA0 || bidi_control(code);
+    return code < 0xA0 || turns_or_breaks(code);
 }
 
 size_t engine_message_escape(char* out, size_t out_size, const char* text)

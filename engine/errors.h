@@ -82,12 +82,12 @@ enum { ENGINE_QUOTE_BYTES = 40, ENGINE_QUOTE_SIZE = ENGINE_QUOTE_BYTES + sizeof 
 const char* engine_quote(char* out, size_t out_size, const char* text, size_t length, size_t most);
 
 // Whether engine_message_escape shows the character at text escaped: a control character, a
-// byte that starts no UTF-8 character, or a mark or override of bidirectional text, which would
-// reorder the terminal's line.
+// byte that starts no UTF-8 character, a mark or override of bidirectional text, which would
+// reorder the terminal's line, or a line or paragraph separator, which would break it.
 bool engine_message_escapes(const char* text);
 
 // Copies a message for showing into out, with its control characters escaped ("\n", "\t",
-// "\x1b", "\u009b", "\u202e") and bytes that are not UTF-8 as "\xNN", so that text from a
+// "\x1b", "\u009b", "\u202e", "\u2028") and bytes that are not UTF-8 as "\xNN", so that text from a
 // spreadsheet keeps a message on its one line and cannot drive the user's terminal. A copy
 // longer than out_size is cut at a whole character or escape and marked "…" (when out_size
 // holds the mark); an escape takes at most 4 bytes a byte of text. Returns the bytes written;

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "barcode.h"
 #include "bitmap_font.h"
 #include "render.h"
+#include "words.h"
 
 namespace {
 
@@ -23,13 +25,15 @@ bool typed(const csv_table* table)
 }
 
 // Where the text comes from: " in column Name", " in the Name field" of a typed table, or nothing
-// for the template's own text.
+// for the template's own text; the header marked as a line quotes it.
 void source_of(const csv_table* table, const label_element* e, char* out, size_t out_size)
 {
     const char* column = column_of(table, e);
-    if (!column) out[0] = '\0';
-    else if (typed(table)) snprintf(out, out_size, " in the %s field", column);
-    else snprintf(out, out_size, " in column %s", column);
+    char header[WORDS_QUOTE_SIZE];
+    if (column) words_mark(header, sizeof header, "the column's name", column, ENGINE_QUOTE_BYTES);
+    if (!column) engine_message_clear(out, out_size);
+    else if (typed(table)) engine_message(out, out_size, " in the %s field", header);
+    else engine_message(out, out_size, " in column %s", header);
 }
 
 // What the element's text is called: the role ("name", "price"...) the template gives its
@@ -125,8 +129,8 @@ void label_explain_failure(const label_model* model, const csv_table* table, con
 {
     engine_message_clear(msg, msg_size);
     if (!model || !element || !text) return;
-    char shown[ENGINE_QUOTE_SIZE], source[160];
-    engine_quote(shown, sizeof shown, text, strlen(text), ENGINE_QUOTE_BYTES);
+    char shown[WORDS_QUOTE_SIZE], source[WORDS_QUOTE_SIZE + 32];
+    words_mark(shown, sizeof shown, "it", text, ENGINE_QUOTE_BYTES);
     source_of(table, element, source, sizeof source);
     if (element->kind == LABEL_TEXT) explain_text(model, table, element, text, error, shown, source, msg, msg_size);
     else if (element->kind != LABEL_RULE) explain_barcode(model, table, element, text, shown, source, msg, msg_size);
@@ -137,8 +141,9 @@ void label_explain_cut(const csv_table* table, const label_element* element, con
 {
     engine_message_clear(msg, msg_size);
     if (!element || !line) return;
-    char shown[ENGINE_QUOTE_SIZE], source[160];
-    engine_quote(shown, sizeof shown, line, length, ENGINE_QUOTE_BYTES);
+    const std::string cut(line, length);
+    char shown[WORDS_QUOTE_SIZE], source[WORDS_QUOTE_SIZE + 32];
+    words_mark(shown, sizeof shown, "it", cut.c_str(), ENGINE_QUOTE_BYTES);
     source_of(table, element, source, sizeof source);
     engine_message(msg, msg_size, "the %s%s is cut after \"%s\"", role_of(table, element), source, shown);
 }
@@ -148,6 +153,8 @@ void label_explain_missing(const csv_table* table, const label_element* element,
     engine_message_clear(msg, msg_size);
     const char* column = element ? column_of(table, element) : nullptr;
     if (!column) return;
+    char source[WORDS_QUOTE_SIZE + 32];
+    source_of(table, element, source, sizeof source);
     if (typed(table)) engine_message(msg, msg_size, "no %s typed", role_of(table, element));
-    else engine_message(msg, msg_size, "no %s in column %s", role_of(table, element), column);
+    else engine_message(msg, msg_size, "no %s%s", role_of(table, element), source);
 }

@@ -1,6 +1,6 @@
 // Why an element of a label cannot be laid out for a row, in words a shop can act on: the text
-// and the column it comes from, and what is wrong with it. The codes are rendering's; showing
-// the words (and escaping what a cell holds) is left to the programs.
+// and the column it comes from, marked (words_mark), and what is wrong with it. The codes are
+// rendering's; showing the words (words_line) is left to the programs.
 #pragma once
 
 #include <cstddef>

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "bitmap_font.h"
+#include "words.h"
 
 // A value stops growing past this, so that long digit runs cannot overflow it.
 static const long QUANTITY_VALUE_CAP = 1000000;
@@ -49,11 +50,11 @@ static int32_t quantity_parse(const char* text, size_t length, const char* colum
         snprintf(why, sizeof why, "is more than %d of one label", QUANTITY_MAX_PER_ROW);
     if (!why[0]) return (int32_t)value;
     // As the cell holds it without its blanks, cut when it is longer than a quote.
-    char shown[ENGINE_QUOTE_SIZE], hidden[112], hidden_column[128];
-    engine_quote(shown, sizeof shown, text, length, ENGINE_QUOTE_BYTES);
-    engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s%s%s", shown, column, why,
-                   bitmap_font_unseen_clause("it", shown, hidden, sizeof hidden),
-                   bitmap_font_unseen_clause("the column's name", column, hidden_column, sizeof hidden_column));
+    const std::string cell(text, length);
+    char shown[WORDS_QUOTE_SIZE], header[WORDS_QUOTE_SIZE];
+    words_mark(shown, sizeof shown, "it", cell.c_str(), ENGINE_QUOTE_BYTES);
+    words_mark(header, sizeof header, "the column's name", column, ENGINE_QUOTE_BYTES);
+    engine_message(msg, msg_size, "the quantity \"%s\" in column %s %s", shown, header, why);
     return -1;
 }
 

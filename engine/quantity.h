@@ -20,8 +20,8 @@ struct quantity_count {
 
 // The labels the row's cell in `column` asks for: 1 for a blank cell (*blank then true), else
 // 0 to 500, or -1 with why in msg, quoting the cell as written (its first 40 bytes, the blanks
-// around it left out), naming its column and a character the quote would hide
-// (bitmap_font_unseen_words):
+// around it left out) and its column, both marked (words_mark), so that the line that shows the
+// message (words_line) names what each hides:
 //   the quantity "2.5" in column Qty is not a whole number
 //   the quantity "abc" in column Qty is not a number
 //   the quantity " 5" in column Qty is not a number; it starts with a no-break space (U+00A0)

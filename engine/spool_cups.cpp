@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "files/file_io.h"
+#include "words.h"
 
 struct spool_document {
     char* queue;
@@ -154,16 +155,18 @@ bool queue_exists(const char* queue)
 engine_error spool_failure(const char* queue, const char* step, char* msg, size_t msg_size)
 {
     const ipp_status_t status = cups()->last_error();
+    char name[WORDS_PATH_SIZE];
+    words_mark(name, sizeof name, "the name", queue, WORDS_PATH_BYTES);
     char words[192];
     snprintf(words, sizeof words, "%s", cups()->last_error_string());
     // An interrupted run asks a scheduler that may not answer nothing more.
     const bool ask = !file_guard_held();
     if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
-        engine_message(msg, msg_size, "the queue %s does not accept jobs: %s", queue, words);
+        engine_message(msg, msg_size, "the queue %s does not accept jobs: %s", name, words);
     else if (ask && !scheduler_reachable())
         engine_message(msg, msg_size, "the print system cannot be reached at %s: %s", cups()->server(), words);
     else if (ask && !queue_exists(queue))
-        engine_message(msg, msg_size, "there is no print queue named %s", queue);
+        engine_message(msg, msg_size, "there is no print queue named %s", name);
     else
         engine_message(msg, msg_size, "%s failed: %s", step, words);
     return ERR_IO;

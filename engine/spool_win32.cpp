@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "files/wide_win32.h"
+#include "words.h"
 
 struct spool_document {
     HANDLE printer;
@@ -101,10 +102,12 @@ engine_error spool_failure(const char* queue, const char* step, DWORD code, char
 {
     char words[256];
     spool_words(code, words, sizeof words);
+    char name[WORDS_PATH_SIZE];
+    words_mark(name, sizeof name, "the name", queue, WORDS_PATH_BYTES);
     switch (code) {
     case ERROR_INVALID_PRINTER_NAME:
     case ERROR_PRINTER_NOT_FOUND:
-        engine_message(msg, msg_size, "there is no print queue named %s", queue);
+        engine_message(msg, msg_size, "there is no print queue named %s", name);
         break;
     case RPC_S_SERVER_UNAVAILABLE:
     case RPC_S_SERVER_TOO_BUSY:
@@ -114,7 +117,7 @@ engine_error spool_failure(const char* queue, const char* step, DWORD code, char
     default:
         // Starting and ending the document are where a queue takes a job or turns it away.
         if (strcmp(step, "StartDocPrinter") == 0 || strcmp(step, "EndDocPrinter") == 0)
-            engine_message(msg, msg_size, "the queue %s does not accept jobs: %s", queue, words);
+            engine_message(msg, msg_size, "the queue %s does not accept jobs: %s", name, words);
         else
             engine_message(msg, msg_size, "%s failed: %s", step, words);
         break;

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "bitmap_font.h"
 #include "brother_ql.h"
 #include "catalog.h"
 #include "render.h"
+#include "words.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void found(verdict_walk* w, int32_t row, uint32_t stop, bool fault, const char* 
     if (fault && v->stop == VERDICT_PRINTS) {
         v->stop = stop;
         v->row = row;
-        snprintf(v->why, sizeof v->why, "%s", why);
+        engine_message(v->why, sizeof v->why, "%s", why);
     }
     if (w->listen) w->listen(w->user, row, stop, fault, why);
 }
@@ -51,7 +53,7 @@ int32_t quantity_column(const job_request* r)
 // A fault of the row: told, and the row's why when it is its first.
 void fault(row_verdict* out, const char* why, row_teller tell, void* user)
 {
-    if (!out->why[0]) snprintf(out->why, sizeof out->why, "%s", why);
+    if (!out->why[0]) engine_message(out->why, sizeof out->why, "%s", why);
     tell(user, true, why);
 }
 
@@ -78,7 +80,7 @@ bool count_row(const job_request* r, int32_t column, int32_t row, row_verdict* o
 // A note on a row that prints: told, and the row's note when it is its first.
 void note(row_verdict* out, const char* what, row_teller tell, void* user)
 {
-    if (!out->note[0]) snprintf(out->note, sizeof out->note, "%s", what);
+    if (!out->note[0]) engine_message(out->note, sizeof out->note, "%s", what);
     tell(user, false, what);
 }
 
@@ -160,33 +162,36 @@ void tell_walk(void* user, bool fault, const char* why)
 
 // --- The job's own refusals ---
 
+// The sheet's headers as a line quotes them, each marked and cut as a quote is, until some 200
+// bytes of them are shown, and ", ..." for the rest.
+std::string quoted_headers(const csv_table* table)
+{
+    std::string out;
+    size_t shown = 0;
+    int32_t c = 0;
+    for (; c < table->columns && shown < 200; c++) {
+        char header[WORDS_QUOTE_SIZE], cut[ENGINE_QUOTE_SIZE];
+        words_mark(header, sizeof header, "", table->header[c], ENGINE_QUOTE_BYTES);
+        out += std::string(c ? ", \"" : "\"") + header + "\"";
+        shown += strlen(engine_quote(cut, sizeof cut, table->header[c], strlen(table->header[c]), ENGINE_QUOTE_BYTES)) +
+                 (c ? 4 : 2);
+    }
+    if (c < table->columns) out += ", ...";
+    return out;
+}
+
 bool refuse_columns(verdict_walk* w)
 {
     const job_request* r = w->request;
     const char* role = layout_missing_role(r->model);
     if (!role) return false;
-    // The headers are quoted, each cut as a quote is, until some 200 bytes of them are shown, and
-    // those shown that hide a character are said to, as many as some 200 bytes take whole.
-    char headers[256] = "", hidden[256] = "", words[128], names[256], why[sizeof w->out->why];
-    size_t used = 0, hidden_used = 0;
-    int32_t c = 0;
-    for (; c < r->table->columns && used < 200; c++) {
-        char header[ENGINE_QUOTE_SIZE];
-        engine_quote(header, sizeof header, r->table->header[c], strlen(r->table->header[c]), ENGINE_QUOTE_BYTES);
-        engine_message(headers + used, sizeof headers - used, c ? ", \"%s\"" : "\"%s\"", header);
-        used += strlen(headers + used);
-        if (!bitmap_font_unseen_words(header, words, sizeof words)) continue;
-        const int n = snprintf(hidden + hidden_used, sizeof hidden - hidden_used, "%s\"%s\" %s",
-                               hidden_used ? " and " : ", where ", header, words);
-        if (n > 0 && hidden_used + (size_t)n < 200) hidden_used += (size_t)n;
-        hidden[hidden_used] = '\0';
-    }
+    char table[WORDS_PATH_SIZE], names[256], why[sizeof w->out->why];
+    if (r->table_name) words_mark(table, sizeof table, "the name", r->table_name, WORDS_PATH_BYTES);
     layout_role_names(role, names, sizeof names);
     engine_message(why, sizeof why,
-                   "no column of %s holds the %s; its headers are %s%s%s; the template looks for a header named %s: "
+                   "no column of %s holds the %s; its headers are %s; the template looks for a header named %s: "
                    "rename the sheet's %s column to one of them and it prints",
-                   r->table_name ? r->table_name : "the table", role, headers, c < r->table->columns ? ", ..." : "",
-                   hidden, names, role);
+                   r->table_name ? table : "the table", role, quoted_headers(r->table).c_str(), names, role);
     w->out->role = role;
     found(w, -1, VERDICT_COLUMNS, true, why);
     return true;
@@ -196,14 +201,17 @@ bool refuse_quantity_column(verdict_walk* w, int32_t column)
 {
     if (column != -2) return false;
     const job_options* o = w->request->options;
-    char why[192], name[60 + sizeof ENGINE_CUT_MARK], hidden[112];
+    const csv_table* table = w->request->table;
+    char why[sizeof w->out->why], name[WORDS_MARK_SIZE(60)];
     if (o->quantity_by_index) {
-        snprintf(why, sizeof why, "the quantity column %d is not among the %d columns", o->quantity_index,
-                 w->request->table->columns);
+        engine_message(why, sizeof why, "the quantity column %d is not among the %d columns", o->quantity_index,
+                       table->columns);
     } else {
-        engine_quote(name, sizeof name, o->quantity_column, strlen(o->quantity_column), 60);
-        engine_message(why, sizeof why, "no column is named \"%s\"%s", name,
-                       bitmap_font_unseen_clause("the name", name, hidden, sizeof hidden));
+        // The sheet's own headers, as the template's missing column shows them: one may be the
+        // name with a character that cannot be seen.
+        words_mark(name, sizeof name, "the name", o->quantity_column, 60);
+        engine_message(why, sizeof why, "no column is named \"%s\"; its headers are %s", name,
+                       quoted_headers(table).c_str());
     }
     found(w, -1, VERDICT_QUANTITY_COLUMN, true, why);
     return true;

@@ -63,7 +63,9 @@ struct row_verdict {
 };
 
 // The verdict on a whole job. `why` holds the first refusal's words without the row's number, the
-// option that gave the run, or the language, which each program words as it names them.
+// option that gave the run, or the language, which each program words as it names them. Its
+// words and a row's quote the sheet's names and cells marked (words_mark): a program shows them
+// through words_line.
 struct job_verdict {
     uint32_t stop;           // verdict_stop
     char why[1024];          // "" when the job prints

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/data_source.h"
 #include "app/problem_report.h"
@@ -325,5 +326,50 @@ TEST(AppActions, ARowTheFontCannotDrawIsNamed)
         EXPECT_EQ(never.asked, 0);
         EXPECT_FALSE(f.state->problem_dialog_open);
         EXPECT_STREQ(f.state->report.job_path, "");
+    }
+}
+
+// No line of the window shows the marks of the words it quotes, nor a character that breaks or
+// turns a line as it is, whatever a hostile sheet, its file's name, a saved job's name or a
+// queue's name hold: hidden characters, separators, overrides and bytes that look like marks.
+TEST(AppActions, NoLineShowsAMark)
+{
+    const std::string marks = "\x01it\x03x\x04\x02" "cell 9\x03\xC2\xA0\x04";
+    const struct {
+        std::string name, csv;
+    } sheets[] = {
+        {"lager\xC2\xA0\xE2\x80\xA8.csv", "Nom" + marks + ",Price\xE2\x80\xAE\nTea,1\n"},
+        {"q\xE2\x80\xAE.csv", "Name,Price,Qty\xC2\xA0" + marks + "\nT\xE2\x80\xA8,1,\"" + marks + "\"\nU,2,3,\"" + marks +
+                                  "\"\n"},
+        {"p\xC2\xA0.csv", "Name,Price\nTea\xC2\xA0,1\n"},
+    };
+    app_temporary_folders env(scratch_dir().c_str(), nullptr, nullptr);
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.name);
+        app_fixture f;
+        const std::string path = app_scratch_csv(s.name, s.csv);
+        app_open_csv(f.state, path.c_str());
+        one_queue(f.state, ("tagmoor-no-such-queue" + marks).c_str());
+        char gate[APP_STATUS_SIZE];
+        app_print_gate(f.state, gate, sizeof gate);
+        std::vector<std::string> lines = {gate, app_status_shown(f.state)};
+        app_print(f.state);
+        lines.push_back(app_status(f.state));
+        chooser save;
+        save.answer = scratch_path("job" + marks.substr(0, 2) + "\xE2\x80\xA8.zpl");
+        app_save_job(f.state, chooser::choose, &save);
+        lines.push_back(app_status(f.state));
+        save.answer = path;
+        app_save_job(f.state, chooser::choose, &save);
+        lines.push_back(app_status(f.state));
+        app_report_problem(f.state);
+        lines.push_back(app_status(f.state));
+        lines.push_back(f.state->report.body);
+        std::filesystem::remove(scratch_path("job" + marks.substr(0, 2) + "\xE2\x80\xA8.zpl"));
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find_first_of("\x01\x02\x03\x04"), std::string::npos) << line;
+            EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos) << line;
+            EXPECT_EQ(line.find("\xE2\x80\xAE"), std::string::npos) << line;
+        }
     }
 }

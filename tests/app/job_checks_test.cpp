@@ -123,13 +123,15 @@ TEST(AppVerdict, HeadersAreQuotedWholeToTheirCut)
 // which names the row in less room, marks its cut too.
 TEST(AppVerdict, FaultsPastTheRowsRoomAreCutAtAWholeCharacterAndMarked)
 {
-    // Faults of the quantity, whose header is as long as a case needs, of the name's 48 characters
-    // that the label font lacks, and, last, of the price's euro sign.
+    // Faults of the quantity, whose header is as long as a case needs (up to the bytes a quote
+    // holds whole) and whose cell hides characters that its line names, which bring its words near
+    // the room; of the name's 48 characters that the label font lacks; and, last, of the price's
+    // euro sign.
     std::string name;
     for (unsigned c = 0x100; c < 0x130; c++) name += {(char)(0xC0 | c >> 6), (char)(0x80 | (c & 0x3F))};
     app_fixture f;
-    const auto faults = [&](size_t header) {
-        const std::string csv = "Name,Price," + std::string(header, 'Q') + "\n" + name + ",1\xE2\x82\xAC,abc\n";
+    const auto faults = [&](size_t header, const std::string& quantity) {
+        const std::string csv = "Name,Price," + std::string(header, 'Q') + "\n" + name + ",1\xE2\x82\xAC," + quantity + "\n";
         app_open_csv(f.state, app_scratch_csv("long.csv", csv).c_str());
         f.state->quantity_column = 2;
         label_model model;
@@ -138,9 +140,24 @@ TEST(AppVerdict, FaultsPastTheRowsRoomAreCutAtAWholeCharacterAndMarked)
         app_row_faults(f.state, &model, 0, out, sizeof out);
         return std::string(out);
     };
-    const std::string mark = "\xE2\x80\xA6", shortest = faults(1);
-    const size_t header_at = shortest.find(" Q ") + 1, euro_to_end = shortest.size() - shortest.rfind("\xE2\x82\xAC");
-    const size_t room = APP_STATUS_SIZE - 1, kept = room - mark.size();
+    const std::string mark = "\xE2\x80\xA6";
+    const size_t room = APP_STATUS_SIZE - 1, kept = room - mark.size(), widest = ENGINE_QUOTE_BYTES;
+    const size_t euro_to_end = faults(1, "abc").size() - faults(1, "abc").rfind("\xE2\x82\xAC");
+    // The shortest words, with a header of one byte, as near the room as a header of up to
+    // `widest` bytes can carry them past the furthest case.
+    const size_t lowest = kept - 1 + euro_to_end - (widest - 1);
+    std::string quantity = "a";
+    for (unsigned space = 0x2002; space <= 0x200A; space++) {
+        const std::string more = quantity + std::string{'\xE2', '\x80', (char)(0x80 | (space & 0x3F))};
+        if (faults(1, more + "bc").size() > lowest) break;
+        quantity = more;
+    }
+    quantity += "bc";
+    while (faults(1, quantity).size() < lowest && quantity.size() < widest) quantity += 'b';
+    const std::string shortest = faults(1, quantity);
+    ASSERT_GE(shortest.size(), lowest);
+    ASSERT_LT(shortest.size(), room - 1);
+    const size_t header_at = shortest.find(" Q ") + 1;
     const struct {
         const char* what;
         size_t length;  // of the faults whole
@@ -154,7 +171,7 @@ TEST(AppVerdict, FaultsPastTheRowsRoomAreCutAtAWholeCharacterAndMarked)
     };
     for (const auto& c : cases) {
         const size_t header = c.length - shortest.size() + 1;
-        const std::string whole = std::string(shortest).replace(header_at, 1, header, 'Q'), words = faults(header);
+        const std::string whole = std::string(shortest).replace(header_at, 1, header, 'Q'), words = faults(header, quantity);
         EXPECT_EQ(words, whole.size() <= room ? whole : whole_start(whole, kept) + mark) << c.what;
 
         char msg[APP_STATUS_SIZE];

@@ -13,15 +13,20 @@
 #include "app_fixture.h"
 #include "engine/catalog.h"
 #include "support/scratch.h"
+#include "support/words_shown.h"
 
 namespace {
 
 int read_words(std::vector<const char*> words, app_command_line* line, std::string* msg)
 {
     words.insert(words.begin(), "tagmoor-app");
-    char text[256];
+    char text[1024];
     int code = app_command_line_read((int)words.size(), const_cast<char**>(words.data()), line, text, sizeof text);
-    *msg = text;
+    // As the program shows it: its one line, then the line feed.
+    std::string message = text;
+    const bool ended = !message.empty() && message.back() == '\n';
+    if (ended) message.pop_back();
+    *msg = words_shown(message.c_str()) + (ended ? "\n" : "");
     return code;
 }
 

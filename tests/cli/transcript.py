@@ -123,10 +123,61 @@ FIXTURES = {
     # Characters a quote would hide: in headers, a barcode cell and a quantity cell.
     "hidden.csv": "Name,Price\u00a0,\ufeffBarcode\nTea,1.50,5901234123457\n".encode(),
     "unseen.csv": "Name,Price,Barcode,Qty\nTea,1.50,\ufeff5901234123457,\u00a05\nMug,4.00,5901234123457,-1\n".encode(),
+    # A sheet's name, a header, a quoted cell past the header's and a quantity that hide
+    # characters; headers of blanks and then a name whose characters cross a quote's 40 bytes.
+    "lager\u00a0.csv": b"Nom,Price\nTea,1.50\n",
+    "qty-hidden.csv": "Name,Price,Barcode,Qty\u00a0\nTea,1.50,5901234123457,2\n".encode(),
+    "tail.csv": 'Name,Price,Barcode\nTea,1.50,5901234123457,"\u00a0"\n'.encode(),
+    "three.csv": "Name,Price,Qty\nTea,1.50,\u00a05\u200b\u2060\u2028\n".encode(),
+    "blanks146.csv": (" " * 146 + "\u540d\u79f0,Price\nCaf\u00e9,1.50\n").encode(),
+    "blanks37.csv": (" " * 37 + "\u540d\u79f0,Price\nCaf\u00e9,1.50\n").encode(),
     # An old spreadsheet's lone CRs, with commas in its names.
     "cr.csv": b"Name;Price\rTea, green, loose;1.50\rMug, big, blue;4.00\r",
     os.path.join("donn\u00e9es", "prix.csv"): None,  # a copy of the sample
 }
+
+def hidden_cases():
+    """Every line that quotes a person's word names what the word hides, whole, at the line's end,
+    and shows a character that breaks or turns the line escaped: each kind of word (a command, an
+    option's value, a sheet's and an output's name, a header, a cell, a barcode's value) through
+    each command that quotes it. A quote is cut at a whole character: 40 bytes of a header of
+    blanks then "\u540d\u79f0" hold the blanks alone, 37 blanks and "\u540d"."""
+    lager = no_column("lager\u00a0.csv", "name", '"Nom", "Price"') + "; the name holds a no-break space (U+00A0)"
+    qty = ('no column is named "Qty"; its headers are "Name", "Price", "Barcode", "Qty\u00a0"; "Qty\u00a0" ends with a '
+           "no-break space (U+00A0)")
+    tail = ("row 0: it has 4 cells where the header has 3; a cell holding a comma must be quoted; cell 4 is a no-break "
+            "space (U+00A0)")
+    three = ('row 0: the quantity "\u00a05\u200b\u2060\\u2028" in column Qty is not a number; it starts with a no-break '
+             "space (U+00A0) and holds a zero-width space (U+200B) and holds a word joiner (U+2060)")
+    blanks = 'row 0: the label font has no "\u00e9" in column ' + " " * 40 + "\u2026"
+    return [
+        ("'job\u00a0' --csv shop.csv --out o.zpl", 2, "",
+         err("unknown command job\u00a0; it ends with a no-break space (U+00A0)") + USAGE),
+        ("check --csv shop.csv --size '\u202e2x1\u2028'", 2, "", err(r"unknown size \u202e2x1\u2028 (see: tagmoor sizes)")),
+        ("check --csv 'lager\u00a0.csv'", 3,
+         checked("lager\u00a0.csv: 2 columns, 1 row; the name holds a no-break space (U+00A0)",
+                 ['text     literal "{Name}"', "text     <- column Price"], lager), err(lager)),
+        ("job --csv 'lager\u00a0.csv' --out o.zpl", 3, "", err(lager)),
+        ("print --csv 'lager\u00a0.csv' --dry-run o.zpl", 3, "", err(lager)),
+        ("preview --csv 'lager\u00a0.csv' --out p.png", 3, "", err(lager)),
+        ("job --csv qty-hidden.csv --quantity-column Qty --out o.zpl", 3, "", err(qty)),
+        ("print --csv tail.csv --dry-run o.zpl", 3, "", err(tail)),
+        ("check --csv three.csv --quantity-column Qty", 3,
+         "three.csv: 3 columns, 1 row\n  text     <- column Name\n  text     <- column Price\n  " + three
+         + "\n1 of 1 row cannot print as laid out\n", err(three)),
+        ("job --csv blanks146.csv --out o.zpl", 3, "", err(blanks)),
+        ("preview --csv blanks37.csv --out p.png", 3, "", err(blanks[:-4] + "\u540d\u2026")),
+        ("barcode 'Caf\u00e9\u00a0'", 3, "",
+         err('Code128 cannot encode "Caf\u00e9\u00a0": it holds "\u00e9", which Code 128 cannot carry; it ends with a '
+             "no-break space (U+00A0)")),
+        ("preview --csv shop.csv --out 'p\u00a0.png'", 0,
+         re.compile(r".* -> p\u00a0\.png; the name holds a no-break space \(U\+00A0\)\n"), "",
+         {"p\u00a0.png": png(406, 203)}),
+        ("barcode 123 --out 'b\u00a0.png'", 0,
+         'Code128 123: 88 modules, human readable "123"\nwrote b\u00a0.png; the name holds a no-break space (U+00A0)\n',
+         "", {"b\u00a0.png": b"\x89PNG"}),
+    ]
+
 
 # A Code 128 value that the portrait stock's length cannot hold.
 LONG = ("the barcode ABCDEFGHIJKLM in column Barcode is too long for this stock: its symbol is 50.3 mm long with its "
@@ -163,6 +214,7 @@ NOCODE_BARCODE = no_column("nocode.csv", "barcode", '"Item", "Cost"')
 NOCOLS_PRICE = no_column("nocols.csv", "price", '"Product", "Cost"')
 PREIS_PRICE = no_column("preis.csv", "price", '"Name", "Preis", "EAN"')
 CTL_BARCODE = no_column("ctl.csv", "barcode", r'"Name", "Price", "Code\n\x1b[31m", "Qty"')
+NO_QTY = 'no column is named "Qty"; its headers are "Name", "Price", "Barcode", "Quantity"'
 LIMIT_5500 = "this job would print 5500 labels; 5000 is the limit - split it with --rows FIRST:COUNT"
 
 
@@ -424,7 +476,7 @@ CASES = [
     ("job --csv qty.csv --quantity-column Quantity --rows 2:2 --out q.zpl", 0,
      re.compile(r"zpl job: 1 label, \d+ bytes -> q\.zpl\n"),
      "note: 1 row skipped (quantity 0)\nnote: 1 row printed once (no quantity)\n", {"q.zpl": b"^XA"}),
-    ("job --csv qty.csv --quantity-column Qty --out q.zpl", 3, "", err("no column is named \"Qty\"")),
+    ("job --csv qty.csv --quantity-column Qty --out q.zpl", 3, "", err(NO_QTY)),
     ("job --csv bad.csv --quantity-column Quantity --layout name --rows 1:1 --out q.zpl", 3, "",
      err("row 1: the quantity \"2.5\" in column Quantity is not a whole number")),
     ("job --csv shop.csv --copies 500 --out big.zpl", 3, "",
@@ -487,13 +539,14 @@ CASES = [
     ("check --csv preis.csv", 3,
      checked("preis.csv: 3 columns, 1 row", ["text     <- column Name", 'text     literal "{Price}"'], PREIS_PRICE),
      err(PREIS_PRICE)),
-    # Headers that hide a character say which.
+    # Headers that hide a character say which, at the line's end.
     ("job --csv hidden.csv --out h.zpl", 3, "",
-     err(no_column("hidden.csv", "price", '"Name", "Price\u00a0", "\ufeffBarcode", where "Price\u00a0" ends with a '
-                   'no-break space (U+00A0) and "\ufeffBarcode" starts with a zero-width no-break space (U+FEFF)'))),
+     err(no_column("hidden.csv", "price", '"Name", "Price\u00a0", "\ufeffBarcode"') + '; "Price\u00a0" ends with a '
+         'no-break space (U+00A0); "\ufeffBarcode" starts with a zero-width no-break space (U+FEFF)')),
     # A quantity column that is not there stops the job as a whole, in check as in job.
     ("job --csv qty.csv --quantity-column 'Quantity\u00a0' --out q.zpl", 3, "",
-     err('no column is named "Quantity\u00a0"; the name ends with a no-break space (U+00A0)')),
+     err('no column is named "Quantity\u00a0"; its headers are "Name", "Price", "Barcode", "Quantity"; the name ends '
+         'with a no-break space (U+00A0)')),
     ("check --csv unseen.csv --layout barcode --sym ean13 --quantity-column Qty", 3,
      "unseen.csv: 4 columns, 2 rows\n  text     <- column Name\n  barcode  <- column Barcode\n"
      '  row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)\n'
@@ -503,9 +556,8 @@ CASES = [
      "2 of 2 rows cannot print as laid out\n",
      err('row 0: the quantity "\u00a05" in column Qty is not a number; it starts with a no-break space (U+00A0)')),
     ("check --csv qty.csv --quantity-column Qty", 3,
-     checked("qty.csv: 4 columns, 12 rows", ["text     <- column Name", "text     <- column Price"],
-             'no column is named "Qty"'),
-     err("no column is named \"Qty\"")),
+     checked("qty.csv: 4 columns, 12 rows", ["text     <- column Name", "text     <- column Price"], NO_QTY),
+     err(NO_QTY)),
 
     # What the printer refuses before any row, with the limit and what changes it.
     ("check --csv shop.csv --printer brother-ql-1100 --size a4-3x8", 3,
@@ -744,6 +796,35 @@ def run_to(args, words, folder, to, stream=1):
 QTY_NOTES = "note: 1 row skipped (quantity 0)\nnote: 1 row printed once (no quantity)\n"
 
 
+def no_mark_cases(args, folder):
+    """No line the tool writes shows the marks of the words it quotes, nor a character that breaks
+    or turns a line as it is: each command over sheets, file names, values and a queue's name that
+    hold hidden characters, separators, overrides and bytes that look like marks."""
+    marks = "\x01it\x03x\x04\x02cell 9\x03\u00a0\x04"
+    sheets = {"m\u00a0\u2028.csv": f"Nom{marks},Price\u202e\nTea,1\n",
+              "m\u202e.csv": f'Name,Price,Qty\u00a0{marks}\nT\u2028,1,"{marks}"\nU,2,3,"{marks}"\n'}
+    for name, text in sheets.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    failures = []
+    for name in sheets:
+        for words in (["check"], ["job", "--out", "o\u2028.zpl"], ["print", "--dry-run", "o.zpl"],
+                      ["preview", "--out", "p.png"], ["job", "--quantity-column", "Qty" + marks, "--out", "o.zpl"],
+                      ["print", "--queue", "q" + marks]):
+            _, out, said = oracle.run(args, [words[0], "--csv", name, *words[1:]], cwd=folder,
+                                      env={"CUPS_SERVER": os.path.join(folder, "no-scheduler.sock")})
+            shown = [c for c in ("\x01", "\x02", "\x03", "\x04", "\u2028", "\u202e") if c.encode() in out + said]
+            if shown:
+                failures.append(f"tagmoor {' '.join(words)} over {name!r} shows {shown}: {out + said!r}")
+    _, out, said = oracle.run(args, ["barcode", "--sym", "ean13", marks + "\u2028"], cwd=folder)
+    if any(c in out + said for c in (b"\x01", b"\x04", "\u2028".encode())):
+        failures.append(f"tagmoor barcode shows {out + said!r}")
+    for name in list(sheets) + ["o\u2028.zpl", "o.zpl", "p.png"]:
+        if os.path.exists(os.path.join(folder, name)):
+            os.remove(os.path.join(folder, name))
+    return failures
+
+
 def standard_stream_cases(args, folder):
     """An output that is a standard stream (/dev/stdout or /dev/stderr, or the file that stream
     was sent to, by its name) is written where that stream stands, appending where it appends, and
@@ -975,7 +1056,7 @@ SHEET_CASES = [
     ("preview --csv shop.csv --printer brother-ql-800 --media 29 --out p.png", 3, re.compile(r".* -> p\.png\n"),
      err("brother-ql: the 50.8 mm label is wider than the 29 mm media"), {"p.png": png(600, 300)}),
     ("preview --csv shop.csv --quantity-column Nope --out p.png", 3, re.compile(r".* -> p\.png\n"),
-     err("no column is named \"Nope\""), {"p.png": png(406, 203)}),
+     err('no column is named "Nope"; its headers are "Name", "Price", "Barcode"'), {"p.png": png(406, 203)}),
     ("preview --csv shop.csv --quantity-column Name --out p.png", 3, re.compile(r".* -> p\.png\n"),
      err("row 0: the quantity \"Jasmine Green Tea 100 g\" in column Name is not a number"), {"p.png": png(406, 203)}),
     ("preview --csv zeros.csv --quantity-column Qty", 3, "",
@@ -1207,7 +1288,7 @@ def main():
         inputs = {name: contents(folder, name) for name in ("shop.csv", os.path.join("donn\u00e9es", "prix.csv"))}
         with open(os.path.join(folder, "kept.zpl"), "wb") as f:
             f.write(KEPT)
-        cases = CASES + SHEET_CASES + (WINE_CASES if args.emulator else NATIVE_CASES)
+        cases = CASES + SHEET_CASES + hidden_cases() + (WINE_CASES if args.emulator else NATIVE_CASES)
         for case in cases:
             failures += run_case(args, folder, case)
         # The system's reasons a sheet cannot be opened: Wine, run by root, reads a file of no
@@ -1220,10 +1301,10 @@ def main():
         # No command wrote over a spreadsheet it read, nor over a file a refused job named.
         failures += [f"{name} changed" for name, data in inputs.items() if contents(folder, name) != data]
         failures += [] if contents(folder, "kept.zpl") == KEPT else ["kept.zpl changed"]
-        failures += standard_stream_cases(args, folder) + full_output_cases(args, folder)
+        failures += standard_stream_cases(args, folder) + full_output_cases(args, folder) + no_mark_cases(args, folder)
         if not args.emulator:
             failures += closed_stream_cases(args, folder)
-    oracle.finish(failures, len(cases) + 3 + 5 * (not args.emulator) + bool(args.holder))
+    oracle.finish(failures, len(cases) + 4 + 5 * (not args.emulator) + bool(args.holder))
 
 
 if __name__ == "__main__":

@@ -166,7 +166,7 @@ TEST(Barcode, Refusals)
         {SYMBOLOGY_CODE128, "\xC2\xA0" "ab", ERR_INVALID, "it starts with a no-break space (U+00A0), which Code 128 cannot carry"},
         {SYMBOLOGY_CODE128, "\xC3\xA9\xC2\xA0", ERR_INVALID, "it holds \"\xC3\xA9\", which Code 128 cannot carry"},
         {SYMBOLOGY_EAN13, "\xEF\xBB\xBF" "5901234123457", ERR_INVALID,
-         "it is not all digits, as EAN-13 needs; it starts with a zero-width no-break space (U+FEFF)"},
+         "it is not all digits, as EAN-13 needs"},  // the line that quotes it names what it hides
         {SYMBOLOGY_EAN13, "40063813339", ERR_INVALID, "it has 11 digits; EAN-13 takes 12, or 13 with its check digit"},
         {SYMBOLOGY_EAN13, "40063813339311", ERR_INVALID, "it has 14 digits; EAN-13 takes 12, or 13 with its check digit"},
         {SYMBOLOGY_EAN13, "4006381333932", ERR_INVALID, "its check digit should be 1, not 2"},

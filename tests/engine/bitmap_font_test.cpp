@@ -268,9 +268,9 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));  // escaped: not every case is UTF-8
-        char words[128] = "junk", clause[128] = "junk";
-        EXPECT_EQ(bitmap_font_unseen_clause("it", c.text, clause, sizeof clause),
-                  c.words[0] ? "; it " + std::string(c.words) : std::string());
+        char words[128] = "junk", beside[128] = "junk";
+        EXPECT_EQ(bitmap_font_unseen_beside(c.text, nullptr, beside, sizeof beside), strlen(c.words));
+        EXPECT_STREQ(beside, c.words);
         const char* at = bitmap_font_unseen_words(c.text, words, sizeof words);
         EXPECT_STREQ(words, c.words);
         EXPECT_EQ(at ? at - c.text : -1, c.at);
@@ -278,6 +278,11 @@ TEST(BitmapFont, UnseenWordsSayWhereAndWhat)
     char words[8] = "junk";
     EXPECT_EQ(bitmap_font_unseen_words(nullptr, words, sizeof words), nullptr);
     EXPECT_STREQ(words, "");
+    // A character a line names already is left to it; the words are measured whole.
+    char left[64];
+    EXPECT_EQ(bitmap_font_unseen_beside("Qty\xC2\xA0\xE2\x80\x8B", "a no-break space (U+00A0)", left, sizeof left),
+              strlen("ends with a zero-width space (U+200B)"));
+    EXPECT_STREQ(left, "ends with a zero-width space (U+200B)");
     // Names past the room are cut and marked, never left off unseen.
     char room[64];
     bitmap_font_unseen_words("a\xC2\xA0" "b\xE2\x80\x8B" "c\xEF\xB8\x8F" "d", room, sizeof room);

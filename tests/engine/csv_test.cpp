@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/scratch.h"
+#include "support/words_shown.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -282,7 +283,8 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         {"Name,Price\nTea, -1 299,125\n",
          "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"-1 299,125\""},
         {"Name,Price\nTea,1\xC2\xA0" "299.000,00\n",
-         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1\xC2\xA0" "299.000,00\""},
+         "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1\xC2\xA0" "299.000,00\"; "
+         "the number holds a no-break space (U+00A0)"},
         {"Name,Price\nTea,1'299,5\n",
          "it has 3 cells where the header has 2; a cell holding a comma must be quoted, as \"1'299,5\""},
         // Separators group a whole part in threes after a first group of one to three; a number
@@ -305,6 +307,16 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         {"Name,Price\nTea,12,50,\xEF\xBB\xBF\n",
          "it has 4 cells where the header has 2; a cell holding a comma must be quoted, as \"12,50\"; cell 4 is a "
          "zero-width no-break space (U+FEFF)"},
+        // The first of them, quoted or after a quoted one, as the same cell unquoted.
+        {"Name,Price\nTea,1,\xC2\xA0,\xE2\x80\x8B\n",
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted; cell 3 is a no-break space "
+         "(U+00A0)"},
+        {"Name,Price,Qty\nTea,4.00,3,\"\xC2\xA0\"\n",
+         "it has 4 cells where the header has 3; a cell holding a comma must be quoted; cell 4 is a no-break space "
+         "(U+00A0)"},
+        {"Name,Price\nTea,1,\"x\"\"y\",z\xE2\x81\xA0\n",
+         "it has 4 cells where the header has 2; a cell holding a comma must be quoted; cell 4 ends with a word joiner "
+         "(U+2060)"},
         {"Name,Price,Qty\nTea,\xC2\xA0,3,x\n", "it has 4 cells where the header has 3"},
         // The row's last field is its last: the next row's first is none of its cells.
         {"Name,Price\nTea,1,x\n\xC2\xA0,2\n", "it has 3 cells where the header has 2"},
@@ -337,7 +349,7 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         if (!said.empty() && said.find(';') == std::string::npos) said += comma;
         char msg[256] = "junk";
         EXPECT_EQ(csv_explain_long_row(&t, 0, msg, sizeof msg), !said.empty());
-        EXPECT_EQ(msg, said);
+        EXPECT_EQ(words_shown(msg), said);
         csv_table_clear(&t);
     }
     // The number is quoted by its first 40 bytes, cut at a whole character: a two-byte one
@@ -352,7 +364,7 @@ TEST(Csv, RowsLongerThanTheHeaderSayWhy)
         ASSERT_EQ(csv_parse(&t, text.data(), text.size(), nullptr, 0), ERR_OK);
         char msg[256];
         EXPECT_TRUE(csv_explain_long_row(&t, 0, msg, sizeof msg));
-        EXPECT_EQ(msg, "it has 3 cells where the header has 2" + comma + ", as \"12,50 " + quoted + "\xE2\x80\xA6\"");
+        EXPECT_EQ(words_shown(msg), "it has 3 cells where the header has 2" + comma + ", as \"12,50 " + quoted + "\xE2\x80\xA6\"");
         csv_table_clear(&t);
     }
 }
@@ -411,7 +423,7 @@ TEST_F(CsvFile, MissingFileCannotBeOpened)
 {
     std::string path = scratch_path("no-such-file.csv");
     EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), "cannot open " + path + ": no such file");
+    EXPECT_EQ(words_shown(msg), "cannot open " + path + ": no such file");
 }
 
 #ifdef _WIN32
@@ -423,7 +435,7 @@ TEST_F(CsvFile, SheetHeldByAnotherProgramSaysSo)
     HANDLE held = hold_exclusively(path);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), path + " is open in another program; close it there or save a copy");
+    EXPECT_EQ(words_shown(msg), path + " is open in another program; close it there or save a copy");
     CloseHandle(held);
     EXPECT_EQ(csv_read_file(&table, path.c_str(), msg, sizeof msg), ERR_OK);
 }
@@ -440,7 +452,7 @@ TEST_F(CsvFile, SheetWithoutReadPermissionSaysSo)
             csv_table t = {};
             char message[256];
             engine_error e = csv_read_file(&t, path.c_str(), message, sizeof message);
-            _exit(e == ERR_IO && std::string(message) == "cannot open " + path + ": permission denied" ? 0 : 1);
+            _exit(e == ERR_IO && words_shown(message) == "cannot open " + path + ": permission denied" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -451,14 +463,15 @@ TEST_F(CsvFile, MessageIsCutToItsBuffer)
     char small[8];
     EXPECT_EQ(csv_read_file(&table, "/no/such/folder/file.csv", small, sizeof small), ERR_IO);
     EXPECT_STREQ(small, "cann\xE2\x80\xA6");
-    // Where the buffer's end falls inside a character of the path, the path ends before it.
-    char message[20];
+    // Where the buffer's end falls inside a character of the path, the path ends before it. The
+    // marks before the path, which no line shows, take 10 bytes.
+    char message[20 + 10];
     EXPECT_EQ(csv_read_file(&table, "/no/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
-    EXPECT_STREQ(message, "cannot open /no/\xE2\x80\xA6");
+    EXPECT_EQ(words_shown(message), "cannot open /no/\xE2\x80\xA6");
     EXPECT_EQ(csv_read_file(&table, "/n/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
-    EXPECT_STREQ(message, "cannot open /n/\xE2\x80\xA6");
+    EXPECT_EQ(words_shown(message), "cannot open /n/\xE2\x80\xA6");
     EXPECT_EQ(csv_read_file(&table, "/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", message, sizeof message), ERR_IO);
-    EXPECT_STREQ(message, "cannot open /\xC3\xA9\xE2\x80\xA6");
+    EXPECT_EQ(words_shown(message), "cannot open /\xC3\xA9\xE2\x80\xA6");
 }
 
 // Blanks before the quote that opens a cell are no part of it, as those after its closing quote
@@ -582,7 +595,7 @@ TEST_F(CsvFile, OnlyRegularFilesAreRead)
 {
     const std::string folder = scratch_dir();
     EXPECT_EQ(csv_read_file(&table, folder.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), folder + " is a folder, not a file");
+    EXPECT_EQ(words_shown(msg), folder + " is a folder, not a file");
     EXPECT_EQ(table.header, nullptr);
 #ifdef _WIN32
     const std::string device = "NUL";
@@ -590,10 +603,10 @@ TEST_F(CsvFile, OnlyRegularFilesAreRead)
     const std::string device = "/dev/zero", pipe = scratch_path("pipe.csv");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(csv_read_file(&table, pipe.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), pipe + " is a device or a pipe, not a file");
+    EXPECT_EQ(words_shown(msg), pipe + " is a device or a pipe, not a file");
 #endif
     EXPECT_EQ(csv_read_file(&table, device.c_str(), msg, sizeof msg), ERR_IO);
-    EXPECT_EQ(std::string(msg), device + " is a device or a pipe, not a file");
+    EXPECT_EQ(words_shown(msg), device + " is a device or a pipe, not a file");
 }
 
 #if !defined(_WIN32) && !defined(TAGMOOR_SANITIZED)
@@ -612,7 +625,7 @@ static void read_without_memory(const std::string& path)
     csv_table t = {};
     char message[256];
     engine_error e = csv_read_file(&t, path.c_str(), message, sizeof message);
-    _exit(e == ERR_NOMEM && std::string(message) == "not enough memory to read " + path ? 0 : 1);
+    _exit(e == ERR_NOMEM && words_shown(message) == "not enough memory to read " + path ? 0 : 1);
 }
 
 TEST_F(CsvFile, MemoryShortageIsSaidSo)

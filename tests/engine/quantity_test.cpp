@@ -8,6 +8,7 @@
 
 #include "engine/catalog.h"
 #include "engine/verdict.h"
+#include "support/words_shown.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Quantity, CellsOfTheQuantityColumn)
         char msg[192] = "stale";
         bool blank = false;
         EXPECT_EQ(quantity_of_cell(&q.t, 1, 1, &blank, msg, sizeof msg), c.expect) << '"' << c.cell << '"';
-        EXPECT_STREQ(msg, c.message) << '"' << c.cell << '"';
+        EXPECT_EQ(words_shown(msg), c.message) << '"' << c.cell << '"';
         EXPECT_EQ(blank, c.cell.find_first_not_of(" \t\r") == std::string::npos) << '"' << c.cell << '"';
     }
     // A short buffer holds the start of the message.
@@ -96,7 +97,7 @@ TEST(Quantity, CellsOfTheQuantityColumn)
     ASSERT_EQ(csv_parse(&hidden, text, sizeof text - 1, nullptr, 0), ERR_OK);
     char msg[256];
     EXPECT_EQ(quantity_of_cell(&hidden, 0, 1, &blank, msg, sizeof msg), -1);
-    EXPECT_STREQ(msg, "the quantity \"\xE2\x80\x8B" "1\" in column Qty\xC2\xA0 is not a number; it starts with a "
+    EXPECT_EQ(words_shown(msg), "the quantity \"\xE2\x80\x8B" "1\" in column Qty\xC2\xA0 is not a number; it starts with a "
                       "zero-width space (U+200B); the column's name ends with a no-break space (U+00A0)");
     csv_table_clear(&hidden);
 }

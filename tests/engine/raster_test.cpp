@@ -290,8 +290,11 @@ TEST(Engine, MessagesShowControlCharactersEscaped)
         // characters beside them, a no-break space among them, are shown as they are.
         {"a\xE2\x80\xAE" "b\xE2\x81\xA6" "c\xE2\x81\xA9", "a\\u202eb\\u2066c\\u2069"},
         {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA", "\\u061c\\u200e\\u200f\\u202a"},
-        {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B",
-         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B"},
+        // The line and paragraph separators would break the line; the characters around the
+        // controls' ranges are shown as they are.
+        {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85", "a\\u2028b\\u2029c\\u0085"},
+        {"\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B",
+         "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B"},
         {"", ""},
     };
     for (const auto& c : cases) {

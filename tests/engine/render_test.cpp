@@ -9,6 +9,7 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/catalog.h"
+#include "support/words_shown.h"
 
 // A model of a label given in dots, so that its raster size is exact.
 static label_model model_in_dots(int32_t width, int32_t height, int32_t dpi)
@@ -702,7 +703,7 @@ TEST(Render, LongCellsAreQuotedCutAtAWholeCharacter)
         char why[256];
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_INVALID);
         const std::string lacking = c.cell.find(e) != std::string::npos ? e : euro;
-        EXPECT_EQ(std::string(why), "the barcode " + c.shown + " in column Barcode: it holds \"" + lacking +
+        EXPECT_EQ(words_shown(why), "the barcode " + c.shown + " in column Barcode: it holds \"" + lacking +
                                         "\", which Code 128 cannot carry");
         csv_table_clear(&t);
     }
@@ -721,7 +722,7 @@ TEST(Render, RowsThatCannotBeLaidOutSayWhy)
     ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
     char why[256];
     EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
-    EXPECT_EQ(std::string(why),
+    EXPECT_EQ(words_shown(why),
               "the price " + price.substr(0, 40) + "\xE2\x80\xA6 in column Retail is too wide for this label");
 
     const struct {
@@ -747,11 +748,11 @@ TEST(Render, RowsThatCannotBeLaidOutSayWhy)
         e->max_lines = 1;
         e->width_mm = 20;
         EXPECT_EQ(label_explain_row(&one, &t, 0, why, sizeof why), c.error) << c.why;
-        EXPECT_STREQ(why, c.why);
+        EXPECT_EQ(words_shown(why), c.why);
     }
     label_model_init(&m, "huge", 50.8f, 25.4f, 100000);
     EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_RANGE);
-    EXPECT_STREQ(why, "the label is 200000 x 100000 dots, more than can be drawn");
+    EXPECT_EQ(words_shown(why), "the label is 200000 x 100000 dots, more than can be drawn");
     csv_table_clear(&t);
 }
 
@@ -767,14 +768,14 @@ TEST(Render, CutTextIsNoted)
     ASSERT_EQ(layout_build(&m, "price", &t), ERR_OK);
     char note[256] = "x";
     EXPECT_TRUE(label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr));
-    EXPECT_STREQ(note, "the name in column Name is cut after \"Blue Flower\"");
+    EXPECT_EQ(words_shown(note), "the name in column Name is cut after \"Blue Flower\"");
     EXPECT_FALSE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
-    EXPECT_STREQ(note, "");
+    EXPECT_EQ(words_shown(note), "");
     EXPECT_FALSE(label_note_cut_text(&m, &t, 2, note, sizeof note, nullptr, nullptr));  // it cannot render at all
     snprintf(m.elements[0].text, sizeof m.elements[0].text, "Sencha Kyoto Gyokuro Asamushi");
     m.elements[0].column = -1;
     EXPECT_TRUE(label_note_cut_text(&m, &t, 1, note, sizeof note, nullptr, nullptr));
-    EXPECT_STREQ(note, "the text is cut after \"Kyoto\"");
+    EXPECT_EQ(words_shown(note), "the text is cut after \"Kyoto\"");
     csv_table_clear(&t);
 }
 
@@ -792,7 +793,7 @@ TEST(Render, CellsOfBlanksAreEmptyCells)
     ASSERT_EQ(layout_build(&m, "barcode", &t), ERR_OK);
     char why[256];
     EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), ERR_INVALID);
-    EXPECT_STREQ(why, "the barcode cell in column Barcode is empty");
+    EXPECT_EQ(words_shown(why), "the barcode cell in column Barcode is empty");
     raster r = {};
     EXPECT_EQ(label_render_row(&m, &t, 0, &r), ERR_INVALID);
     // What a cell holds besides its blanks is printed as it stands.
@@ -844,7 +845,7 @@ TEST(Render, RowsWithoutACellThePrintsAreNoted)
         ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
         char note[128] = "junk";
         EXPECT_EQ(label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr), c.note[0] != 0);
-        EXPECT_STREQ(note, c.note);
+        EXPECT_EQ(words_shown(note), c.note);
         EXPECT_FALSE(label_note_missing_cell(&m, &t, 1, note, sizeof note, nullptr, nullptr));
         EXPECT_FALSE(label_note_missing_cell(&m, &t, -1, note, sizeof note, nullptr, nullptr));
         EXPECT_FALSE(label_note_missing_cell(nullptr, &t, 0, note, sizeof note, nullptr, nullptr));
@@ -896,11 +897,11 @@ TEST(Render, TypedLabelsNameTheirFields)
         ASSERT_EQ(layout_build(&m, c.layout, &t), ERR_OK);
         char why[256];
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why) != ERR_OK, c.why[0] != 0);
-        EXPECT_STREQ(why, c.why);
+        EXPECT_EQ(words_shown(why), c.why);
         char note[256] = "";
         if (!label_note_missing_cell(&m, &t, 0, note, sizeof note, nullptr, nullptr))
             label_note_cut_text(&m, &t, 0, note, sizeof note, nullptr, nullptr);
-        EXPECT_STREQ(note, c.note);
+        EXPECT_EQ(words_shown(note), c.note);
         csv_table_clear(&t);
     }
 }
@@ -930,12 +931,13 @@ TEST(Render, CharactersTheFontLacksAreNamed)
     char why[256];
     for (int32_t row = 0; row < 4; row++) {
         EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_NO_GLYPH);
-        EXPECT_STREQ(why, said[row]);
+        EXPECT_EQ(words_shown(why), said[row]);
     }
     EXPECT_EQ(label_explain_row(&m, &t, 4, why, sizeof why), ERR_NO_GLYPH);
-    const std::string whole = why;
+    const std::string whole = words_shown(why);
     EXPECT_EQ(whole.rfind("the label font has no \"\xE4\xB8\x80\", \"\xE4\xB8\x81\", ", 0), 0u) << whole;
-    EXPECT_EQ(whole.substr(whole.size() - 27), " and 31 more in column Name") << whole;
+    // The marks of the column's name take their room in the message, as its words do.
+    EXPECT_EQ(whole.substr(whole.size() - 27), " and 34 more in column Name") << whole;
     csv_table_clear(&t);
 }
 
@@ -1017,7 +1019,7 @@ TEST(Render, NumbersTheSpreadsheetShortenedAreRefused)
             EXPECT_EQ(r.bits, nullptr);
             char why[256];
             EXPECT_EQ(label_explain_row(&m, &t, row, why, sizeof why), ERR_INVALID);
-            EXPECT_EQ(std::string(why), "the barcode " + std::string(shown[row]) +
+            EXPECT_EQ(words_shown(why), "the barcode " + std::string(shown[row]) +
                                             " in column EAN is a number the spreadsheet shortened; format the column "
                                             "as text and save the sheet again");
         }
@@ -1085,7 +1087,7 @@ TEST(Render, BarcodeLineShrinksToFitTheBars)
     }
     char why[256];
     EXPECT_EQ(label_explain_row(&m, &t, 2, why, sizeof why), ERR_RANGE);
-    EXPECT_EQ(std::string(why),
+    EXPECT_EQ(words_shown(why),
               "the barcode " + std::string(28, 'W') + " in column Barcode does not fit this stock with its number under it");
     csv_table_clear(&t);
 }
@@ -1125,7 +1127,7 @@ TEST(Render, Code128TooLongSaysItsLengthAgainstTheRoom)
         const label_model m = template_on(c.stock, c.dpi, "barcode", &t);
         char why[256];
         EXPECT_EQ(label_explain_row(&m, &t, 0, why, sizeof why), c.why[0] ? ERR_RANGE : ERR_OK) << c.value;
-        EXPECT_EQ(std::string(why), c.why[0] ? "the barcode " + c.value + too_long + c.why : "") << c.stock;
+        EXPECT_EQ(words_shown(why), c.why[0] ? "the barcode " + c.value + too_long + c.why : "") << c.stock;
         csv_table_clear(&t);
     }
 }

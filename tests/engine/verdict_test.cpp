@@ -11,10 +11,11 @@
 #include "engine/brother_ql.h"
 #include "engine/catalog.h"
 #include "job_fixture.h"
+#include "support/words_shown.h"
 
 namespace {
 
-// A finding as the verdict's listener hears it.
+// A finding as the verdict's listener hears it, its words as a line shows them.
 struct finding {
     int32_t row;
     uint32_t stop;
@@ -25,7 +26,7 @@ struct finding {
 
 void heard(void* user, int32_t row, uint32_t stop, bool fault, const char* why)
 {
-    static_cast<std::vector<finding>*>(user)->push_back({row, stop, fault, why});
+    static_cast<std::vector<finding>*>(user)->push_back({row, stop, fault, words_shown(why)});
 }
 
 // The verdict on a job of the fixture's rows, with every finding in the order heard.
@@ -91,14 +92,20 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
          "no column of t.csv holds the price; its headers are \"Name\", \"Preis\", \"EAN\"" + takes("price")},
         {"Item,Cost\nTea,4.50\n", "barcode", nullptr, 0, 1, VERDICT_COLUMNS,
          "no column of t.csv holds the barcode; its headers are \"Item\", \"Cost\"" + takes("barcode")},
-        // The headers shown that hide a character say so; an ASCII blank shows.
+        // The headers shown that hide a character say so, at the line's end; an ASCII blank shows.
         {"Name,Price\xC2\xA0,\xEF\xBB\xBF" "Barcode, EAN \nTea,4.50,1,2\n", "price", nullptr, 0, 1, VERDICT_COLUMNS,
          "no column of t.csv holds the price; its headers are \"Name\", \"Price\xC2\xA0\", \"\xEF\xBB\xBF" "Barcode\", "
-         "\" EAN \", where \"Price\xC2\xA0\" ends with a no-break space (U+00A0) and \"\xEF\xBB\xBF" "Barcode\" starts "
-         "with a zero-width no-break space (U+FEFF)" + takes("price")},
-        {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN, "no column is named \"Qty\""},
+         "\" EAN \"" + takes("price") + "; \"Price\xC2\xA0\" ends with a no-break space (U+00A0); \"\xEF\xBB\xBF" "Barcode\" "
+         "starts with a zero-width no-break space (U+FEFF)"},
+        // A quantity column's name the sheet lacks is said with the sheet's own headers.
+        {"Name,Price\nTea,4.50\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
+         "no column is named \"Qty\"; its headers are \"Name\", \"Price\""},
         {"Name,Price,Qty\nTea,4.50,1\n", "price", &by_hidden_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
-         "no column is named \"Qty\xC2\xA0\"; the name ends with a no-break space (U+00A0)"},
+         "no column is named \"Qty\xC2\xA0\"; its headers are \"Name\", \"Price\", \"Qty\"; the name ends with a no-break "
+         "space (U+00A0)"},
+        {"Name,Price,Qty\xC2\xA0\nTea,4.50,1\n", "price", &by_qty, 0, 1, VERDICT_QUANTITY_COLUMN,
+         "no column is named \"Qty\"; its headers are \"Name\", \"Price\", \"Qty\xC2\xA0\"; \"Qty\xC2\xA0\" ends with a "
+         "no-break space (U+00A0)"},
         {"Name,Price\nTea,4.50\n", "price", nullptr, 1, 1, VERDICT_RUN, "row 1 is outside the 1 data row"},
         {"Name,Price\n", "price", nullptr, 0, 1, VERDICT_RUN, "row 0 is outside the 0 data rows"},
         // The row first, then the rows there are.
@@ -117,7 +124,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
         job_fixture f(c.csv, 50.8f, 25.4f, 203, c.layout);
         const decided d = decide(f, c.options, c.first, c.count);
         EXPECT_EQ(d.verdict.stop, c.stop) << c.csv;
-        EXPECT_EQ(d.verdict.why, c.why) << c.csv;
+        EXPECT_EQ(words_shown(d.verdict.why), c.why) << c.csv;
         EXPECT_EQ(d.verdict.row, -1);
         const bool stopped = c.stop != VERDICT_PRINTS;
         EXPECT_EQ(d.verdict.rows_walked, !stopped) << c.csv;
@@ -130,7 +137,7 @@ TEST(Verdict, WholeJobRefusalsComeBeforeTheRows)
     job_verdict v;
     const job_request unnamed = {PRINTER_LANG_ZPL, &wide.model, &wide.table, nullptr, 0, 1, nullptr, 0};
     verdict_decide(&unnamed, &v, nullptr, nullptr);
-    const std::string text = v.why;
+    const std::string text = words_shown(v.why);
     EXPECT_EQ(text.rfind("no column of the table holds the name; its headers are \"Column0\", \"Column1\", ", 0), 0u);
     const size_t shown = text.find(", ...; the template looks for a header named Name, ");
     ASSERT_NE(shown, std::string::npos) << text;
@@ -154,7 +161,7 @@ TEST(Verdict, HeadersAndNamesAreQuotedCutAtAWholeCharacter)
     for (const auto& h : headers) csv += "," + h;
     job_fixture f(csv + "\nx,x,x,x,x,x\n", 50.8f, 25.4f, 203, "price");
     const decided d = decide(f, nullptr);
-    EXPECT_EQ(d.verdict.why, "no column of t.csv holds the price; its headers are " + quoted + takes("price"));
+    EXPECT_EQ(words_shown(d.verdict.why), "no column of t.csv holds the price; its headers are " + quoted + takes("price"));
 
     const struct {
         std::string name, shown;
@@ -167,7 +174,8 @@ TEST(Verdict, HeadersAndNamesAreQuotedCutAtAWholeCharacter)
     for (const auto& n : names) {
         const job_options by_name = {0, n.name.c_str(), 0, 0, 0, 0, false, 0};
         job_fixture sheet("Name,Price\nTea,4.50\n", 50.8f, 25.4f, 203, "price");
-        EXPECT_EQ(decide(sheet, &by_name).verdict.why, "no column is named \"" + n.shown + "\"");
+        EXPECT_EQ(words_shown(decide(sheet, &by_name).verdict.why),
+                  "no column is named \"" + n.shown + "\"; its headers are \"Name\", \"Price\"");
     }
 }
 
@@ -186,7 +194,7 @@ TEST(Verdict, EveryRowsFaultsAreHeardAndTheFirstIsTheVerdicts)
     EXPECT_EQ(d.findings, expected);
     EXPECT_EQ(d.verdict.stop, VERDICT_ROWS);
     EXPECT_EQ(d.verdict.row, 0);
-    EXPECT_STREQ(d.verdict.why, "the quantity \"x\" in column Qty is not a number");
+    EXPECT_EQ(words_shown(d.verdict.why), "the quantity \"x\" in column Qty is not a number");
     EXPECT_EQ(d.verdict.failing_rows, 2);
     EXPECT_EQ(d.verdict.quantity_rows, 2);
     EXPECT_EQ(d.verdict.printing_rows, 3);  // the row of quantity 0 prints nothing and is not looked at
@@ -225,7 +233,7 @@ TEST(Verdict, LimitsOfOneLabelAndOfOneJob)
         const decided d = decide(f, &c.options);
         EXPECT_EQ(d.verdict.stop, c.stop) << c.csv;
         EXPECT_EQ(d.verdict.count.labels, c.labels) << c.csv;
-        EXPECT_STREQ(d.verdict.why, c.why) << c.csv;
+        EXPECT_EQ(words_shown(d.verdict.why), c.why) << c.csv;
     }
     // Without a quantity column the job's limit still holds: 5001 rows of one label each.
     std::string rows = "Name\n";
@@ -250,7 +258,7 @@ TEST(Verdict, AHugeTotalIsCountedWhole)
     job_verdict v;
     verdict_decide(&request, &v, nullptr, nullptr);
     EXPECT_EQ(v.stop, VERDICT_LIMIT);
-    EXPECT_STREQ(v.why, "this job would print 4300000000 labels; 5000 is the limit - split it with --rows FIRST:COUNT");
+    EXPECT_EQ(words_shown(v.why), "this job would print 4300000000 labels; 5000 is the limit - split it with --rows FIRST:COUNT");
 }
 
 // A job without a label is refused, whatever left its rows out, rather than written as nothing.
@@ -270,7 +278,7 @@ TEST(Verdict, AJobWithoutLabelsIsRefused)
         job_fixture f(c.csv, 50.8f, 25.4f, 203, "name");
         const decided d = decide(f, &by_qty, c.first, c.count);
         EXPECT_EQ(d.verdict.stop, VERDICT_NOTHING) << c.csv;
-        EXPECT_STREQ(d.verdict.why, c.why) << c.csv;
+        EXPECT_EQ(words_shown(d.verdict.why), c.why) << c.csv;
     }
     // One label is enough.
     job_fixture one(quantities({"0", "1"}), 50.8f, 25.4f, 203, "name");
@@ -291,7 +299,7 @@ TEST(Verdict, ThePrintersRefusalAndTheRowsAreBothHeard)
     ASSERT_EQ(d.findings.size(), 2u);
     EXPECT_EQ(d.findings[0].row, -1);
     EXPECT_EQ(d.findings[0].stop, VERDICT_PRINTER);
-    EXPECT_STREQ(d.verdict.why, d.findings[0].why.c_str());
+    EXPECT_EQ(words_shown(d.verdict.why), d.findings[0].why.c_str());
     EXPECT_EQ(d.findings[1].row, 0);
     // 750 dots take a 162-byte line but not a 90-byte one.
     EXPECT_FALSE(d.verdict.wider_line_takes) << "62 mm media is narrower than the label";
@@ -324,7 +332,7 @@ TEST(Verdict, EachRowsVerdict)
     }
     row_verdict cut;
     verdict_row(&request, 5, &cut);
-    EXPECT_EQ(std::string(cut.note).rfind("the name in column Name is cut after ", 0), 0u) << cut.note;
+    EXPECT_EQ(words_shown(cut.note).rfind("the name in column Name is cut after ", 0), 0u) << cut.note;
 }
 
 // A row with more cells than the header has its cells under the wrong headers: it cannot print,
@@ -353,7 +361,7 @@ TEST(Verdict, ARowLongerThanTheHeaderIsJudgedFirst)
         row_verdict rv;
         verdict_row(&request, 0, &rv);
         EXPECT_EQ(rv.state, c.state) << c.csv;
-        EXPECT_EQ(rv.why, c.why) << c.csv;
+        EXPECT_EQ(words_shown(rv.why), c.why) << c.csv;
         EXPECT_EQ(rv.cells_shifted, c.state == ROW_FAILS) << c.csv;
         const decided d = decide(f, c.options);
         EXPECT_EQ(d.findings.size(), c.state == ROW_FAILS ? 1u : c.state == ROW_PRINTS ? 0u : 1u) << c.csv;
@@ -368,7 +376,7 @@ TEST(Verdict, ARowIsNamedForItsFirstFault)
     const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, &by_qty, 0};
     row_verdict rv;
     verdict_row(&request, 0, &rv);
-    EXPECT_STREQ(rv.why, "the quantity \"x\" in column Qty is not a number");
+    EXPECT_EQ(words_shown(rv.why), "the quantity \"x\" in column Qty is not a number");
     EXPECT_TRUE(rv.quantity_fault);
     EXPECT_EQ(decide(f, &by_qty).findings.size(), 2u);
 }
@@ -410,11 +418,11 @@ TEST(Verdict, EveryFaultOfARowIsNamedAndTheRowCountsOnce)
         EXPECT_EQ(d.findings, expected);
         EXPECT_EQ(d.verdict.failing_rows, 1);
         EXPECT_EQ(d.verdict.printing_rows, 2);
-        EXPECT_EQ(d.verdict.why, c.faults[0]);
+        EXPECT_EQ(words_shown(d.verdict.why), c.faults[0]);
         const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 2, options, 0};
         row_verdict rv;
         verdict_row(&request, 0, &rv);
-        EXPECT_EQ(rv.why, c.faults[0]);
+        EXPECT_EQ(words_shown(rv.why), c.faults[0]);
         EXPECT_EQ(rv.state, ROW_FAILS);
     }
 }
@@ -462,7 +470,7 @@ TEST(Verdict, EachCellARowLeavesEmptyIsNoted)
         const job_request request = {PRINTER_LANG_ZPL, &f.model, &f.table, "t.csv", 0, 1, &by_qty, 0};
         row_verdict rv;
         verdict_row(&request, 0, &rv);
-        EXPECT_EQ(rv.note, c.notes.empty() ? "" : c.notes[0]);
+        EXPECT_EQ(words_shown(rv.note), c.notes.empty() ? "" : c.notes[0]);
     }
 }
 
@@ -508,7 +516,7 @@ TEST(Verdict, AQuantityColumnChosenByItsIndex)
     EXPECT_EQ(decide(f, &second).verdict.count.labels, 10);
     const decided d = decide(f, &past);
     EXPECT_EQ(d.verdict.stop, VERDICT_QUANTITY_COLUMN);
-    EXPECT_STREQ(d.verdict.why, "the quantity column 4 is not among the 4 columns");
+    EXPECT_EQ(words_shown(d.verdict.why), "the quantity column 4 is not among the 4 columns");
 }
 
 // A label wider than the printer takes is the printer's refusal, said with both widths as they

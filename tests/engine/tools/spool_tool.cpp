@@ -12,6 +12,7 @@
 
 #include "files/file_io.h"
 #include "engine/spool.h"
+#include "tests/support/words_shown.h"
 
 static bool read_file(const char* path, std::string* bytes)
 {
@@ -59,6 +60,6 @@ int main(int argc, char** argv)
     }
     char msg[256];
     engine_error e = spool_send_raw(queue.c_str(), job.data(), job.size(), msg, sizeof msg);
-    printf("%s\n", msg);
+    printf("%s\n", words_shown(msg).c_str());  // as a line shows the engine's words
     return e;
 }

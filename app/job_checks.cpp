@@ -7,7 +7,6 @@
 
 #include "app/data_source.h"
 #include "app/shown_text.h"
-#include "engine/bitmap_font.h"
 #include "engine/catalog.h"
 #include "engine/quantity.h"
 #include "engine/words.h"
@@ -156,23 +155,22 @@ static void rows_words(const app_state* state, const app_verdict* v, char* msg, 
                    j.printing_rows, names, more);
 }
 
-// Why no column holds the role: the sheet's own headers, naming those shown that hide a
-// character, and every name the template takes, so that the shop knows what to call its column.
+// Why no column holds the role: the sheet's own headers, each shown one that hides a character
+// marked for the line to name it, and every name the template takes, so that the shop knows what
+// to call its column.
 static void columns_words(const app_state* state, const char* role, char* msg, size_t msg_size)
 {
     const csv_table& table = state->table;
-    char headers[200], hidden[120] = "", names[200];
+    char headers[200], names[200];
     const int32_t looked = app_name_list(state->window, table.header, table.columns, true, " and ", 120, headers,
                                          sizeof headers);
-    for (int32_t c = 0, used = 0; c < looked; c++) {
+    std::string hidden;
+    for (int32_t c = 0; c < looked; c++) {
         // Each header as the list shows it, cut as a quote is.
-        char header[WORDS_QUOTE_SIZE], words[128];
+        char header[WORDS_QUOTE_SIZE], marked[WORDS_QUOTE_SIZE];
         words_plain(header, sizeof header, table.header[c], ENGINE_QUOTE_BYTES);
-        if (!app_text_drawn(state->window, header) || !bitmap_font_unseen_words(header, words, sizeof words)) continue;
-        char where[WORDS_QUOTE_SIZE + 160];
-        snprintf(where, sizeof where, "%s\"%s\" %s", used ? " and " : ", where ", header, words);
-        if ((size_t)used + strlen(where) >= sizeof hidden) break;
-        used += snprintf(hidden + used, sizeof hidden - (size_t)used, "%s", where);
+        if (app_text_drawn(state->window, header))
+            hidden += words_mark_unshown(marked, sizeof marked, "", table.header[c], ENGINE_QUOTE_BYTES);
     }
     const char* const* synonyms = layout_role_synonyms(role);
     int32_t count = 0;
@@ -181,7 +179,7 @@ static void columns_words(const app_state* state, const char* role, char* msg, s
     engine_message(msg, msg_size,
                    "No column of %s holds the %s: its headers are %s%s. The template looks for a header named %s. "
                    "Rename the sheet's %s column to one of them and it prints.",
-                   state->shown_name, role, headers, hidden, names, role);
+                   state->shown_name, role, headers, hidden.c_str(), names, role);
 }
 
 // Why the verdict refuses the job, as the window says it.

@@ -96,15 +96,16 @@ TEST(AppVerdict, HeadersAreQuotedWholeToTheirCut)
 {
     const std::string p38(38, 'P'), p39(39, 'P');
     const struct {
-        std::string header, shown;
+        std::string header, shown, ending;  // the line's end: what the header hides, named
     } cases[] = {
-        {p38 + "\xC3\xA9", "\"" + p38 + "\xC3\xA9\""},
-        {p39 + "\xC3\xA9", "\"" + p39 + "\xE2\x80\xA6\""},
-        {p39 + "\xC3\xA9x", "\"" + p39 + "\xE2\x80\xA6\""},
-        {std::string(37, 'P') + "\xE2\x82\xAC", "\"" + std::string(37, 'P') + "\xE2\x82\xAC\""},
-        {p38 + "\xE2\x82\xAC", "\"" + p38 + "\xE2\x80\xA6\""},
-        {p38 + "\xC2\xA0", "\"" + p38 + "\xC2\xA0\", where \"" + p38 + "\xC2\xA0\" ends with a no-break space (U+00A0)"},
-        {p39 + "\xC2\xA0", "\"" + p39 + "\xE2\x80\xA6\""},
+        {p38 + "\xC3\xA9", "\"" + p38 + "\xC3\xA9\"", "it prints."},
+        {p39 + "\xC3\xA9", "\"" + p39 + "\xE2\x80\xA6\"", "it prints."},
+        {p39 + "\xC3\xA9x", "\"" + p39 + "\xE2\x80\xA6\"", "it prints."},
+        {std::string(37, 'P') + "\xE2\x82\xAC", "\"" + std::string(37, 'P') + "\xE2\x82\xAC\"", "it prints."},
+        {p38 + "\xE2\x82\xAC", "\"" + p38 + "\xE2\x80\xA6\"", "it prints."},
+        {p38 + "\xC2\xA0", "\"" + p38 + "\xC2\xA0\"",
+         "it prints; \"" + p38 + "\xC2\xA0\" ends with a no-break space (U+00A0)."},
+        {p39 + "\xC2\xA0", "\"" + p39 + "\xE2\x80\xA6\"", "it prints."},
     };
     for (const auto& c : cases) {
         app_fixture f;
@@ -115,6 +116,7 @@ TEST(AppVerdict, HeadersAreQuotedWholeToTheirCut)
         const size_t at = said.find(from);
         ASSERT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.substr(at + from.size(), said.find(". The template") - at - from.size()), c.shown) << c.header;
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), c.ending.size())), c.ending) << c.header;
     }
 }
 

@@ -65,10 +65,10 @@ TEST(AppWindowWords, WhatTheWindowCannotDrawIsNamedByItsCode)
         {"lokum-\xE5\xBA\x93\xE5\xAD\x98.csv", "\xC3\x9Cr\xC3\xBCn ad\xC4\xB1;Fiyat;\xE5\xBA\x93\xE5\xAD\x98\nLokum;12,50;3\n",
          turkish_reason, turkish_reason, {"lokum-U+5E93 U+5B58.csv", "U+5E93 U+5B58"}},
         {"nbsp.csv", "Name;Price\xC2\xA0\nTea;1.00\n",
-         "No column of nbsp.csv holds the price: its headers are \"Name\" and \"Price\xC2\xA0\", where \"Price\xC2\xA0\" "
-         "ends with a no-break space (U+00A0). The template looks for a header named Price, Retail, Amount, Unit "
-         "price, Sell price, MSRP or 7 more this window cannot show. Rename the sheet's price column to one of them "
-         "and it prints.",
+         "No column of nbsp.csv holds the price: its headers are \"Name\" and \"Price\xC2\xA0\". The template looks "
+         "for a header named Price, Retail, Amount, Unit price, Sell price, MSRP or 7 more this window cannot show. "
+         "Rename the sheet's price column to one of them and it prints; \"Price\xC2\xA0\" ends with a no-break space "
+         "(U+00A0).",
          "", {}},
     };
     for (const auto& c : cases) {

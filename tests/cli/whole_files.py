@@ -27,6 +27,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import oracle  # noqa: E402
@@ -79,6 +80,11 @@ def lowest_in_group():
     os.nice(19)
 
 
+# How long the test waits between looks at a run under Wine: the run has the lowest priority, so
+# a test that looked without a pause would keep from it a processor it needs to go on.
+PAUSE = 0.0005
+
+
 def send(pid, signal_number):
     """Sends the signal; false once the process has gone."""
     try:
@@ -99,6 +105,7 @@ def stop(pid):
                 state = f.read().rsplit(")", 1)[1].split()[0]
             if state in "TtZX":
                 return state in "Tt"
+            time.sleep(PAUSE)
     except OSError:
         return False
 
@@ -505,10 +512,10 @@ def interrupt(writing, numbers, moment, length, ignored=(), limit=None):
             libc.ptrace(PTRACE_DETACH, run.pid, None, None)
         return writing.end() + (stopped,)
     pid = None
-    while run.poll() is None and pid is None:
-        pid = writer(args, run)
+    while run.poll() is None and (pid := writer(args, run)) is None:
+        time.sleep(PAUSE)
     while run.poll() is None and writing.progress(pid, length)[0] <= 0:
-        pass
+        time.sleep(PAUSE)
     held = pid is not None and step_until(pid, lambda: moment(*writing.progress(pid, length), length, writing))
     stopped = writing.progress(pid, length) if held else None
     for number in [signal.SIGCONT] + numbers:

@@ -116,7 +116,9 @@ def step_until(pid, reached):
     before anything more it would do."""
     held = stop(pid)
     while held and not reached():
-        held = send(pid, signal.SIGCONT) and stop(pid)
+        held = send(pid, signal.SIGCONT)
+        time.sleep(PAUSE)
+        held = held and stop(pid)
     return held
 
 
@@ -494,12 +496,12 @@ def trace_until(run, reached):
         libc.ptrace(PTRACE_SYSCALL, run.pid, None, ctypes.c_void_p(deliver))
 
 
-def interrupt(writing, numbers, moment, length, ignored=(), limit=None):
+def interrupt(writing, numbers, moment, length, ignored=(), limit=None, unstepped=1):
     """Starts the job, stops the writer at the moment, sends it the signals and lets the run end:
     what writing.end() gives, and where the writer was stopped (None when it ended first).
-    Under Wine the writer goes a moment at a time from the job's first bytes, stopped and let go
-    by signals, and the signals are sent once it goes on: Wine takes a signal that waited while
-    its process was stopped too late to be of use."""
+    Under Wine the writer goes on its own until `unstepped` bytes of the job are out, then a
+    moment at a time, stopped and let go by signals, and the signals are sent once it goes on:
+    Wine takes a signal that waited while its process was stopped too late to be of use."""
     args = writing.args
     writing.start(ignored, limit)
     run = writing.run
@@ -514,7 +516,7 @@ def interrupt(writing, numbers, moment, length, ignored=(), limit=None):
     pid = None
     while run.poll() is None and (pid := writer(args, run)) is None:
         time.sleep(PAUSE)
-    while run.poll() is None and writing.progress(pid, length)[0] <= 0:
+    while run.poll() is None and writing.progress(pid, length)[0] < unstepped:
         time.sleep(PAUSE)
     held = pid is not None and step_until(pid, lambda: moment(*writing.progress(pid, length), length, writing))
     stopped = writing.progress(pid, length) if held else None
@@ -554,6 +556,14 @@ def judge(writing, job, number, moment, left, code, said, stopped=None):
     return failures
 
 
+def unstepped_until(moment_index, length):
+    """Under Wine, the bytes of the job a run writes on its own, a look at a time, before it goes
+    a moment at a time: stepped from its first bytes, a run through the whole job took minutes on
+    a busy machine. Halfway a look stops it near enough; before the file is whole it goes its last
+    twentieth a moment at a time, as its end comes too soon after to be seen by a look."""
+    return {HALFWAY: length // 2, ONCE_WHOLE: length - length // 20}.get(moment_index, 1)
+
+
 def check_signal(writing, job, number, moment_index, must_come):
     """One signal at one moment. Under Wine, where the writer is stopped near its moment, a moment
     it passed (it ended, or its last step ran past the moment) is tried again, so that the signal
@@ -564,7 +574,8 @@ def check_signal(writing, job, number, moment_index, must_come):
     nxt = MOMENTS[later[0]][1] if later else None
     failures, inside = [], False
     for _ in range(3):
-        left, code, said, stopped = interrupt(writing, [number], reached, len(job))
+        left, code, said, stopped = interrupt(writing, [number], reached, len(job),
+                                              unstepped=unstepped_until(moment_index, len(job)))
         failures += judge(writing, job, number, moment, left, code, said, stopped)
         inside = stopped is not None and not (nxt and nxt(*stopped, len(job), writing))
         if failures or not must_come or inside:

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "engine/words.h"
 
@@ -34,14 +33,7 @@ const char* app_plural(int64_t n)
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void status_format(app_state* state, uint32_t kind, const char* format,
                                                             va_list args)
 {
-    // The message as long as it comes, then its line (words_line), cut to the status line's room.
-    va_list measure;
-    va_copy(measure, args);
-    const int n = vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(n > 0 ? (size_t)n + 1 : 1, '\0');
-    if (vsnprintf(text.data(), text.size(), format, args) < 0) text[0] = '\0';
-    words_line(state->status_text, sizeof state->status_text, text.c_str());
+    words_vline(state->status_text, sizeof state->status_text, format, args);
     state->status_kind = kind;
     state->status_fault = APP_FAULT_NONE;
 }

@@ -65,27 +65,21 @@ void flush_output()
 [[gnu::format(ENGINE_PRINTF, 3, 0)]] static void print_line(FILE* out, const char* prefix, const char* fmt,
                                                            va_list args)
 {
+    // The line as long as it comes.
     va_list measure;
     va_copy(measure, args);
-    const int n = vsnprintf(nullptr, 0, fmt, measure);
+    const size_t line_size = words_vline(nullptr, 0, fmt, measure) + 1;
     va_end(measure);
-    const size_t text_size = n > 0 ? (size_t)n + 1 : 1;
-    // The message, then the line it makes (words_line): both as long as they come.
-    char* text = (char*)malloc(text_size);
-    if (text && vsnprintf(text, text_size, fmt, args) < 0) text[0] = '\0';
-    const size_t line_size = text ? words_line(nullptr, 0, text) + 1 : 0;
-    char* line = text ? (char*)malloc(line_size) : nullptr;
+    char* line = (char*)malloc(line_size);
     if (!line) {
-        free(text);
         fprintf(out, "%sout of memory\n", prefix);
         return;
     }
-    words_line(line, line_size, text);
+    words_vline(line, line_size, fmt, args);
     // What went to the standard output before reads first where both streams meet.
     if (out == stderr) flush_output();
     fprintf(out, "%s%s\n", prefix, line);
     free(line);
-    free(text);
 }
 
 const char* cli_word(char* out, size_t out_size, const char* subject, const char* word)

@@ -1,6 +1,7 @@
 // Marking a person's words in messages, and the one writer that turns a message into its line.
 #include "words.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -172,4 +173,15 @@ size_t words_line(char* out, size_t out_size, const char* message)
     if (sentence) line += '.';
     engine_quote(out, out_size, line.data(), line.size(), line.size());
     return line.size();
+}
+
+size_t words_vline(char* out, size_t out_size, const char* fmt, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int n = vsnprintf(nullptr, 0, fmt, measure);
+    va_end(measure);
+    std::string message(n > 0 ? (size_t)n + 1 : 1, '\0');
+    if (vsnprintf(message.data(), message.size(), fmt, args) < 0) message[0] = '\0';
+    return words_line(out, out_size, message.c_str());
 }

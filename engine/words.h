@@ -3,6 +3,7 @@
 // line, with the word in its place and, at the line's end, each character it hides named.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 #include "engine/errors.h"
@@ -40,3 +41,6 @@ const char* words_plain(char* out, size_t out_size, const char* text, size_t mos
 // names. A mark the message's end cut short ends there. Cut to out_size as engine_quote cuts;
 // returns the bytes of the whole line, which a caller measures with out_size 0.
 size_t words_line(char* out, size_t out_size, const char* message);
+
+// As words_line, for the message fmt and args make, however long it comes.
+[[gnu::format(ENGINE_PRINTF, 3, 0)]] size_t words_vline(char* out, size_t out_size, const char* fmt, va_list args);
